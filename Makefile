@@ -1,0 +1,32 @@
+# Entry points for players and contributors; each one installs what is missing first.
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+SANITIZE_DIR := build/sanitize
+
+.PHONY: deps configure build play test bench sanitize clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+play: build
+	@$(RELEASE_DIR)/handhold $(ARGS)
+
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DHANDHOLD_SANITIZE=ON -DHANDHOLD_BENCHMARKS=OFF >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+test: build sanitize
+	@cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(RELEASE_DIR)/Bench/handhold_bench
+
+clean:
+	@rm -rf build
