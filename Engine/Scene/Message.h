@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+namespace hh
+{
+
+/// What a named operation receives when it is called by name: an animation event (with the weight of the
+/// clip that raised it) or a level event listener (with the value the event carries).
+struct Message
+{
+    float floatValue = 0.0f;
+    int intValue = 0;
+    std::string_view stringValue;
+    /// Weight of the animation clip that raised the event, 1 for anything else.
+    float weight = 1.0f;
+};
+
+} // namespace hh
