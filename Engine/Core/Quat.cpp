@@ -44,8 +44,9 @@ float WrapDegrees(float degrees)
     {
         wrapped += 360.0f;
     }
-    // fmod of a tiny negative number plus 360 rounds to exactly 360, which is outside [0, 360).
-    return wrapped >= 360.0f ? 0.0f : wrapped;
+    // fmod of a tiny negative number plus 360 rounds to exactly 360, which is outside [0, 360); adding 0
+    // turns a -0 (an identity rotation's pitch is asin(-0)) into +0.
+    return wrapped >= 360.0f ? 0.0f : wrapped + 0.0f;
 }
 
 } // namespace
