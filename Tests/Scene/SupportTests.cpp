@@ -1,0 +1,128 @@
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/DebugDraw.h"
+#include "Engine/Scene/GameClock.h"
+#include "Engine/Scene/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace hh;
+
+namespace
+{
+
+class PrefsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        _folder = std::filesystem::temp_directory_path() /
+                  ("handhold-prefs-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(_folder);
+        Log::ForgetReports();
+    }
+    void TearDown() override { std::filesystem::remove_all(_folder); }
+
+    void WriteFile(const std::string& text)
+    {
+        std::filesystem::create_directories(_folder);
+        std::ofstream(_folder / "prefs.txt") << text;
+    }
+
+    std::filesystem::path _folder;
+};
+
+} // namespace
+
+TEST_F(PrefsTest, ValuesSurviveReopeningAndNoTemporaryIsLeft)
+{
+    {
+        Prefs prefs(_folder);
+        EXPECT_EQ(prefs.GetInt("Tutorial", -1), -1);
+        EXPECT_TRUE(prefs.SetInt("Tutorial", 1));
+        EXPECT_TRUE(prefs.SetInt("Best Height", -42));
+    }
+    Prefs reopened(_folder);
+    EXPECT_EQ(reopened.GetInt("Tutorial"), 1);
+    EXPECT_EQ(reopened.GetInt("Best Height"), -42);
+    EXPECT_FALSE(std::filesystem::exists(_folder / "prefs.txt.tmp"));
+}
+
+TEST_F(PrefsTest, KeysThatWouldCorruptTheFileAreRefused)
+{
+    LogCapture capture;
+    Prefs prefs(_folder);
+    for (const char* key : {"", "a=b", "two\nlines", "#comment"})
+    {
+        EXPECT_FALSE(prefs.SetInt(key, 1)) << key;
+    }
+    EXPECT_TRUE(prefs.SetInt("fine", 2));
+    EXPECT_EQ(Prefs(_folder).GetInt("fine"), 2);
+}
+
+TEST_F(PrefsTest, DamagedFileIsReportedOnceAndTreatedAsEmpty)
+{
+    WriteFile("# handhold preferences v1\nTutorial=1\ngarbage line\n");
+    LogCapture capture;
+    Prefs first(_folder);
+    Prefs second(_folder);
+    EXPECT_FALSE(first.HasKey("Tutorial"));
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_NE(capture.Entries()[0].message.find("line 3"), std::string::npos);
+    // Writing replaces the damaged file with a sound one.
+    EXPECT_TRUE(first.SetInt("Tutorial", 1));
+    EXPECT_EQ(Prefs(_folder).GetInt("Tutorial"), 1);
+}
+
+TEST(DebugDraw, ZeroDurationIsDrawnExactlyOnceAndTimedOnesUntilTheirTime)
+{
+    DebugDraw sink;
+    sink.SetClock(1.0);
+    sink.Line({}, {1, 0, 0}, Rgba::Red());
+    sink.WireSphere({}, 0.5f, Rgba::Green(), 0.1f);
+    int drawn = 0;
+    sink.ForEach([&drawn](const DebugRecord&) { ++drawn; });
+    EXPECT_EQ(drawn, 2);
+    sink.EndPass(1.0);
+    EXPECT_EQ(sink.Size(), 1u);
+    sink.EndPass(1.05);
+    EXPECT_EQ(sink.Size(), 1u);
+    sink.EndPass(1.2);
+    EXPECT_EQ(sink.Size(), 0u);
+}
+
+TEST(DebugDraw, StaysBoundedWhenNoPassRuns)
+{
+    DebugDraw sink;
+    for (size_t i = 0; i < DebugDraw::Capacity + 100; ++i)
+    {
+        sink.Text({}, "probe", Rgba::White(), 10.0f);
+    }
+    EXPECT_EQ(sink.Size(), DebugDraw::Capacity);
+}
+
+TEST(GameClock, FixedStepsFollowTheAccumulatedTime)
+{
+    struct Case
+    {
+        float frame;
+        int frames;
+        int expectedSteps;
+    };
+    for (const Case& c : {Case{1.0f / 60.0f, 60, 50}, Case{0.02f, 50, 50}, Case{0.05f, 4, 10}, Case{0.0f, 10, 0}})
+    {
+        GameClock clock;
+        int steps = 0;
+        for (int i = 0; i < c.frames; ++i)
+        {
+            steps += clock.BeginFrame(c.frame);
+        }
+        EXPECT_EQ(steps, c.expectedSteps) << "frame " << c.frame;
+    }
+    GameClock paused;
+    paused.SetTimeScale(0.0f);
+    EXPECT_EQ(paused.BeginFrame(0.5f), 0);
+    EXPECT_EQ(paused.Time(), 0.0f);
+}
