@@ -193,11 +193,12 @@ Quat Quat::SlerpUnclamped(const Quat& a, const Quat& b, float t)
 Quat Quat::RotateTowards(const Quat& from, const Quat& to, float maxDegrees)
 {
     const float angle = Angle(from, to);
-    if (angle == 0.0f)
+    // Covering the whole angle returns the target itself rather than a slerp that misses it in the last bit.
+    if (angle == 0.0f || angle <= maxDegrees)
     {
         return to;
     }
-    return SlerpUnclamped(from, to, std::fmin(1.0f, maxDegrees / angle));
+    return SlerpUnclamped(from, to, maxDegrees / angle);
 }
 
 } // namespace hh

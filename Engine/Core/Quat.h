@@ -56,7 +56,7 @@ struct Quat
     /// Spherical interpolation along the shorter way, t clamped to [0, 1].
     static Quat Slerp(const Quat& a, const Quat& b, float t);
     static Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
-    /// Turns from towards to by at most maxDegrees.
+    /// Turns from towards to by at most maxDegrees; returns `to` itself once it is within reach.
     static Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 
     Vec3 Forward() const { return *this * Vec3::Forward(); }
