@@ -27,7 +27,7 @@ public:
     ListenerKey(const void* target, Method Owner::*method)
         : _target(target), _methodType(&typeid(method)), _sameMethod(&SameMethod<Method Owner::*>)
     {
-        static_assert(sizeof(method) <= sizeof(_method), "member function pointer too large for a listener key");
+        static_assert(sizeof(method) <= sizeof(_method), "member function pointer too large for a key");
         std::memcpy(_method.data(), &method, sizeof(method));
     }
 
@@ -99,7 +99,8 @@ public:
                  std::invocable<Method Owner::*, Target*, Args...>
     void Add(Target* target, Method Owner::*method)
     {
-        Append(ListenerKey(target, method), [target, method](Args... args) { std::invoke(method, target, args...); });
+        Append(ListenerKey(target, method),
+               [target, method](Args... args) { std::invoke(method, target, args...); });
     }
 
     /// Removes the last listener added as `Add(target, method)`; false if there is none.

@@ -66,7 +66,10 @@ bool Log::ReportOnce(std::string_view key, LogLevel level, std::string_view mess
     return true;
 }
 
-void Log::ForgetReports() { State().reportedKeys.clear(); }
+void Log::ForgetReports()
+{
+    State().reportedKeys.clear();
+}
 
 Log::Sink Log::SetSink(Sink sink)
 {
@@ -75,23 +78,34 @@ Log::Sink Log::SetSink(Sink sink)
     return previous;
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimumLevel = level; }
+void Log::SetMinimumLevel(LogLevel level)
+{
+    State().minimumLevel = level;
+}
 
-LogLevel Log::MinimumLevel() { return State().minimumLevel; }
+LogLevel Log::MinimumLevel()
+{
+    return State().minimumLevel;
+}
 
 LogCapture::LogCapture()
-    : _previous(Log::SetSink([this](LogLevel level, std::string_view message) {
-          _entries.push_back({level, std::string(message)});
-      }))
+    : _previous(Log::SetSink(
+          [this](LogLevel level, std::string_view message) {
+              _entries.push_back({level, std::string(message)});
+          }))
 {
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture()
+{
+    Log::SetSink(std::move(_previous));
+}
 
 int LogCapture::Count(std::string_view message) const
 {
     return static_cast<int>(std::count_if(_entries.begin(), _entries.end(),
-                                          [message](const Entry& entry) { return entry.message == message; }));
+                                          [message](const Entry& entry)
+                                          { return entry.message == message; }));
 }
 
 } // namespace hh

@@ -31,23 +31,19 @@ public:
 
     static void Write(LogLevel level, std::string_view message);
 
-    template <class... Parts>
-    static void Debug(const Parts&... parts)
+    template <class... Parts> static void Debug(const Parts&... parts)
     {
         Write(LogLevel::Debug, Concat(parts...));
     }
-    template <class... Parts>
-    static void Info(const Parts&... parts)
+    template <class... Parts> static void Info(const Parts&... parts)
     {
         Write(LogLevel::Info, Concat(parts...));
     }
-    template <class... Parts>
-    static void Warning(const Parts&... parts)
+    template <class... Parts> static void Warning(const Parts&... parts)
     {
         Write(LogLevel::Warning, Concat(parts...));
     }
-    template <class... Parts>
-    static void Error(const Parts&... parts)
+    template <class... Parts> static void Error(const Parts&... parts)
     {
         Write(LogLevel::Error, Concat(parts...));
     }
@@ -64,8 +60,7 @@ public:
     static LogLevel MinimumLevel();
 
     /// The values written one after another as text, in the classic ("C") locale.
-    template <class... Parts>
-    static std::string Concat(const Parts&... parts)
+    template <class... Parts> static std::string Concat(const Parts&... parts)
     {
         std::ostringstream stream;
         stream.imbue(std::locale::classic());

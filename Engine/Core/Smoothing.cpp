@@ -54,7 +54,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& velocity, float smoothTime, float deltaTime, float maxSpeed)
 {
     const Step step = MakeStep(smoothTime, deltaTime, maxSpeed);
-    const Vec2 result{Advance(step, current.x, target.x, velocity.x), Advance(step, current.y, target.y, velocity.y)};
+    const Vec2 result{Advance(step, current.x, target.x, velocity.x),
+                      Advance(step, current.y, target.y, velocity.y)};
     if (Vec2::Dot(target - current, result - target) > 0.0f)
     {
         velocity = Vec2::Zero();
@@ -67,7 +68,8 @@ Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float s
                 float maxSpeed)
 {
     const Step step = MakeStep(smoothTime, deltaTime, maxSpeed);
-    const Vec3 result{Advance(step, current.x, target.x, velocity.x), Advance(step, current.y, target.y, velocity.y),
+    const Vec3 result{Advance(step, current.x, target.x, velocity.x),
+                      Advance(step, current.y, target.y, velocity.y),
                       Advance(step, current.z, target.z, velocity.z)};
     if (Vec3::Dot(target - current, result - target) > 0.0f)
     {
@@ -80,8 +82,8 @@ Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float s
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
                       float maxSpeed)
 {
-    return SmoothDamp(current, current + MathUtil::DeltaAngle(current, target), velocity, smoothTime, deltaTime,
-                      maxSpeed);
+    return SmoothDamp(current, current + MathUtil::DeltaAngle(current, target), velocity, smoothTime,
+                      deltaTime, maxSpeed);
 }
 
 } // namespace hh::Smoothing

@@ -1,8 +1,7 @@
 #include "Engine/Core/Curve.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace hh
@@ -28,15 +27,17 @@ class OvershootCurveTest : public testing::TestWithParam<SampleCase>
 
 TEST_P(OvershootCurveTest, Evaluates)
 {
-    EXPECT_NEAR(OvershootCurve().Evaluate(GetParam().time), GetParam().value, 1e-5f) << "t = " << GetParam().time;
+    EXPECT_NEAR(OvershootCurve().Evaluate(GetParam().time), GetParam().value, 1e-5f)
+        << "t = " << GetParam().time;
 }
 
 // Between keys: cubic Hermite, h00 v0 + h10 span m0 + h01 v1 + h11 span m1 with s = (t - t0) / span.
 // t = 0.35 is the middle of the first segment: 0.5 * 0 + 0.125 * 0.7 * 3 + 0.5 * 1.2 - 0 = 0.8625.
 // t = 0.85 is the middle of the second: 0.5 * 1.2 + 0.5 * 1.0 = 1.1.
 INSTANTIATE_TEST_SUITE_P(Cases, OvershootCurveTest,
-                         testing::Values(SampleCase{0.0f, 0.0f}, SampleCase{0.7f, 1.2f}, SampleCase{1.0f, 1.0f},
-                                         SampleCase{0.35f, 0.8625f}, SampleCase{0.85f, 1.1f},
+                         testing::Values(SampleCase{0.0f, 0.0f}, SampleCase{0.7f, 1.2f},
+                                         SampleCase{1.0f, 1.0f}, SampleCase{0.35f, 0.8625f},
+                                         SampleCase{0.85f, 1.1f},
                                          // Flat in time beyond the keys.
                                          SampleCase{-2.0f, 0.0f}, SampleCase{1.5f, 1.0f},
                                          SampleCase{1e9f, 1.0f}));
@@ -93,7 +94,9 @@ TEST(Curve, KeysAreSortedByTime)
 
 TEST(Curve, KeysSharingATimeMakeAStep)
 {
-    const Curve step({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 5.0f, 0.0f, 0.0f},
+    const Curve step({{0.0f, 0.0f, 0.0f, 0.0f},
+                      {1.0f, 0.0f, 0.0f, 0.0f},
+                      {1.0f, 5.0f, 0.0f, 0.0f},
                       {2.0f, 5.0f, 0.0f, 0.0f}});
     EXPECT_EQ(step.Evaluate(0.999f), 0.0f);
     EXPECT_EQ(step.Evaluate(1.0f), 5.0f);
@@ -104,7 +107,9 @@ TEST(Curve, NonFiniteTimesAreHandledWithoutFault)
 {
     constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float Inf = std::numeric_limits<float>::infinity();
-    const Curve curve({{NaN, 9.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {Inf, 9.0f, 0.0f, 0.0f},
+    const Curve curve({{NaN, 9.0f, 0.0f, 0.0f},
+                       {0.0f, 1.0f, 0.0f, 0.0f},
+                       {Inf, 9.0f, 0.0f, 0.0f},
                        {1.0f, 2.0f, 0.0f, 0.0f}});
     EXPECT_EQ(curve.Keys().size(), 2u);
     EXPECT_EQ(curve.Evaluate(NaN), 1.0f);

@@ -1,8 +1,8 @@
 #include "Engine/Core/Event.h"
+
 #include "Engine/Core/StringHash.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +35,8 @@ TEST_F(EventTest, InvokesListenersInTheOrderAdded)
 {
     event.Add(&b, &Recorder::Second);
     event.Add(&a, &Recorder::First);
-    event.Add(&a, StringHash("Lambda"), [this](int value) { journal.push_back("lambda " + std::to_string(value)); });
+    event.Add(&a, StringHash("Lambda"),
+              [this](int value) { journal.push_back("lambda " + std::to_string(value)); });
     event.Add(&a, &Recorder::Second);
     event.Invoke(7);
     EXPECT_EQ(journal, (std::vector<std::string>{"b.Second(7)", "a.First(7)", "lambda 7", "a.Second(7)"}));
@@ -92,10 +93,12 @@ TEST_F(EventTest, EmptyEventIsNotFired)
 
 TEST_F(EventTest, ListenerRemovedDuringInvokeIsNotCalledAnyMore)
 {
-    event.Add(&a, 1, [this](int) {
-        journal.push_back("remover");
-        event.Remove(&b, &Recorder::First);
-    });
+    event.Add(&a, 1,
+              [this](int)
+              {
+                  journal.push_back("remover");
+                  event.Remove(&b, &Recorder::First);
+              });
     event.Add(&b, &Recorder::First);
     event.Invoke(1);
     event.Invoke(2);
@@ -104,10 +107,12 @@ TEST_F(EventTest, ListenerRemovedDuringInvokeIsNotCalledAnyMore)
 
 TEST_F(EventTest, ListenerCanRemoveItselfDuringInvoke)
 {
-    event.Add(&a, 1, [this](int value) {
-        journal.push_back("once " + std::to_string(value));
-        event.Remove(&a, 1);
-    });
+    event.Add(&a, 1,
+              [this](int value)
+              {
+                  journal.push_back("once " + std::to_string(value));
+                  event.Remove(&a, 1);
+              });
     event.Add(&b, &Recorder::First);
     event.Invoke(1);
     event.Invoke(2);
@@ -116,12 +121,14 @@ TEST_F(EventTest, ListenerCanRemoveItselfDuringInvoke)
 
 TEST_F(EventTest, ListenerAddedDuringInvokeWaitsForTheNextOne)
 {
-    event.Add(&a, 1, [this](int) {
-        if (event.Count() == 1)
-        {
-            event.Add(&b, &Recorder::First);
-        }
-    });
+    event.Add(&a, 1,
+              [this](int)
+              {
+                  if (event.Count() == 1)
+                  {
+                      event.Add(&b, &Recorder::First);
+                  }
+              });
     event.Invoke(1);
     EXPECT_TRUE(journal.empty());
     event.Invoke(2);

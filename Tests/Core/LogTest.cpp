@@ -1,7 +1,6 @@
 #include "Engine/Core/Log.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace hh
@@ -12,7 +11,8 @@ namespace
 TEST(Log, CaptureRecordsLevelAndMessageAndRestoresThePreviousSink)
 {
     std::string outer;
-    const Log::Sink previous = Log::SetSink([&outer](LogLevel, std::string_view message) { outer = message; });
+    const Log::Sink previous =
+        Log::SetSink([&outer](LogLevel, std::string_view message) { outer = message; });
     {
         LogCapture capture;
         Log::Warning("inner");

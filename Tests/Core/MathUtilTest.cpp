@@ -1,7 +1,6 @@
 #include "Engine/Core/MathUtil.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace hh
@@ -30,11 +29,13 @@ TEST_P(DeltaAngleTest, GivesTheShortestSignedTurnInHalfOpenRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeltaAngleTest,
-                         testing::Values(AngleCase{0, 180, 180}, AngleCase{0, -180, 180}, AngleCase{90, -90, 180},
-                                         AngleCase{0, 540, 180}, AngleCase{0, -540, 180}, AngleCase{0, 190, -170},
-                                         AngleCase{350, 10, 20}, AngleCase{10, 350, -20}, AngleCase{-10, 10, 20},
-                                         AngleCase{0, 179.5f, 179.5f}, AngleCase{0, -179.5f, -179.5f},
-                                         AngleCase{720, 0, 0}, AngleCase{0, 360, 0}, AngleCase{45, 45, 0}));
+                         testing::Values(AngleCase{0, 180, 180}, AngleCase{0, -180, 180},
+                                         AngleCase{90, -90, 180}, AngleCase{0, 540, 180},
+                                         AngleCase{0, -540, 180}, AngleCase{0, 190, -170},
+                                         AngleCase{350, 10, 20}, AngleCase{10, 350, -20},
+                                         AngleCase{-10, 10, 20}, AngleCase{0, 179.5f, 179.5f},
+                                         AngleCase{0, -179.5f, -179.5f}, AngleCase{720, 0, 0},
+                                         AngleCase{0, 360, 0}, AngleCase{45, 45, 0}));
 
 TEST(DeltaAngle, HalfTurnsAreExactlyPlus180)
 {
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApproximatelyTest,
                                          ApproxCase{0.0f, Tiny, true}, ApproxCase{0.0f, 8.0f * Tiny, false},
                                          ApproxCase{0.0f, 1e-40f, false}, ApproxCase{1e6f, 1000000.5f, true},
                                          ApproxCase{1e6f, 1000001.0f, true},
-                                         ApproxCase{1e6f, 1000002.0f, false}, ApproxCase{-2.0f, 2.0f, false}));
+                                         ApproxCase{1e6f, 1000002.0f, false},
+                                         ApproxCase{-2.0f, 2.0f, false}));
 
 struct MoveCase
 {
@@ -90,8 +92,9 @@ TEST_P(MoveTowardsTest, StepsAtMostMaxDelta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoveTowardsTest,
-                         testing::Values(MoveCase{0, 1, 0.5f, 0.5f}, MoveCase{0, 1, 1, 1}, MoveCase{0, 1, 2, 1},
-                                         MoveCase{0, -1, 0.25f, -0.25f}, MoveCase{3, 3, 0, 3},
+                         testing::Values(MoveCase{0, 1, 0.5f, 0.5f}, MoveCase{0, 1, 1, 1},
+                                         MoveCase{0, 1, 2, 1}, MoveCase{0, -1, 0.25f, -0.25f},
+                                         MoveCase{3, 3, 0, 3},
                                          // A negative step moves away, as the rule a + s * sign(b - a) says.
                                          MoveCase{0, 1, -0.5f, -0.5f}));
 

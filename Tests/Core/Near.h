@@ -16,8 +16,9 @@ inline testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, f
     {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
-                                       << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x << ", "
+           << expected.y << ", " << expected.z << ")";
 }
 
 inline testing::AssertionResult Near(Vec2 actual, Vec2 expected, float tolerance = 1e-5f)
@@ -26,8 +27,8 @@ inline testing::AssertionResult Near(Vec2 actual, Vec2 expected, float tolerance
     {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
-                                       << expected.y << ")";
+    return testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", " << expected.y << ")";
 }
 
 /// Same rotation (q and -q are the same rotation), within toleranceDegrees.
@@ -39,10 +40,10 @@ inline testing::AssertionResult SameRotation(const Quat& actual, const Quat& exp
     {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "rotations differ by " << angle << " degrees: (" << actual.x << ", "
-                                       << actual.y << ", " << actual.z << ", " << actual.w << ") vs ("
-                                       << expected.x << ", " << expected.y << ", " << expected.z << ", "
-                                       << expected.w << ")";
+    return testing::AssertionFailure()
+           << "rotations differ by " << angle << " degrees: (" << actual.x << ", " << actual.y << ", "
+           << actual.z << ", " << actual.w << ") vs (" << expected.x << ", " << expected.y << ", "
+           << expected.z << ", " << expected.w << ")";
 }
 
 } // namespace hh::test

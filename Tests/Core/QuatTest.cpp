@@ -1,10 +1,10 @@
-#include "Engine/Core/MathUtil.h"
 #include "Engine/Core/Quat.h"
+
+#include "Engine/Core/MathUtil.h"
 #include "Tests/Core/Near.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace hh
 {
@@ -20,8 +20,8 @@ TEST(Quat, EulerConventionTurnsForwardTheEngineWay)
     EXPECT_TRUE(Near(Quat::Euler(90, 0, 0) * Vec3::Forward(), Vec3::Down()));
     EXPECT_TRUE(Near(Quat::Euler(0, 0, 90) * Vec3::Right(), Vec3::Up()));
     // Roll first, then pitch, then yaw.
-    EXPECT_TRUE(SameRotation(Quat::Euler(30, 40, 50), Quat::Euler(0, 40, 0) * Quat::Euler(30, 0, 0) *
-                                                          Quat::Euler(0, 0, 50)));
+    EXPECT_TRUE(SameRotation(Quat::Euler(30, 40, 50),
+                             Quat::Euler(0, 40, 0) * Quat::Euler(30, 0, 0) * Quat::Euler(0, 0, 50)));
 }
 
 TEST(Quat, ProductRotatesByTheRightFactorFirst)
@@ -50,7 +50,8 @@ TEST_P(EulerYawTest, YawComesBackInZeroTo360)
     EXPECT_GE(angles.y, 0.0f);
     EXPECT_LT(angles.y, 360.0f);
     // Compared around the circle: -720 degrees turned into radians is not exactly a whole turn.
-    EXPECT_NEAR(MathUtil::DeltaAngle(angles.y, GetParam().yawOut), 0.0f, 1e-3f) << "yaw in " << GetParam().yawIn;
+    EXPECT_NEAR(MathUtil::DeltaAngle(angles.y, GetParam().yawOut), 0.0f, 1e-3f)
+        << "yaw in " << GetParam().yawIn;
     EXPECT_FALSE(std::signbit(angles.y));
 }
 
@@ -87,9 +88,9 @@ TEST_P(EulerRoundTripTest, AnglesSurviveAndRotationIsKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EulerRoundTripTest,
-                         testing::Values(Vec3{0, 0, 0}, Vec3{10, 20, 30}, Vec3{-10, -20, -30}, Vec3{45, 270, 0},
-                                         Vec3{-89, 123, 17}, Vec3{89, -170, -120}, Vec3{0, 179.9f, 0},
-                                         Vec3{5, 0, 180}));
+                         testing::Values(Vec3{0, 0, 0}, Vec3{10, 20, 30}, Vec3{-10, -20, -30},
+                                         Vec3{45, 270, 0}, Vec3{-89, 123, 17}, Vec3{89, -170, -120},
+                                         Vec3{0, 179.9f, 0}, Vec3{5, 0, 180}));
 
 TEST(QuatEulerAngles, LookingStraightDownKeepsTheRotation)
 {
@@ -183,7 +184,8 @@ TEST(Quat, AngleAndRotateTowards)
     const Quat end = Quat::AngleAxis(90, Vec3::Up());
     EXPECT_NEAR(Quat::Angle(Quat::Identity(), end), 90.0f, 1e-3f);
     EXPECT_NEAR(Quat::Angle(end, Quat{-end.x, -end.y, -end.z, -end.w}), 0.0f, 1e-3f);
-    EXPECT_TRUE(SameRotation(Quat::RotateTowards(Quat::Identity(), end, 30), Quat::AngleAxis(30, Vec3::Up())));
+    EXPECT_TRUE(
+        SameRotation(Quat::RotateTowards(Quat::Identity(), end, 30), Quat::AngleAxis(30, Vec3::Up())));
     // A step that covers the whole angle lands exactly on the target, so callers can compare with ==.
     EXPECT_EQ(Quat::RotateTowards(Quat::Identity(), end, 200), end);
     EXPECT_EQ(Quat::RotateTowards(Quat::Identity(), end, Quat::Angle(Quat::Identity(), end)), end);

@@ -1,9 +1,8 @@
 #include "Engine/Core/Random.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 

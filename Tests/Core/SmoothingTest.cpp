@@ -1,5 +1,6 @@
-#include "Engine/Core/MathUtil.h"
 #include "Engine/Core/Smoothing.h"
+
+#include "Engine/Core/MathUtil.h"
 #include "Tests/Core/Near.h"
 
 #include <gtest/gtest.h>
@@ -45,19 +46,17 @@ constexpr float Inf = MathUtil::Infinity;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmoothDampStepTest,
-    testing::Values(StepCase{"FromRest", 0, 10, 0, 0.3f, 0.02f, Inf, 0.0795717239f, 7.78072786f},
-                    StepCase{"Downwards", 5, 0, -2, 0.12f, 1.0f / 60.0f, Inf, 4.81535625f, -18.6328506f},
-                    StepCase{"ShortestSmoothTime", 0, 1, 0, 0.0001f, 1.0f / 60.0f, Inf, 0.999961793f, 0.761263371f},
-                    StepCase{"ZeroSmoothTimeIsRaised", 0, 1, 0, 0.0f, 1.0f / 60.0f, Inf, 0.999961793f,
-                             0.761263371f},
-                    StepCase{"NegativeSmoothTimeIsRaised", 0, 1, 0, -3.0f, 1.0f / 60.0f, Inf, 0.999961793f,
-                             0.761263371f},
-                    StepCase{"SpeedLimitShortensTheLag", 0, 10, 0, 0.5f, 0.02f, 2.0f, 0.00294709206f,
-                             0.295423061f},
-                    StepCase{"WouldOvershootUpwards", 0, 1, 100, 0.3f, 0.02f, Inf, 1, 0},
-                    StepCase{"WouldOvershootDownwards", 1, 0, -100, 0.3f, 0.02f, Inf, 0, 0},
-                    StepCase{"AtTargetStops", 2, 2, 0, 0.3f, 0.02f, Inf, 2, 0},
-                    StepCase{"AtTargetWithZeroStepDropsVelocity", 0.5f, 0.5f, 3, 0.2f, 0, Inf, 0.5f, 0}),
+    testing::Values(
+        StepCase{"FromRest", 0, 10, 0, 0.3f, 0.02f, Inf, 0.0795717239f, 7.78072786f},
+        StepCase{"Downwards", 5, 0, -2, 0.12f, 1.0f / 60.0f, Inf, 4.81535625f, -18.6328506f},
+        StepCase{"ShortestSmoothTime", 0, 1, 0, 0.0001f, 1.0f / 60.0f, Inf, 0.999961793f, 0.761263371f},
+        StepCase{"ZeroSmoothTimeIsRaised", 0, 1, 0, 0.0f, 1.0f / 60.0f, Inf, 0.999961793f, 0.761263371f},
+        StepCase{"NegativeSmoothTimeIsRaised", 0, 1, 0, -3.0f, 1.0f / 60.0f, Inf, 0.999961793f, 0.761263371f},
+        StepCase{"SpeedLimitShortensTheLag", 0, 10, 0, 0.5f, 0.02f, 2.0f, 0.00294709206f, 0.295423061f},
+        StepCase{"WouldOvershootUpwards", 0, 1, 100, 0.3f, 0.02f, Inf, 1, 0},
+        StepCase{"WouldOvershootDownwards", 1, 0, -100, 0.3f, 0.02f, Inf, 0, 0},
+        StepCase{"AtTargetStops", 2, 2, 0, 0.3f, 0.02f, Inf, 2, 0},
+        StepCase{"AtTargetWithZeroStepDropsVelocity", 0.5f, 0.5f, 3, 0.2f, 0, Inf, 0.5f, 0}),
     [](const testing::TestParamInfo<StepCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST(SmoothDamp, ConvergesWithoutOvershootAndEndsAtRest)
@@ -138,7 +137,8 @@ TEST_P(SmoothDampAngleTest, TurnsTheShortWayAcrossTheWrap)
     float velocity = 0.0f;
     float plainVelocity = 0.0f;
     const float result = Smoothing::SmoothDampAngle(c.current, c.target, velocity, 0.12f, 1.0f / 60.0f);
-    const float plain = Smoothing::SmoothDamp(c.current, c.unwrappedTarget, plainVelocity, 0.12f, 1.0f / 60.0f);
+    const float plain =
+        Smoothing::SmoothDamp(c.current, c.unwrappedTarget, plainVelocity, 0.12f, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(result, plain);
     EXPECT_FLOAT_EQ(velocity, plainVelocity);
 }
@@ -146,8 +146,8 @@ TEST_P(SmoothDampAngleTest, TurnsTheShortWayAcrossTheWrap)
 INSTANTIATE_TEST_SUITE_P(Cases, SmoothDampAngleTest,
                          testing::Values(AngleCase{350, 10, 370}, AngleCase{10, 350, -10},
                                          AngleCase{170, -170, 190}, AngleCase{-170, 170, -190},
-                                         AngleCase{0, 180, 180}, AngleCase{0, -180, 180}, AngleCase{0, 720, 0},
-                                         AngleCase{720, 45, 765}));
+                                         AngleCase{0, 180, 180}, AngleCase{0, -180, 180},
+                                         AngleCase{0, 720, 0}, AngleCase{720, 45, 765}));
 
 TEST(SmoothDampAngle, SettlesOnTheTargetDirectionWithoutWrappingTheResult)
 {

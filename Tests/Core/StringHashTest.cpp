@@ -1,7 +1,6 @@
 #include "Engine/Core/StringHash.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace hh

@@ -2,9 +2,8 @@
 #include "Engine/Core/Vec3.h"
 #include "Tests/Core/Near.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace hh
 {
