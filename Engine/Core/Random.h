@@ -32,8 +32,8 @@ public:
     /// A point inside or on the circle of radius 1 around the origin, uniformly spread over its area.
     Vec2 InsideUnitCircle();
 
-    /// The generator that gameplay code shares (room names, spawn offsets, footstep sounds). The engine seeds
-    /// it at start-up.
+    /// The generator that gameplay code shares (room names, spawn offsets, footstep sounds); seed it with
+    /// SetSeed for a repeatable run.
     static Random& Shared();
 
 private:
