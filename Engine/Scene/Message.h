@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/Core/Vec2.h"
+
 #include <string_view>
 
 namespace hh
@@ -14,6 +16,8 @@ struct Message
     std::string_view stringValue;
     /// Weight of the animation clip that raised the event, 1 for anything else.
     float weight = 1.0f;
+    /// A 2D value (a stick or a look delta raised by a level event).
+    Vec2 vectorValue;
 };
 
 } // namespace hh

@@ -1,0 +1,192 @@
+#include "Engine/Input/InputScript.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace hh
+{
+namespace
+{
+
+using Json = nlohmann::json;
+
+/// The reason a script is wrong, with where.
+struct Problem
+{
+    std::string path;
+    std::string message;
+};
+
+std::optional<Problem> ReadStick(const Json& value, const std::string& path, Vec2& out)
+{
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+    {
+        return Problem{path, "expected a stick value as a list of 2 numbers (x, y)"};
+    }
+    const double x = value[0].get<double>();
+    const double y = value[1].get<double>();
+    const double limit = std::numeric_limits<float>::max();
+    if (std::abs(x) > limit || std::abs(y) > limit)
+    {
+        return Problem{path, "the number is too large"};
+    }
+    out = Vec2(static_cast<float>(x), static_cast<float>(y));
+    return std::nullopt;
+}
+
+std::optional<Problem> ReadHeld(const Json& value, const std::string& path, ActionState& actions)
+{
+    if (!value.is_array())
+    {
+        return Problem{path, "expected a list of button names (Jump, Sprint, Crouch, Drop, Crawl, Roll, Interact)"};
+    }
+    for (size_t index = 0; index < value.size(); ++index)
+    {
+        const std::string itemPath = path + "/" + std::to_string(index);
+        if (!value[index].is_string())
+        {
+            return Problem{itemPath, "expected a button name"};
+        }
+        const std::string name = value[index].get<std::string>();
+        const std::optional<InputAction> action = ActionFromName(name);
+        if (!action)
+        {
+            return Problem{itemPath, "unknown action \"" + name + "\" (the buttons are Jump, Sprint, Crouch, Drop, "
+                                                                  "Crawl, Roll, Interact)"};
+        }
+        if (IsStick(*action))
+        {
+            return Problem{itemPath, name + " is a stick; give it as \"" + (*action == InputAction::Move ? "move" : "look") +
+                                         "\": [x, y]"};
+        }
+        actions.SetPressed(*action, true);
+    }
+    return std::nullopt;
+}
+
+std::optional<Problem> ReadStep(const Json& value, const std::string& path, double earliest, InputScript::Step& step)
+{
+    if (!value.is_object())
+    {
+        return Problem{path, "expected a step ({\"time\": t, \"move\": [x, y], \"hold\": [...]})"};
+    }
+    for (const auto& item : value.items())
+    {
+        const std::string& key = item.key();
+        if (key != "time" && key != "move" && key != "look" && key != "hold")
+        {
+            return Problem{path + "/" + key, "a step has no field \"" + key + "\" (it has time, move, look, hold)"};
+        }
+    }
+    const auto time = value.find("time");
+    if (time == value.end() || !time->is_number())
+    {
+        return Problem{path + (time == value.end() ? "" : "/time"), "a step needs a \"time\" in seconds"};
+    }
+    step.time = time->get<double>();
+    if (!(step.time >= earliest) || !std::isfinite(step.time))
+    {
+        return Problem{path + "/time", earliest > 0.0 ? "steps must be in time order; this one comes before the one above"
+                                                      : "a step's time must not be negative"};
+    }
+    if (const auto move = value.find("move"); move != value.end())
+    {
+        if (auto problem = ReadStick(*move, path + "/move", step.actions.move))
+        {
+            return problem;
+        }
+    }
+    if (const auto look = value.find("look"); look != value.end())
+    {
+        if (auto problem = ReadStick(*look, path + "/look", step.actions.look))
+        {
+            return problem;
+        }
+    }
+    if (const auto hold = value.find("hold"); hold != value.end())
+    {
+        return ReadHeld(*hold, path + "/hold", step.actions);
+    }
+    return std::nullopt;
+}
+
+int LineOfByte(std::string_view text, size_t byte)
+{
+    const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
+} // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file, std::string& error)
+{
+    Json root;
+    try
+    {
+        root = Json::parse(text, nullptr, true, true);
+    }
+    catch (const Json::parse_error& parseError)
+    {
+        const std::string what = parseError.what();
+        const size_t column = what.find("column");
+        const size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
+        error = file + ":" + std::to_string(LineOfByte(text, parseError.byte)) +
+                ": bad JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
+        return std::nullopt;
+    }
+    std::optional<Problem> problem;
+    std::vector<Step> steps;
+    if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
+    {
+        problem = Problem{"", "an input script is an object with a \"steps\" list"};
+    }
+    else if (root.size() != 1)
+    {
+        problem = Problem{"", "an input script has only a \"steps\" list"};
+    }
+    else
+    {
+        const Json& list = root["steps"];
+        for (size_t index = 0; index < list.size() && !problem; ++index)
+        {
+            Step step;
+            problem = ReadStep(list[index], "/steps/" + std::to_string(index), steps.empty() ? 0.0 : steps.back().time,
+                               step);
+            steps.push_back(step);
+        }
+    }
+    if (problem)
+    {
+        error = file + ": " + (problem->path.empty() ? "" : problem->path + ": ") + problem->message;
+        return std::nullopt;
+    }
+    return InputScript(std::move(steps));
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error)
+{
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+    {
+        error = file + ": cannot read the file";
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << stream.rdbuf();
+    return Parse(buffer.str(), file, error);
+}
+
+ActionState InputScript::At(double time) const
+{
+    constexpr double Tolerance = 1e-6;
+    const auto after = std::upper_bound(_steps.begin(), _steps.end(), time + Tolerance,
+                                        [](double when, const Step& step) { return when < step.time; });
+    return after == _steps.begin() ? ActionState{} : std::prev(after)->actions;
+}
+
+} // namespace hh

@@ -1,0 +1,598 @@
+#include "Engine/Level/FieldValue.h"
+
+#include "Engine/Core/Curve.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/JsonDocument.h"
+#include "Engine/Level/LevelPlan.h"
+#include "Engine/Level/LoadSession.h"
+#include "Engine/Level/NameSuggestion.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/LayerNames.h"
+#include "Engine/Scene/LevelEvent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace hh
+{
+namespace
+{
+
+using Json = nlohmann::json;
+
+const Json& AsJson(const void* json) { return *static_cast<const Json*>(json); }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string JoinQuoted(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+    {
+        text += (text.empty() ? "" : ", ") + Quoted(name);
+    }
+    return text;
+}
+
+bool FitsInFloat(double value) { return std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max()); }
+
+/// The component types a planned object carries.
+std::vector<const RegisteredType*> TypesOn(const PlannedObject& object)
+{
+    std::vector<const RegisteredType*> types;
+    for (const PlannedComponent& component : object.components)
+    {
+        types.push_back(component.type);
+    }
+    return types;
+}
+
+} // namespace
+
+FieldValue::FieldValue(const void* json, std::string path, LoadSession& session)
+    : _json(json), _path(std::move(path)), _session(&session)
+{
+}
+
+bool FieldValue::IsBuilding() const { return _session->IsBuilding(); }
+bool FieldValue::IsNull() const { return AsJson(_json).is_null(); }
+bool FieldValue::IsArray() const { return AsJson(_json).is_array(); }
+bool FieldValue::IsObject() const { return AsJson(_json).is_object(); }
+std::string FieldValue::KindName() const { return JsonKindName(AsJson(_json)); }
+
+bool FieldValue::Fail(std::string sentence) const
+{
+    _session->AddError(_path, std::move(sentence));
+    return false;
+}
+
+bool FieldValue::ReadBool(bool& out) const
+{
+    const Json& json = AsJson(_json);
+    if (!json.is_boolean())
+    {
+        return Fail("expected true or false, got " + KindName());
+    }
+    out = json.get<bool>();
+    return true;
+}
+
+bool FieldValue::ReadNumber(double& out) const
+{
+    const Json& json = AsJson(_json);
+    if (!json.is_number())
+    {
+        return Fail("expected a number, got " + KindName());
+    }
+    out = json.get<double>();
+    if (!std::isfinite(out) || !FitsInFloat(out))
+    {
+        return Fail("the number is too large");
+    }
+    return true;
+}
+
+bool FieldValue::ReadInteger(long long& out, long long minimum, long long maximum) const
+{
+    const Json& json = AsJson(_json);
+    if (!json.is_number())
+    {
+        return Fail("expected a whole number, got " + KindName());
+    }
+    if (json.is_number_float())
+    {
+        const double number = json.get<double>();
+        if (number != std::floor(number) || std::abs(number) > 9.0e15)
+        {
+            return Fail("expected a whole number, got " + json.dump());
+        }
+        out = static_cast<long long>(number);
+    }
+    else if (json.is_number_unsigned() && json.get<unsigned long long>() >
+                                              static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+    {
+        return Fail("the number " + json.dump() + " is too large");
+    }
+    else
+    {
+        out = json.get<long long>();
+    }
+    if (out < minimum || out > maximum)
+    {
+        return Fail("the number " + std::to_string(out) + " is outside " + std::to_string(minimum) + " to " +
+                    std::to_string(maximum));
+    }
+    return true;
+}
+
+bool FieldValue::ReadString(std::string& out) const
+{
+    const Json& json = AsJson(_json);
+    if (!json.is_string())
+    {
+        return Fail("expected a string, got " + KindName());
+    }
+    out = json.get<std::string>();
+    return true;
+}
+
+bool FieldValue::ReadNumbers(float* out, size_t count, std::string_view what) const
+{
+    const Json& json = AsJson(_json);
+    const std::string expected = "expected a list of " + std::to_string(count) + " numbers (" + std::string(what) + ")";
+    if (!json.is_array())
+    {
+        return Fail(expected + ", got " + KindName());
+    }
+    if (json.size() != count)
+    {
+        return Fail(expected + ", got a list of " + std::to_string(json.size()));
+    }
+    for (size_t index = 0; index < count; ++index)
+    {
+        double number = 0.0;
+        if (!At(index).ReadNumber(number))
+        {
+            return false;
+        }
+        out[index] = static_cast<float>(number);
+    }
+    return true;
+}
+
+bool FieldValue::ReadColor(float* rgba) const
+{
+    const Json& json = AsJson(_json);
+    if (!json.is_array() || (json.size() != 3 && json.size() != 4))
+    {
+        return Fail("expected a colour as a list of 3 or 4 numbers (r, g, b, a) from 0 to 1, got " +
+                    (json.is_array() ? "a list of " + std::to_string(json.size()) : KindName()));
+    }
+    rgba[3] = 1.0f;
+    for (size_t index = 0; index < json.size(); ++index)
+    {
+        double number = 0.0;
+        if (!At(index).ReadNumber(number))
+        {
+            return false;
+        }
+        if (number < 0.0 || number > 1.0)
+        {
+            return At(index).Fail("a colour channel must be from 0 to 1, got " + json[index].dump());
+        }
+        rgba[index] = static_cast<float>(number);
+    }
+    return true;
+}
+
+bool FieldValue::ExpectArray() const
+{
+    return IsArray() || Fail("expected a list, got " + KindName());
+}
+
+size_t FieldValue::Size() const
+{
+    const Json& json = AsJson(_json);
+    return json.is_array() || json.is_object() ? json.size() : 0;
+}
+
+FieldValue FieldValue::At(size_t index) const
+{
+    return FieldValue(&AsJson(_json)[index], _path + "/" + std::to_string(index), *_session);
+}
+
+bool FieldValue::ExpectObject() const
+{
+    return IsObject() || Fail("expected an object, got " + KindName());
+}
+
+std::vector<std::string> FieldValue::Keys() const
+{
+    std::vector<std::string> keys;
+    const Json& json = AsJson(_json);
+    if (json.is_object())
+    {
+        for (const auto& item : json.items())
+        {
+            keys.push_back(item.key());
+        }
+    }
+    return keys;
+}
+
+std::optional<FieldValue> FieldValue::Member(std::string_view key) const
+{
+    const Json& json = AsJson(_json);
+    if (!json.is_object())
+    {
+        return std::nullopt;
+    }
+    const auto found = json.find(key);
+    if (found == json.end())
+    {
+        return std::nullopt;
+    }
+    return FieldValue(&*found, _path + JsonPointerSegment(key), *_session);
+}
+
+bool FieldValue::ReadLayerMask(std::uint32_t& bits) const
+{
+    if (!IsArray())
+    {
+        return Fail("expected a list of layer names, got " + KindName());
+    }
+    const LayerNames& layers = _session->Layers();
+    std::vector<std::string> known;
+    for (int layer = 0; layer < LayerNames::Count; ++layer)
+    {
+        if (!layers.NameOf(layer).empty())
+        {
+            known.push_back(layers.NameOf(layer));
+        }
+    }
+    std::uint32_t mask = 0;
+    for (size_t index = 0; index < Size(); ++index)
+    {
+        std::string name;
+        if (!At(index).ReadString(name))
+        {
+            return false;
+        }
+        const std::optional<int> layer = layers.IndexOf(name);
+        if (!layer)
+        {
+            return At(index).Fail("unknown layer " + Quoted(name) + DidYouMean(name, known));
+        }
+        mask |= LayerNames::MaskOf(*layer);
+    }
+    bits = mask;
+    return true;
+}
+
+bool FieldValue::ReadCurve(Curve& out) const
+{
+    if (!IsArray())
+    {
+        return Fail("expected a curve as a list of keys, got " + KindName());
+    }
+    std::vector<Keyframe> keys;
+    for (size_t index = 0; index < Size(); ++index)
+    {
+        const FieldValue key = At(index);
+        Keyframe keyframe;
+        if (key.IsArray())
+        {
+            float numbers[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            const size_t count = key.Size();
+            if (count != 2 && count != 4)
+            {
+                return key.Fail("a key as a list holds 2 or 4 numbers (time, value, inTangent, outTangent), got " +
+                                std::to_string(count));
+            }
+            if (!key.ReadNumbers(numbers, count, count == 2 ? "time, value" : "time, value, inTangent, outTangent"))
+            {
+                return false;
+            }
+            keyframe = Keyframe{numbers[0], numbers[1], numbers[2], numbers[3]};
+        }
+        else if (key.IsObject())
+        {
+            float* targets[] = {&keyframe.time, &keyframe.value, &keyframe.inTangent, &keyframe.outTangent};
+            const char* names[] = {"time", "value", "inTangent", "outTangent"};
+            for (const std::string& member : key.Keys())
+            {
+                const auto slot = std::find(std::begin(names), std::end(names), member);
+                if (slot == std::end(names))
+                {
+                    return key.Member(member)->Fail("a curve key has no field " + Quoted(member) +
+                                                    " (it has time, value, inTangent, outTangent)");
+                }
+                double number = 0.0;
+                if (!key.Member(member)->ReadNumber(number))
+                {
+                    return false;
+                }
+                *targets[slot - std::begin(names)] = static_cast<float>(number);
+            }
+            if (!key.Member("time") || !key.Member("value"))
+            {
+                return key.Fail("a curve key needs a \"time\" and a \"value\"");
+            }
+        }
+        else
+        {
+            return key.Fail("expected a curve key ({\"time\": t, \"value\": v} or [t, v]), got " + key.KindName());
+        }
+        keys.push_back(keyframe);
+    }
+    out = Curve(std::move(keys));
+    return true;
+}
+
+bool FieldValue::ReadEvent(LevelEvent& out) const
+{
+    if (!IsArray())
+    {
+        return Fail("expected a list of listeners ({\"object\": path, \"operation\": name}), got " + KindName());
+    }
+    LevelEvent event;
+    for (size_t index = 0; index < Size(); ++index)
+    {
+        const FieldValue listener = At(index);
+        if (!listener.ExpectObject())
+        {
+            return false;
+        }
+        for (const std::string& key : listener.Keys())
+        {
+            if (key != "object" && key != "operation" && key != "argument")
+            {
+                return listener.Member(key)->Fail("a listener has no field " + Quoted(key) +
+                                                  " (it has object, operation, argument)");
+            }
+        }
+        const std::optional<FieldValue> objectValue = listener.Member("object");
+        const std::optional<FieldValue> operationValue = listener.Member("operation");
+        if (!objectValue || !operationValue)
+        {
+            return listener.Fail("a listener needs an \"object\" and an \"operation\"");
+        }
+        GameObject* target = nullptr;
+        std::string operation;
+        if (!objectValue->ReadObject(target) || !operationValue->ReadString(operation))
+        {
+            return false;
+        }
+        if (operation.empty())
+        {
+            return operationValue->Fail("the operation name is empty");
+        }
+        if (!IsBuilding())
+        {
+            std::string path;
+            objectValue->ReadString(path);
+            const PlannedObject* planned = _session->Plan().Find(path);
+            bool handled = planned->opaque || planned->hasUnreadComponent;
+            for (const RegisteredType* type : TypesOn(*planned))
+            {
+                handled = handled || type->HasOperation(operation);
+            }
+            if (!handled)
+            {
+                return operationValue->Fail("no component of " + Quoted(path) + " has an operation " +
+                                            Quoted(operation));
+            }
+        }
+        std::optional<LevelEvent::Argument> argument;
+        if (const std::optional<FieldValue> argumentValue = listener.Member("argument"))
+        {
+            const Json& json = AsJson(argumentValue->_json);
+            LevelEvent::Argument fixed;
+            if (json.is_boolean())
+            {
+                fixed.intValue = json.get<bool>() ? 1 : 0;
+                fixed.floatValue = static_cast<float>(fixed.intValue);
+            }
+            else if (json.is_number())
+            {
+                double number = 0.0;
+                if (!argumentValue->ReadNumber(number))
+                {
+                    return false;
+                }
+                fixed.floatValue = static_cast<float>(number);
+                fixed.intValue = static_cast<int>(std::lround(std::clamp(number, -2.0e9, 2.0e9)));
+            }
+            else if (json.is_string())
+            {
+                fixed.stringValue = json.get<std::string>();
+            }
+            else
+            {
+                float xy[2];
+                if (!argumentValue->ReadNumbers(xy, 2, "x, y"))
+                {
+                    return false;
+                }
+                fixed.vectorValue = Vec2(xy[0], xy[1]);
+            }
+            argument = std::move(fixed);
+        }
+        if (target != nullptr)
+        {
+            event.AddListener(*target, std::move(operation), std::move(argument));
+        }
+    }
+    out = std::move(event);
+    return true;
+}
+
+bool FieldValue::ReadTemplateName(std::string& out) const
+{
+    std::string name;
+    if (!ReadString(name))
+    {
+        return false;
+    }
+    if (!name.empty() && !IsBuilding() && !_session->IsTemplate(name))
+    {
+        return Fail("no template " + Quoted(name) + " is known; list its file under \"templates\"");
+    }
+    out = std::move(name);
+    return true;
+}
+
+bool FieldValue::ReadObject(GameObject*& out) const
+{
+    std::string path;
+    if (!ReadString(path))
+    {
+        return false;
+    }
+    const int index = _session->Plan().IndexOf(path);
+    if (index < 0)
+    {
+        return _session->Plan().IsFailed(path) ? false
+                                               : Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
+    }
+    out = _session->Built(index);
+    return true;
+}
+
+bool FieldValue::ReadComponent(ComponentTest test, std::type_index wanted, Component*& out) const
+{
+    std::string reference;
+    if (!ReadString(reference))
+    {
+        return false;
+    }
+    const size_t colon = reference.find(':');
+    const std::string path = reference.substr(0, colon);
+    const std::string typeName = colon == std::string::npos ? "" : reference.substr(colon + 1);
+    const ComponentRegistry& registry = _session->Registry();
+    const std::string wantedName = registry.NameOf(wanted);
+
+    const int index = _session->Plan().IndexOf(path);
+    if (index < 0)
+    {
+        return _session->Plan().IsFailed(path) ? false
+                                               : Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
+    }
+    const RegisteredType* named = nullptr;
+    if (!typeName.empty())
+    {
+        named = registry.FindComponentType(typeName);
+        if (named == nullptr)
+        {
+            return Fail("unknown component type " + Quoted(typeName) +
+                        DidYouMean(typeName, registry.ComponentTypeNames()));
+        }
+        if (!test(named->Prototype()))
+        {
+            return Fail("a " + typeName + " is not a " + wantedName);
+        }
+    }
+    if (IsBuilding())
+    {
+        out = nullptr;
+        if (GameObject* object = _session->Built(index))
+        {
+            for (const auto& component : object->Components())
+            {
+                if ((named == nullptr || named->IsTypeOf(*component)) && test(*component))
+                {
+                    out = component.get();
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+    const PlannedObject& planned = _session->Plan().objects[static_cast<size_t>(index)];
+    if (planned.opaque)
+    {
+        return Fail(Quoted(path) + " is built by code (template " + Quoted(planned.templateName) +
+                    "), so level data cannot refer to its components");
+    }
+    for (const RegisteredType* type : TypesOn(planned))
+    {
+        if ((named == nullptr || named == type) && test(type->Prototype()))
+        {
+            out = nullptr;
+            return true;
+        }
+    }
+    if (planned.hasUnreadComponent)
+    {
+        return false;
+    }
+    return Fail("object " + Quoted(path) + " has no " + (named != nullptr ? typeName + " " : "") + "component" +
+                (named != nullptr ? "" : " that is a " + wantedName));
+}
+
+bool FieldValue::ReadEnum(std::type_index type, long long& out) const
+{
+    const ComponentRegistry::EnumType* enumType = _session->Registry().FindEnum(type);
+    if (enumType == nullptr)
+    {
+        return Fail("the enumeration " + _session->Registry().NameOf(type) + " is not registered");
+    }
+    std::string name;
+    if (!ReadString(name))
+    {
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const auto& [valueName, value] : enumType->values)
+    {
+        if (valueName == name)
+        {
+            out = value;
+            return true;
+        }
+        names.push_back(valueName);
+    }
+    return Fail(Quoted(name) + " is not a " + enumType->name + "; it is one of " + JoinQuoted(names));
+}
+
+bool FieldValue::ReadStruct(std::type_index staticType, void* asStatic, std::type_index dynamicType,
+                            void* asDynamic) const
+{
+    const ComponentRegistry& registry = _session->Registry();
+    const RegisteredType* type = registry.FindType(dynamicType);
+    void* instance = asDynamic;
+    if (type == nullptr)
+    {
+        type = registry.FindType(staticType);
+        instance = asStatic;
+    }
+    if (type == nullptr)
+    {
+        return Fail("the type " + registry.NameOf(dynamicType) + " of this field is not registered");
+    }
+    if (!ExpectObject())
+    {
+        return false;
+    }
+    std::vector<std::string> fieldNames;
+    for (const RegisteredType::Field& field : type->Fields())
+    {
+        fieldNames.push_back(field.name);
+    }
+    bool ok = true;
+    for (const std::string& key : Keys())
+    {
+        const FieldValue member = *Member(key);
+        const RegisteredType::Field* field = type->FindField(key);
+        if (field == nullptr)
+        {
+            ok = member.Fail(type->Name() + " has no field " + Quoted(key) + DidYouMean(key, fieldNames)) && ok;
+            continue;
+        }
+        ok = field->decode(member, instance) && ok;
+    }
+    return ok;
+}
+
+} // namespace hh

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Engine/Level/FieldCodec.h"
+#include "Engine/Level/RegisteredType.h"
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace hh
+{
+
+class ComponentRegistry;
+
+/// The fields and operations of one registered type T, added in a chain after `ComponentRegistry::Register`.
+template <class T> class TypeRegistration
+{
+public:
+    TypeRegistration(ComponentRegistry& registry, RegisteredType& type) : _registry(&registry), _type(&type) {}
+
+    /// A data member (of T or of a base of T), decoded in place: level data overrides what the constructor set.
+    template <class V, class Owner>
+        requires std::derived_from<T, Owner> && (!std::is_function_v<V>)
+    TypeRegistration& Field(std::string name, V Owner::*member)
+    {
+        _type->SetField({std::move(name), [member](const FieldValue& value, void* instance) {
+                             return DecodeField(value, static_cast<T*>(instance)->*member);
+                         }});
+        return *this;
+    }
+
+    /// A setter (of T or of a base of T), called with the decoded value when the level is built.
+    template <class R, class Arg, class Owner>
+        requires std::derived_from<T, Owner>
+    TypeRegistration& Field(std::string name, R (Owner::*setter)(Arg))
+    {
+        return Field<std::remove_cvref_t<Arg>>(std::move(name), [setter](T& target, std::remove_cvref_t<Arg> decoded) {
+            (target.*setter)(std::move(decoded));
+        });
+    }
+
+    /// A field applied by a function `apply(T&, V)` when the level is built: `Field<float>("radius", fn)`.
+    template <class V, class Apply>
+        requires std::invocable<Apply, T&, V>
+    TypeRegistration& Field(std::string name, Apply apply)
+    {
+        _type->SetField({std::move(name), [apply](const FieldValue& value, void* instance) {
+                             V decoded{};
+                             if (!DecodeField(value, decoded))
+                             {
+                                 return false;
+                             }
+                             // A check fills a component that belongs to no object: only members are safe
+                             // to write then, a setter may reach for the scene.
+                             if (value.IsBuilding())
+                             {
+                                 apply(*static_cast<T*>(instance), std::move(decoded));
+                             }
+                             return true;
+                         }});
+        return *this;
+    }
+
+    /// An operation that level events may call on this type (the component answers it in ReceiveMessage).
+    TypeRegistration& Operation(std::string name)
+    {
+        _type->_operations.push_back(std::move(name));
+        return *this;
+    }
+
+    /// Takes the fields and operations registered so far for the base class B (a component type or one
+    /// registered with `RegisterFields`).
+    template <class B>
+        requires std::derived_from<T, B>
+    TypeRegistration& Base();
+
+    /// Makes a component type creatable (used by `ComponentRegistry::Register`).
+    static void MakeCreatable(RegisteredType& type)
+    {
+        type._create = [](GameObject& object) {
+            T& added = object.AddComponent<T>();
+            return RegisteredType::Instance{&added, static_cast<void*>(&added)};
+        };
+        type._createDetached = [](void*& typed) -> std::unique_ptr<Component> {
+            auto detached = std::make_unique<T>();
+            typed = static_cast<void*>(detached.get());
+            return detached;
+        };
+    }
+
+private:
+    ComponentRegistry* _registry;
+    RegisteredType* _type;
+};
+
+} // namespace hh
