@@ -1,0 +1,33 @@
+#include "Assets/Scripts/Combat/AbstractCombat.h"
+
+#include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Engine/Scene/Scene.h"
+
+#include <algorithm>
+
+void AbstractCombat::StartCombat()
+{
+    IsCombatRunning = true;
+    OnStartCombat();
+    startedTime = GetScene().Clock().Time();
+}
+
+void AbstractCombat::StopCombat()
+{
+    stoppedTime = GetScene().Clock().Time();
+    IsCombatRunning = false;
+    OnStopCombat();
+    _abilityRunning = nullptr;
+    OnCombatStop.Invoke();
+}
+
+void AbstractCombat::SetActionReference(QUIL::Mobile::Inputs::MobileInputs& action) { _action = &action; }
+
+bool AbstractCombat::IsAbilityAllowed(const AbstractAbility* abilityToCheck) const
+{
+    return std::any_of(AllowedAbilities.begin(), AllowedAbilities.end(),
+                       [abilityToCheck](const hh::Ref<AbstractAbility>& allowed) { return allowed.Get() == abilityToCheck; });
+}
+
+void AbstractCombat::SetCurrentAbility(AbstractAbility* newAbility) { _abilityRunning = newAbility; }

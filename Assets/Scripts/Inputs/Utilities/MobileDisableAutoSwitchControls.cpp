@@ -1,0 +1,16 @@
+#include "Assets/Scripts/Inputs/Utilities/MobileDisableAutoSwitchControls.h"
+
+#include "Engine/Input/PlayerInput.h"
+
+namespace QUIL::Mobile::Inputs
+{
+
+void MobileDisableAutoSwitchControls::DisableAutoSwitchControls()
+{
+    if (hh::PlayerInput* input = playerInput.Get())
+    {
+        input->DisableAutoSwitchControls();
+    }
+}
+
+} // namespace QUIL::Mobile::Inputs

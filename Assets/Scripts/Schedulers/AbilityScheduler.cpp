@@ -1,0 +1,189 @@
+#include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+
+#include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Combat/AbstractCombat.h"
+
+AbilityScheduler::~AbilityScheduler() { StopListening(); }
+
+void AbilityScheduler::Init(QUIL::Mobile::Inputs::MobileInputs& inputs)
+{
+    CharAbilities.clear();
+    for (AbstractAbility* ability : GetGameObject().GetComponents<AbstractAbility>())
+    {
+        CharAbilities.emplace_back(ability);
+    }
+    CharCombats.clear();
+    for (AbstractCombat* combat : GetGameObject().GetComponents<AbstractCombat>())
+    {
+        CharCombats.emplace_back(combat);
+    }
+    for (const hh::Ref<AbstractAbility>& ability : CharAbilities)
+    {
+        ability->SetActionReference(inputs);
+    }
+    for (const hh::Ref<AbstractCombat>& combat : CharCombats)
+    {
+        combat->SetActionReference(inputs);
+    }
+}
+
+void AbilityScheduler::Load() { SetEnabled(true); }
+
+void AbilityScheduler::Stop()
+{
+    if (AbstractCombat* combat = CurrentCombat.Get())
+    {
+        combat->StopCombat();
+    }
+    SetEnabled(false);
+}
+
+void AbilityScheduler::Update()
+{
+    CheckAbilitiesStates();
+    if (AbstractAbility* current = CurrentAbility.Get())
+    {
+        current->UpdateAbility();
+    }
+    UpdateCombats();
+}
+
+void AbilityScheduler::CheckAbilitiesStates()
+{
+    AbstractAbility* candidate = ChooseAbility();
+    if (candidate == CurrentAbility.Get())
+    {
+        return;
+    }
+    SwitchTo(*candidate);
+}
+
+AbstractAbility* AbilityScheduler::ChooseAbility()
+{
+    AbstractAbility* candidate = CurrentAbility.Get();
+    AbstractCombat* combat = CurrentCombat.Get();
+    for (const hh::Ref<AbstractAbility>& entry : CharAbilities)
+    {
+        AbstractAbility* ability = entry.Get();
+        if (ability == nullptr || ability == CurrentAbility.Get())
+        {
+            continue;
+        }
+        // Asked of every non-current ability whatever its priority: abilities cast, cache and time
+        // things in here.
+        if (!ability->ReadyToRun())
+        {
+            continue;
+        }
+        const bool outranks = candidate == nullptr || candidate->abilityPriority < ability->abilityPriority;
+        if (outranks && (combat == nullptr || combat->IsAbilityAllowed(ability)))
+        {
+            candidate = ability;
+        }
+    }
+    return candidate;
+}
+
+void AbilityScheduler::SwitchTo(AbstractAbility& candidate)
+{
+    // A stop inside the current ability's first 0.1 s is dropped, and the switch goes on regardless.
+    if (AbstractAbility* current = CurrentAbility.Get())
+    {
+        current->StopAbility();
+    }
+    candidate.StartAbility();
+    CurrentAbility = &candidate;
+    candidate.abilityStopped.Add(this, &AbilityScheduler::AbilityHasStopped);
+    OnAbilityStarted.Invoke(candidate);
+    if (AbstractCombat* combat = CurrentCombat.Get())
+    {
+        combat->SetCurrentAbility(&candidate);
+    }
+}
+
+void AbilityScheduler::AbilityHasStopped(AbstractAbility& ability)
+{
+    LastAbility = CurrentAbility;
+    CurrentAbility = nullptr;
+    ability.abilityStopped.Remove(this, &AbilityScheduler::AbilityHasStopped);
+    if (AbstractAbility* last = LastAbility.Get())
+    {
+        OnAbilityStopped.Invoke(*last);
+    }
+}
+
+void AbilityScheduler::UpdateCombats()
+{
+    if (AbstractCombat* running = CurrentCombat.Get())
+    {
+        running->UpdateCombat();
+        return;
+    }
+    for (const hh::Ref<AbstractCombat>& entry : CharCombats)
+    {
+        AbstractCombat* combat = entry.Get();
+        if (combat != nullptr && combat->CombatReadyToRun() && combat->IsAbilityAllowed(CurrentAbility.Get()))
+        {
+            StartCombat(*combat);
+            return;
+        }
+    }
+}
+
+void AbilityScheduler::StartCombat(AbstractCombat& combat)
+{
+    CurrentCombat = &combat;
+    combat.SetCurrentAbility(CurrentAbility.Get());
+    combat.StartCombat();
+    combat.OnCombatStop.Add(this, &AbilityScheduler::CombatStopped);
+    OnCombatUpdate.Invoke();
+}
+
+void AbilityScheduler::CombatStopped()
+{
+    if (AbstractCombat* combat = CurrentCombat.Get())
+    {
+        combat->OnCombatStop.Remove(this, &AbilityScheduler::CombatStopped);
+    }
+    CurrentCombat = nullptr;
+    OnCombatUpdate.Invoke();
+}
+
+bool AbilityScheduler::ReceiveMessage(std::string_view operation, const hh::Message&)
+{
+    if (operation == "Stop")
+    {
+        Stop();
+        return true;
+    }
+    if (operation == "Load")
+    {
+        Load();
+        return true;
+    }
+    return false;
+}
+
+void AbilityScheduler::StopListening()
+{
+    // The abilities and combats may outlive the scheduler (a component can be destroyed on its own); their
+    // events must not call into it once it is gone.
+    for (const hh::Ref<AbstractAbility>& ability : CharAbilities)
+    {
+        if (ability)
+        {
+            while (ability->abilityStopped.Remove(this, &AbilityScheduler::AbilityHasStopped))
+            {
+            }
+        }
+    }
+    for (const hh::Ref<AbstractCombat>& combat : CharCombats)
+    {
+        if (combat)
+        {
+            while (combat->OnCombatStop.Remove(this, &AbilityScheduler::CombatStopped))
+            {
+            }
+        }
+    }
+}
