@@ -9,6 +9,7 @@ namespace hh
 
 SceneNode::~SceneNode()
 {
+    ++s_poseVersion;
     DetachFromParent();
     for (SceneNode* child : _children)
     {
@@ -24,6 +25,7 @@ Vec3 SceneNode::Position() const
 void SceneNode::SetPosition(const Vec3& worldPosition)
 {
     _localPosition = _parent == nullptr ? worldPosition : _parent->InverseTransformPoint(worldPosition);
+    ++s_poseVersion;
 }
 
 Quat SceneNode::Rotation() const
@@ -35,6 +37,7 @@ void SceneNode::SetRotation(const Quat& worldRotation)
 {
     const Quat rotation = worldRotation.Normalized();
     _localRotation = _parent == nullptr ? rotation : (_parent->Rotation().Inverse() * rotation).Normalized();
+    ++s_poseVersion;
 }
 
 void SceneNode::SetPositionAndRotation(const Vec3& worldPosition, const Quat& worldRotation)
@@ -55,6 +58,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose)
     const Quat worldRotation = Rotation();
     DetachFromParent();
     _parent = parent;
+    ++s_poseVersion;
     if (_parent != nullptr)
     {
         _parent->_children.push_back(this);
@@ -123,6 +127,7 @@ void SceneNode::DetachFromParent()
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
+    ++s_poseVersion;
 }
 
 } // namespace hh

@@ -3,6 +3,7 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Vec3.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,21 @@ public:
     void SetPositionAndRotation(const Vec3& worldPosition, const Quat& worldRotation);
 
     const Vec3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vec3& localPosition) { _localPosition = localPosition; }
+    void SetLocalPosition(const Vec3& localPosition)
+    {
+        _localPosition = localPosition;
+        ++s_poseVersion;
+    }
     const Quat& LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quat& localRotation) { _localRotation = localRotation.Normalized(); }
+    void SetLocalRotation(const Quat& localRotation)
+    {
+        _localRotation = localRotation.Normalized();
+        ++s_poseVersion;
+    }
+
+    /// A counter that grows whenever any node's pose or parent changes, so that a system mirroring node poses
+    /// (the physics world) can skip its sync when nothing moved.
+    static uint64_t PoseVersion() { return s_poseVersion; }
 
     /// World axes of the node: its local +Z, +X and +Y.
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
@@ -65,6 +78,8 @@ public:
 
 private:
     void DetachFromParent();
+
+    inline static uint64_t s_poseVersion = 0;
 
     GameObject* _owner;
     SceneNode* _parent = nullptr;

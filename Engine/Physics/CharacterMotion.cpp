@@ -1,0 +1,340 @@
+#include "Engine/Physics/CharacterMotion.h"
+
+#include "Engine/Physics/BulletConvert.h"
+#include "Engine/Physics/IControllerHitListener.h"
+#include "Engine/Physics/Queries.h"
+#include "Engine/Physics/WorldImpl.h"
+#include "Engine/Scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace hh
+{
+namespace
+{
+
+/// Gap left between the skin and what the capsule stops against, so that the next sweep starts clear of it.
+constexpr float ContactOffset = 0.002f;
+constexpr int SlideIterations = 4;
+constexpr int RecoveryIterations = 4;
+/// Normals this far below horizontal belong to a ceiling.
+constexpr float CeilingNormalY = -0.1f;
+
+enum class Pass
+{
+    Side,
+    Up,
+    Down
+};
+
+struct Touch
+{
+    Collider* collider = nullptr;
+    btVector3 point;
+    btVector3 normal;
+};
+
+/// What one attempt at the move produced; a step attempt keeps its own until it is accepted.
+struct Trace
+{
+    btVector3 position{0, 0, 0};
+    CollisionFlags flags = CollisionFlags::None;
+    Collider* ground = nullptr;
+    std::vector<Touch>* touches = nullptr;
+    bool landedOnWalkable = false;
+
+    void Record(const RawHit& hit, CollisionFlags flag)
+    {
+        flags = flags | flag;
+        if (flag == CollisionFlags::Below)
+        {
+            ground = hit.collider;
+        }
+        for (const Touch& touch : *touches)
+        {
+            if (touch.collider == hit.collider)
+            {
+                return;
+            }
+        }
+        touches->push_back({hit.collider, hit.point, hit.normal});
+    }
+};
+
+class Mover
+{
+public:
+    Mover(PhysicsInternals::World& world, CharacterController& controller)
+        : _world(world), _radius(controller.Radius() + controller.SkinWidth()),
+          _halfSegment(std::max(0.0f, controller.Height() * 0.5f - controller.Radius())),
+          _walkableNormalY(std::cos(std::clamp(controller.SlopeLimit(), 0.0f, 90.0f) * SIMD_RADS_PER_DEG)),
+          _stepOffset(std::max(0.0f, controller.StepOffset()))
+    {
+        _filter.mask = controller.CollisionMask();
+        _filter.includeTriggers = false;
+        _filter.ignore = &controller;
+    }
+
+    /// Pushes the capsule out of whatever it starts inside, deepest first.
+    void Recover(Trace& trace)
+    {
+        for (int iteration = 0; iteration < RecoveryIterations; ++iteration)
+        {
+            QueryEngine::Penetrations(_world, Capsule(trace.position), _filter, _penetrations);
+            if (_penetrations.empty())
+            {
+                return;
+            }
+            const Penetration& deepest = _penetrations.front();
+            trace.position += deepest.normal * (deepest.depth + ContactOffset);
+            RawHit touch;
+            touch.collider = deepest.collider;
+            touch.normal = touch.contactNormal = deepest.normal;
+            touch.point = trace.position - deepest.normal * _radius;
+            trace.Record(touch, Classify(deepest.normal, Pass::Side));
+        }
+    }
+
+    /// Collide-and-slide along displacement, clipping the motion against every plane touched.
+    void Slide(Trace& trace, btVector3 displacement, Pass pass)
+    {
+        const btVector3 requested = displacement;
+        btVector3 planes[SlideIterations];
+        int planeCount = 0;
+        trace.landedOnWalkable = false;
+        for (int iteration = 0; iteration < SlideIterations; ++iteration)
+        {
+            const float length = displacement.length();
+            if (length < 1e-6f)
+            {
+                return;
+            }
+            const btVector3 direction = displacement / length;
+            QueryEngine::Cast(_world, Capsule(trace.position), direction, length, _filter, CastMode::Contacts, _hits);
+            if (_hits.empty())
+            {
+                trace.position += displacement;
+                return;
+            }
+            const RawHit& hit = _hits.front();
+            const float advance = std::max(0.0f, hit.distance - ContactOffset);
+            trace.position += direction * advance;
+            btVector3 normal = hit.contactNormal;
+            const bool walkable = normal.y() >= _walkableNormalY;
+            trace.Record(hit, Classify(normal, pass));
+            if (pass == Pass::Down && walkable)
+            {
+                trace.landedOnWalkable = true;
+                return;
+            }
+            if (pass == Pass::Side && !walkable && normal.y() > 0.0f)
+            {
+                // Too steep to walk: treat it as a wall, so that sliding along it never climbs it.
+                normal.setY(0.0f);
+                normal = normal.fuzzyZero() ? -direction : normal.normalized();
+            }
+            planes[planeCount++] = normal;
+            displacement = Clip(requested - (requested - displacement) - direction * advance, planes, planeCount);
+            if (pass != Pass::Side && displacement.dot(requested) <= 0.0f)
+            {
+                return;
+            }
+        }
+    }
+
+    /// Climbs a step: up by the step offset, across, then down onto it. Answers false if there is no walkable
+    /// top within the step offset or the step gains nothing over the plain move.
+    bool TryStep(Trace& trace, const btVector3& horizontal, float vertical, float plainProgress, const btVector3& start)
+    {
+        Trace raised = trace;
+        Slide(raised, btVector3(0, _stepOffset, 0), Pass::Up);
+        const float lift = raised.position.y() - start.y();
+        Slide(raised, horizontal, Pass::Side);
+        Slide(raised, btVector3(0, -(lift + std::max(0.0f, -vertical)), 0), Pass::Down);
+        if (!raised.landedOnWalkable || raised.position.y() - start.y() > _stepOffset + 1e-3f)
+        {
+            return false;
+        }
+        if (Progress(raised.position, start, horizontal) <= plainProgress + 1e-4f)
+        {
+            return false;
+        }
+        // The climb up and over counts as contact with the ground, not as a wall.
+        raised.flags = (raised.flags & CollisionFlags::Above) | CollisionFlags::Below;
+        trace = raised;
+        return true;
+    }
+
+    static float Progress(const btVector3& position, const btVector3& start, const btVector3& horizontal)
+    {
+        const float length = horizontal.length();
+        return length > 0.0f ? (position - start).dot(horizontal / length) : 0.0f;
+    }
+
+    float Radius() const { return _radius; }
+
+private:
+    CastShape Capsule(const btVector3& center) const
+    {
+        const btVector3 half(0, _halfSegment, 0);
+        return CastShape::Capsule(center - half, center + half, _radius);
+    }
+
+    CollisionFlags Classify(const btVector3& normal, Pass pass) const
+    {
+        if (pass == Pass::Down)
+        {
+            return CollisionFlags::Below;
+        }
+        if (pass == Pass::Up || normal.y() < CeilingNormalY)
+        {
+            return CollisionFlags::Above;
+        }
+        return normal.y() >= _walkableNormalY ? CollisionFlags::Below : CollisionFlags::Sides;
+    }
+
+    /// The part of motion that runs along all planes: along the last one, along the crease of two, or none.
+    static btVector3 Clip(const btVector3& motion, const btVector3* planes, int count)
+    {
+        const btVector3& last = planes[count - 1];
+        btVector3 clipped = motion - last * motion.dot(last);
+        for (int i = 0; i < count - 1; ++i)
+        {
+            if (clipped.dot(planes[i]) >= -1e-6f)
+            {
+                continue;
+            }
+            btVector3 crease = last.cross(planes[i]);
+            if (crease.fuzzyZero())
+            {
+                return {0, 0, 0};
+            }
+            crease.normalize();
+            clipped = crease * motion.dot(crease);
+            for (int j = 0; j < count - 1; ++j)
+            {
+                if (j != i && clipped.dot(planes[j]) < -1e-6f)
+                {
+                    return {0, 0, 0};
+                }
+            }
+        }
+        return clipped;
+    }
+
+    PhysicsInternals::World& _world;
+    QueryFilter _filter;
+    float _radius;
+    float _halfSegment;
+    float _walkableNormalY;
+    float _stepOffset;
+    std::vector<RawHit> _hits;
+    std::vector<Penetration> _penetrations;
+};
+
+void NotifyTouches(CharacterController& controller, const std::vector<Touch>& touches, const Vec3& displacement)
+{
+    if (touches.empty())
+    {
+        return;
+    }
+    std::vector<IControllerHitListener*> listeners;
+    for (const auto& component : controller.GetGameObject().Components())
+    {
+        auto* listener = dynamic_cast<IControllerHitListener*>(component.get());
+        if (listener != nullptr && component->IsActiveAndEnabled())
+        {
+            listeners.push_back(listener);
+        }
+    }
+    if (listeners.empty())
+    {
+        return;
+    }
+    std::vector<Ref<Collider>> touched;
+    for (const Touch& touch : touches)
+    {
+        touched.emplace_back(touch.collider);
+    }
+    const Ref<CharacterController> self(&controller);
+    for (size_t i = 0; i < touches.size(); ++i)
+    {
+        for (IControllerHitListener* listener : listeners)
+        {
+            if (!self || !touched[i])
+            {
+                break;
+            }
+            ControllerColliderHit hit;
+            hit.controller = &controller;
+            hit.collider = touched[i].Get();
+            hit.point = FromBt(touches[i].point);
+            hit.normal = FromBt(touches[i].normal);
+            hit.moveDirection = displacement.Normalized();
+            hit.moveLength = displacement.Length();
+            listener->OnControllerColliderHit(hit);
+        }
+    }
+}
+
+} // namespace
+
+CollisionFlags CharacterMotion::Move(CharacterController& controller, const Vec3& displacement)
+{
+    if (!controller.IsActiveAndEnabled())
+    {
+        return controller._flags;
+    }
+    PhysicsInternals::World& world = PhysicsInternals::WorldOf(controller);
+    world.Prepare();
+    const bool wasGrounded = controller.IsGrounded();
+    const btVector3 start = ToBt(controller.WorldCenter());
+
+    std::vector<Touch> touches;
+    std::vector<Touch> stepTouches;
+    Mover mover(world, controller);
+    Trace trace;
+    trace.position = start;
+    trace.touches = &touches;
+    mover.Recover(trace);
+
+    const btVector3 horizontal(displacement.x, 0.0f, displacement.z);
+    const float vertical = displacement.y;
+    const btVector3 beforeSide = trace.position;
+    Trace plain = trace;
+    mover.Slide(plain, horizontal, Pass::Side);
+
+    bool stepped = false;
+    if (HasFlag(plain.flags, CollisionFlags::Sides) && wasGrounded && vertical <= 0.0f && !horizontal.fuzzyZero())
+    {
+        Trace attempt = trace;
+        stepTouches = touches;
+        attempt.touches = &stepTouches;
+        stepped = mover.TryStep(attempt, horizontal, vertical, Mover::Progress(plain.position, beforeSide, horizontal),
+                                beforeSide);
+        if (stepped)
+        {
+            trace = attempt;
+            touches.swap(stepTouches);
+            trace.touches = &touches;
+        }
+    }
+    if (!stepped)
+    {
+        trace = plain;
+        mover.Slide(trace, btVector3(0.0f, vertical, 0.0f), vertical < 0.0f ? Pass::Down : Pass::Up);
+    }
+
+    SceneNode& node = controller.Node();
+    node.SetPosition(FromBt(trace.position) - node.Rotation() * controller.Center());
+    const float deltaTime = controller.GetScene().Clock().DeltaTime();
+    controller._velocity = deltaTime > 0.0f ? FromBt(trace.position - start) / deltaTime : Vec3::Zero();
+    controller._flags = trace.flags;
+    controller._groundCollider = trace.ground;
+    NotifyTouches(controller, touches, displacement);
+    return trace.flags;
+}
+
+} // namespace hh

@@ -1,0 +1,768 @@
+#include "Engine/Physics/PhysicsWorld.h"
+
+#include "Engine/Physics/BulletConvert.h"
+#include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/ITriggerListener.h"
+#include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/ShapeBuilder.h"
+#include "Engine/Physics/WorldImpl.h"
+#include "Engine/Scene/Scene.h"
+
+#include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
+
+#include <algorithm>
+
+namespace hh
+{
+namespace
+{
+
+/// Longest distance a query travels; "infinite" casts stop here.
+constexpr float MaxQueryDistance = 100000.0f;
+
+float Travel(float maxDistance)
+{
+    // Written so that NaN also ends up as 0.
+    return maxDistance > 0.0f ? std::min(maxDistance, MaxQueryDistance) : 0.0f;
+}
+
+CastHit ToCastHit(const RawHit& raw)
+{
+    return CastHit{FromBt(raw.point), FromBt(raw.normal), raw.distance, Ref<Collider>(raw.collider)};
+}
+
+QueryFilter Filter(PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    QueryFilter filter;
+    filter.mask = mask;
+    filter.includeTriggers = triggers == QueryTriggers::Collide;
+    return filter;
+}
+
+/// Box, sphere and capsule colliders that are solid become part of a rigid body on their object; meshes,
+/// triggers and the character controller always follow their node.
+bool JoinsBody(Collider& collider)
+{
+    if (collider.IsTrigger() || dynamic_cast<CharacterController*>(&collider) != nullptr ||
+        dynamic_cast<MeshCollider*>(&collider) != nullptr)
+    {
+        return false;
+    }
+    return true;
+}
+
+template <class T> void EraseValue(std::vector<T*>& items, T* item)
+{
+    items.erase(std::remove(items.begin(), items.end(), item), items.end());
+}
+
+template <class Visit> void ForEachListener(GameObject& object, const Visit& visit)
+{
+    // Copy first: a listener may add or remove components.
+    std::vector<Component*> components;
+    components.reserve(object.Components().size());
+    for (const auto& component : object.Components())
+    {
+        components.push_back(component.get());
+    }
+    const Ref<GameObject> alive(&object);
+    for (Component* component : components)
+    {
+        if (!alive)
+        {
+            return;
+        }
+        auto* listener = dynamic_cast<ITriggerListener*>(component);
+        if (listener != nullptr && component->IsActiveAndEnabled())
+        {
+            visit(*listener);
+        }
+    }
+}
+
+} // namespace
+
+// ---- Impl -----------------------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(Scene& inScene) : scene(inScene)
+{
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Node-driven colliders update their own bounds when they move; recomputing every static bound per step
+    // would cost the most in large levels.
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl()
+{
+    for (Joint* joint : joints)
+    {
+        JointProxy& proxy = PhysicsInternals::Proxy(*joint);
+        if (proxy.constraint)
+        {
+            world.removeConstraint(proxy.constraint.get());
+            proxy.constraint.reset();
+        }
+        proxy.registered = false;
+    }
+    for (RigidBody* body : bodies)
+    {
+        DetachBody(PhysicsInternals::Proxy(*body));
+        PhysicsInternals::Proxy(*body).registered = false;
+    }
+    for (Collider* collider : colliders)
+    {
+        ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
+        RemoveOwnObject(proxy);
+        proxy.body = nullptr;
+        proxy.registered = false;
+    }
+}
+
+void PhysicsWorld::Impl::Register(Collider& collider)
+{
+    ColliderProxy& proxy = PhysicsInternals::Proxy(collider);
+    if (proxy.registered)
+    {
+        return;
+    }
+    proxy.registered = true;
+    colliders.push_back(&collider);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::Unregister(Collider& collider)
+{
+    ColliderProxy& proxy = PhysicsInternals::Proxy(collider);
+    if (!proxy.registered)
+    {
+        return;
+    }
+    RemoveOwnObject(proxy);
+    if (proxy.body != nullptr)
+    {
+        DetachBody(PhysicsInternals::Proxy(*proxy.body));
+        proxy.body = nullptr;
+    }
+    proxy.registered = false;
+    EraseValue(colliders, &collider);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::Register(RigidBody& body)
+{
+    BodyProxy& proxy = PhysicsInternals::Proxy(body);
+    if (proxy.registered)
+    {
+        return;
+    }
+    proxy.registered = true;
+    proxy.dirty = true;
+    bodies.push_back(&body);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::Unregister(RigidBody& body)
+{
+    BodyProxy& proxy = PhysicsInternals::Proxy(body);
+    if (!proxy.registered)
+    {
+        return;
+    }
+    DetachBody(proxy);
+    for (Collider* child : proxy.children)
+    {
+        PhysicsInternals::Proxy(*child).body = nullptr;
+    }
+    proxy.children.clear();
+    proxy.registered = false;
+    EraseValue(bodies, &body);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::Register(Joint& joint)
+{
+    JointProxy& proxy = PhysicsInternals::Proxy(joint);
+    if (proxy.registered)
+    {
+        return;
+    }
+    proxy.registered = true;
+    joints.push_back(&joint);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::Unregister(Joint& joint)
+{
+    JointProxy& proxy = PhysicsInternals::Proxy(joint);
+    if (!proxy.registered)
+    {
+        return;
+    }
+    if (proxy.constraint)
+    {
+        world.removeConstraint(proxy.constraint.get());
+        proxy.constraint.reset();
+    }
+    proxy.registered = false;
+    EraseValue(joints, &joint);
+}
+
+void PhysicsWorld::Impl::Prepare()
+{
+    if (structureDirty)
+    {
+        RefreshStructure();
+    }
+    SyncPoses();
+}
+
+void PhysicsWorld::Impl::RefreshStructure()
+{
+    structureDirty = false;
+    for (Collider* collider : colliders)
+    {
+        RefreshCollider(*collider);
+    }
+    for (RigidBody* body : bodies)
+    {
+        RefreshBody(*body);
+    }
+    for (Joint* joint : joints)
+    {
+        RefreshJoint(*joint);
+    }
+    syncedPoseVersion = ~uint64_t{0};
+}
+
+void PhysicsWorld::Impl::RemoveOwnObject(ColliderProxy& proxy)
+{
+    if (proxy.inWorld)
+    {
+        world.removeCollisionObject(proxy.object.get());
+        proxy.inWorld = false;
+    }
+}
+
+void PhysicsWorld::Impl::DetachBody(BodyProxy& proxy)
+{
+    proxy.dirty = true;
+    if (!proxy.inWorld)
+    {
+        return;
+    }
+    for (Joint* joint : joints)
+    {
+        JointProxy& jointProxy = PhysicsInternals::Proxy(*joint);
+        if (jointProxy.constraint && (jointProxy.bodyA == proxy.body.get() || jointProxy.bodyB == proxy.body.get()))
+        {
+            world.removeConstraint(jointProxy.constraint.get());
+            jointProxy.constraint.reset();
+        }
+    }
+    RigidBody& owner = *proxy.owner;
+    if (!owner.IsKinematic())
+    {
+        PhysicsInternals::SaveVelocity(owner, FromBt(proxy.body->getLinearVelocity()),
+                                       FromBt(proxy.body->getAngularVelocity()));
+    }
+    world.removeRigidBody(proxy.body.get());
+    proxy.inWorld = false;
+    structureDirty = true;
+}
+
+void PhysicsWorld::Impl::RefreshCollider(Collider& collider)
+{
+    ColliderProxy& proxy = PhysicsInternals::Proxy(collider);
+    if (proxy.shapeDirty)
+    {
+        RemoveOwnObject(proxy);
+        if (proxy.body != nullptr)
+        {
+            DetachBody(PhysicsInternals::Proxy(*proxy.body));
+        }
+        ShapeBuilder::Build(proxy);
+    }
+    RigidBody* desired = nullptr;
+    if (proxy.shape && JoinsBody(collider))
+    {
+        RigidBody* body = collider.GetComponent<RigidBody>();
+        if (body != nullptr && PhysicsInternals::Proxy(*body).registered)
+        {
+            desired = body;
+        }
+    }
+    if (desired != proxy.body)
+    {
+        if (proxy.body != nullptr)
+        {
+            DetachBody(PhysicsInternals::Proxy(*proxy.body));
+        }
+        proxy.body = desired;
+        if (desired != nullptr)
+        {
+            RemoveOwnObject(proxy);
+            PhysicsInternals::Proxy(*desired).dirty = true;
+        }
+    }
+    if (desired != nullptr || !proxy.shape || proxy.inWorld)
+    {
+        return;
+    }
+    if (!proxy.object)
+    {
+        proxy.object = std::make_unique<btCollisionObject>();
+        proxy.object->setUserIndex(static_cast<int>(ProxyKind::Collider));
+        proxy.object->setUserPointer(&proxy);
+    }
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (collider.IsTrigger())
+    {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    proxy.object->setCollisionFlags(flags);
+    proxy.object->setCollisionShape(proxy.shape.get());
+    const SceneNode& node = collider.Node();
+    proxy.syncedPosition = node.Position();
+    proxy.syncedRotation = node.Rotation();
+    proxy.worldTransform = ToBt(proxy.syncedPosition, proxy.syncedRotation) * proxy.localOffset;
+    proxy.object->setWorldTransform(proxy.worldTransform);
+    world.addCollisionObject(proxy.object.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    proxy.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RefreshBody(RigidBody& body)
+{
+    BodyProxy& proxy = PhysicsInternals::Proxy(body);
+    std::vector<Collider*> children;
+    for (Collider* collider : colliders)
+    {
+        if (PhysicsInternals::Proxy(*collider).body == &body)
+        {
+            children.push_back(collider);
+        }
+    }
+    std::sort(children.begin(), children.end(),
+              [](const Collider* a, const Collider* b) { return a->StableId() < b->StableId(); });
+    if (!proxy.dirty && proxy.inWorld && children == proxy.children)
+    {
+        return;
+    }
+    DetachBody(proxy);
+    proxy.children = std::move(children);
+    if (proxy.children.empty())
+    {
+        proxy.dirty = false;
+        return;
+    }
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(proxy.children.size()));
+    for (Collider* child : proxy.children)
+    {
+        ColliderProxy& childProxy = PhysicsInternals::Proxy(*child);
+        compound->addChildShape(childProxy.localOffset, childProxy.shape.get());
+    }
+    const bool kinematic = body.IsKinematic();
+    const float mass = kinematic ? 0.0f : body.Mass();
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic)
+    {
+        compound->calculateLocalInertia(mass, inertia);
+    }
+    if (!proxy.body)
+    {
+        proxy.body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, compound.get(), inertia));
+        proxy.body->setUserIndex(static_cast<int>(ProxyKind::Body));
+        proxy.body->setUserPointer(&proxy);
+    }
+    proxy.body->setCollisionShape(compound.get());
+    proxy.compound = std::move(compound);
+    proxy.body->setMassProps(mass, inertia);
+    proxy.body->updateInertiaTensor();
+    int flags = proxy.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic)
+    {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    }
+    proxy.body->setCollisionFlags(flags);
+    proxy.body->setFlags(body.UseGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    const SceneNode& node = body.Node();
+    proxy.syncedPosition = node.Position();
+    proxy.syncedRotation = node.Rotation();
+    const btTransform pose = ToBt(proxy.syncedPosition, proxy.syncedRotation);
+    proxy.body->setWorldTransform(pose);
+    proxy.body->setInterpolationWorldTransform(pose);
+    proxy.body->setLinearVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(body.Velocity()));
+    proxy.body->setAngularVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(body.AngularVelocity()));
+    proxy.body->setAngularFactor(body.IsRotationFrozen() ? 0.0f : 1.0f);
+    proxy.body->setDamping(body.Drag(), 0.05f);
+    proxy.body->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(proxy.body.get());
+    if (!body.UseGravity())
+    {
+        proxy.body->setGravity(btVector3(0, 0, 0));
+    }
+    for (Collider* child : proxy.children)
+    {
+        ColliderProxy& childProxy = PhysicsInternals::Proxy(*child);
+        childProxy.worldTransform = pose * childProxy.localOffset;
+    }
+    proxy.inWorld = true;
+    proxy.dirty = false;
+}
+
+void PhysicsWorld::Impl::RefreshJoint(Joint& joint)
+{
+    JointProxy& proxy = PhysicsInternals::Proxy(joint);
+    RigidBody* own = joint.GetComponent<RigidBody>();
+    RigidBody* other = joint.ConnectedBody();
+    const bool ready = own != nullptr && other != nullptr && own != other && PhysicsInternals::Proxy(*own).inWorld &&
+                       PhysicsInternals::Proxy(*other).inWorld;
+    btRigidBody* a = ready ? PhysicsInternals::Proxy(*own).body.get() : nullptr;
+    btRigidBody* b = ready ? PhysicsInternals::Proxy(*other).body.get() : nullptr;
+    if (proxy.constraint && (proxy.bodyA != a || proxy.bodyB != b))
+    {
+        world.removeConstraint(proxy.constraint.get());
+        proxy.constraint.reset();
+    }
+    if (!ready || proxy.constraint)
+    {
+        return;
+    }
+    // The cone-twist constraint twists about its frame's X axis: turn X onto the joint's axis.
+    const btVector3 axis = ToBt(joint.Axis().Normalized().SqrLength() > 0.0f ? joint.Axis().Normalized() : Vec3::Up());
+    btTransform frameA(shortestArcQuat(btVector3(1, 0, 0), axis), ToBt(joint.Anchor()));
+    if (axis.dot(btVector3(1, 0, 0)) < -0.9999f)
+    {
+        frameA.setRotation(btQuaternion(btVector3(0, 1, 0), SIMD_PI));
+    }
+    const btTransform frameB = b->getWorldTransform().inverse() * a->getWorldTransform() * frameA;
+    auto constraint = std::make_unique<btConeTwistConstraint>(*a, *b, frameA, frameB);
+    const float swing = joint.SwingLimit() * SIMD_RADS_PER_DEG;
+    constraint->setLimit(swing, swing, joint.TwistLimit() * SIMD_RADS_PER_DEG);
+    world.addConstraint(constraint.get(), true);
+    proxy.constraint = std::move(constraint);
+    proxy.bodyA = a;
+    proxy.bodyB = b;
+}
+
+void PhysicsWorld::Impl::SyncPoses()
+{
+    const uint64_t version = SceneNode::PoseVersion();
+    if (version == syncedPoseVersion)
+    {
+        return;
+    }
+    syncedPoseVersion = version;
+    for (Collider* collider : colliders)
+    {
+        ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
+        if (!proxy.inWorld)
+        {
+            continue;
+        }
+        const SceneNode& node = collider->Node();
+        const Vec3 position = node.Position();
+        const Quat rotation = node.Rotation();
+        if (position == proxy.syncedPosition && rotation == proxy.syncedRotation)
+        {
+            continue;
+        }
+        proxy.syncedPosition = position;
+        proxy.syncedRotation = rotation;
+        proxy.worldTransform = ToBt(position, rotation) * proxy.localOffset;
+        proxy.object->setWorldTransform(proxy.worldTransform);
+        world.updateSingleAabb(proxy.object.get());
+    }
+    for (RigidBody* body : bodies)
+    {
+        BodyProxy& proxy = PhysicsInternals::Proxy(*body);
+        if (!proxy.inWorld)
+        {
+            continue;
+        }
+        const SceneNode& node = body->Node();
+        const Vec3 position = node.Position();
+        const Quat rotation = node.Rotation();
+        if (position == proxy.syncedPosition && rotation == proxy.syncedRotation)
+        {
+            continue;
+        }
+        // A kinematic body follows its node; a dynamic one whose node was moved by code is teleported.
+        proxy.syncedPosition = position;
+        proxy.syncedRotation = rotation;
+        const btTransform pose = ToBt(position, rotation);
+        proxy.body->setWorldTransform(pose);
+        if (!body->IsKinematic())
+        {
+            proxy.body->setInterpolationWorldTransform(pose);
+        }
+        world.updateSingleAabb(proxy.body.get());
+        for (Collider* child : proxy.children)
+        {
+            ColliderProxy& childProxy = PhysicsInternals::Proxy(*child);
+            childProxy.worldTransform = pose * childProxy.localOffset;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Step(float fixedDeltaTime)
+{
+    Prepare();
+    if (fixedDeltaTime > 0.0f)
+    {
+        world.stepSimulation(fixedDeltaTime, 0);
+    }
+    WriteBackBodies();
+    UpdateTriggers();
+}
+
+void PhysicsWorld::Impl::WriteBackBodies()
+{
+    for (RigidBody* body : bodies)
+    {
+        BodyProxy& proxy = PhysicsInternals::Proxy(*body);
+        if (!proxy.inWorld || body->IsKinematic())
+        {
+            continue;
+        }
+        const btTransform& pose = proxy.body->getWorldTransform();
+        SceneNode& node = body->Node();
+        node.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        proxy.syncedPosition = node.Position();
+        proxy.syncedRotation = node.Rotation();
+        for (Collider* child : proxy.children)
+        {
+            ColliderProxy& childProxy = PhysicsInternals::Proxy(*child);
+            childProxy.worldTransform = pose * childProxy.localOffset;
+        }
+    }
+    // Colliders on the children of dynamic bodies (a trigger carried by a block) moved with them.
+    syncedPoseVersion = ~uint64_t{0};
+    SyncPoses();
+}
+
+void PhysicsWorld::Impl::UpdateTriggers()
+{
+    currentPairs.clear();
+    for (Collider* collider : colliders)
+    {
+        ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
+        if (!collider->IsTrigger() || !proxy.inWorld)
+        {
+            continue;
+        }
+        QueryEngine::TriggerContacts(*this, proxy, overlapping);
+        for (Collider* other : overlapping)
+        {
+            currentPairs.push_back({Ref<Collider>(collider), Ref<Collider>(other), collider->StableId(), other->StableId()});
+        }
+    }
+    triggerEvents.clear();
+    for (const TriggerPair& pair : triggerPairs)
+    {
+        if (std::find(currentPairs.begin(), currentPairs.end(), pair) == currentPairs.end())
+        {
+            triggerEvents.push_back({pair, false});
+        }
+    }
+    for (const TriggerPair& pair : currentPairs)
+    {
+        if (std::find(triggerPairs.begin(), triggerPairs.end(), pair) == triggerPairs.end())
+        {
+            triggerEvents.push_back({pair, true});
+        }
+    }
+    triggerPairs.swap(currentPairs);
+    if (triggerEvents.empty())
+    {
+        return;
+    }
+    // Listeners may change the world (and so these buffers) while they are told.
+    const std::vector<TriggerEvent> events = triggerEvents;
+    for (const TriggerEvent& event : events)
+    {
+        DeliverTrigger(event);
+    }
+}
+
+void PhysicsWorld::Impl::DeliverTrigger(const TriggerEvent& event)
+{
+    const Ref<Collider>& trigger = event.pair.trigger;
+    const Ref<Collider>& other = event.pair.other;
+    if (!trigger || !other)
+    {
+        return;
+    }
+    ForEachListener(trigger->GetGameObject(), [&](ITriggerListener& listener) {
+        if (trigger && other)
+        {
+            event.enter ? listener.OnTriggerEnter(*other) : listener.OnTriggerExit(*other);
+        }
+    });
+    if (!trigger || !other)
+    {
+        return;
+    }
+    ForEachListener(other->GetGameObject(), [&](ITriggerListener& listener) {
+        if (trigger && other)
+        {
+            event.enter ? listener.OnTriggerEnter(*trigger) : listener.OnTriggerExit(*trigger);
+        }
+    });
+}
+
+// ---- PhysicsInternals -----------------------------------------------------------------------------------
+
+PhysicsWorld::Impl& PhysicsInternals::WorldOf(Component& component)
+{
+    return *PhysicsWorld::Of(component.GetScene())._impl;
+}
+
+PhysicsWorld::Impl* PhysicsInternals::ExistingWorldOf(const Component& component)
+{
+    PhysicsWorld* world = component.GetScene().FindSystem<PhysicsWorld>();
+    return world != nullptr ? world->_impl.get() : nullptr;
+}
+
+// ---- PhysicsWorld ---------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_unique<Impl>(scene)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene)
+{
+    if (PhysicsWorld* world = scene.FindSystem<PhysicsWorld>())
+    {
+        return *world;
+    }
+    return scene.AddSystem<PhysicsWorld>(scene);
+}
+
+Scene& PhysicsWorld::GetScene() const { return _impl->scene; }
+
+Vec3 PhysicsWorld::Gravity() const { return FromBt(_impl->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(const Vec3& gravity)
+{
+    _impl->world.setGravity(ToBt(gravity));
+    // Bodies copy the world's gravity when they are added; re-add them so that they all feel the new one.
+    for (RigidBody* body : _impl->bodies)
+    {
+        PhysicsInternals::Proxy(*body).dirty = true;
+    }
+    _impl->MarkStructureChanged();
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, CastHit& outHit, float maxDistance,
+                           PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    QueryEngine::Cast(*_impl, CastShape::Ray(ToBt(origin)), ToBt(direction.Normalized()), Travel(maxDistance),
+                      Filter(mask, triggers), CastMode::FirstHit, _impl->rawHits);
+    if (_impl->rawHits.empty())
+    {
+        return false;
+    }
+    outHit = ToCastHit(_impl->rawHits.front());
+    return true;
+}
+
+int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<CastHit>& outHits,
+                             float maxDistance, PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    QueryEngine::Cast(*_impl, CastShape::Ray(ToBt(origin)), ToBt(direction.Normalized()), Travel(maxDistance),
+                      Filter(mask, triggers), CastMode::AllHits, _impl->rawHits);
+    outHits.clear();
+    for (const RawHit& raw : _impl->rawHits)
+    {
+        outHits.push_back(ToCastHit(raw));
+    }
+    return static_cast<int>(outHits.size());
+}
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, CastHit& outHit,
+                              float maxDistance, PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    QueryEngine::Cast(*_impl, CastShape::Sphere(ToBt(origin), radius), ToBt(direction.Normalized()),
+                      Travel(maxDistance), Filter(mask, triggers), CastMode::FirstHit, _impl->rawHits);
+    if (_impl->rawHits.empty())
+    {
+        return false;
+    }
+    outHit = ToCastHit(_impl->rawHits.front());
+    return true;
+}
+
+int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<CastHit>& outHits,
+                                float maxDistance, PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    QueryEngine::Cast(*_impl, CastShape::Sphere(ToBt(origin), radius), ToBt(direction.Normalized()),
+                      Travel(maxDistance), Filter(mask, triggers), CastMode::AllHits, _impl->rawHits);
+    outHits.clear();
+    for (const RawHit& raw : _impl->rawHits)
+    {
+        outHits.push_back(ToCastHit(raw));
+    }
+    return static_cast<int>(outHits.size());
+}
+
+bool PhysicsWorld::CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                               CastHit& outHit, float maxDistance, PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    QueryEngine::Cast(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius), ToBt(direction.Normalized()),
+                      Travel(maxDistance), Filter(mask, triggers), CastMode::FirstHit, _impl->rawHits);
+    if (_impl->rawHits.empty())
+    {
+        return false;
+    }
+    outHit = ToCastHit(_impl->rawHits.front());
+    return true;
+}
+
+int PhysicsWorld::CapsuleCastAll(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                                 std::vector<CastHit>& outHits, float maxDistance, PhysicsLayerMask mask,
+                                 QueryTriggers triggers)
+{
+    QueryEngine::Cast(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius), ToBt(direction.Normalized()),
+                      Travel(maxDistance), Filter(mask, triggers), CastMode::AllHits, _impl->rawHits);
+    outHits.clear();
+    for (const RawHit& raw : _impl->rawHits)
+    {
+        outHits.push_back(ToCastHit(raw));
+    }
+    return static_cast<int>(outHits.size());
+}
+
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& outColliders,
+                                PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    QueryEngine::Overlap(*_impl, CastShape::Sphere(ToBt(center), radius), Filter(mask, triggers), &outColliders);
+    return static_cast<int>(outColliders.size());
+}
+
+int PhysicsWorld::OverlapCapsule(const Vec3& point1, const Vec3& point2, float radius,
+                                 std::vector<Collider*>& outColliders, PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    QueryEngine::Overlap(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius), Filter(mask, triggers),
+                         &outColliders);
+    return static_cast<int>(outColliders.size());
+}
+
+bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, PhysicsLayerMask mask, QueryTriggers triggers)
+{
+    return QueryEngine::Overlap(*_impl, CastShape::Sphere(ToBt(center), radius), Filter(mask, triggers), nullptr);
+}
+
+bool PhysicsWorld::CheckCapsule(const Vec3& point1, const Vec3& point2, float radius, PhysicsLayerMask mask,
+                                QueryTriggers triggers)
+{
+    return QueryEngine::Overlap(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius),
+                                Filter(mask, triggers), nullptr);
+}
+
+void PhysicsWorld::SyncTransforms() { _impl->Prepare(); }
+
+void PhysicsWorld::OnPhysicsStep(Scene&, float fixedDeltaTime) { _impl->Step(fixedDeltaTime); }
+
+} // namespace hh

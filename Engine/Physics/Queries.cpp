@@ -1,0 +1,765 @@
+#include "Engine/Physics/Queries.h"
+
+#include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/WorldImpl.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace hh
+{
+namespace
+{
+
+/// Hits closer than this along the path are checked for being a start overlap (Bullet's sweeps stop up to
+/// a millimetre short of the contact).
+constexpr float StartCheckDistance = 0.002f;
+/// Hits on one collider this close along the path are the same contact (a mesh seam, a box edge).
+constexpr float TieDistance = 1e-5f;
+/// A hit point this close to a box face lies on it.
+constexpr float FaceTolerance = 1e-3f;
+/// In Contacts mode, a collider this close at the start is touched.
+constexpr float ContactDistance = 1e-4f;
+
+/// The query shape as Bullet sees it.
+struct ShapeContext
+{
+    explicit ShapeContext(const CastShape& inShape)
+        : shape(inShape), sphere(inShape.radius), capsule(inShape.radius, inShape.halfSegment * 2.0f),
+          start(inShape.rotation, inShape.center)
+    {
+    }
+
+    const btConvexShape* Convex() const
+    {
+        if (shape.kind == CastShape::Kind::Capsule)
+        {
+            return &capsule;
+        }
+        return &sphere;
+    }
+    bool IsRay() const { return shape.kind == CastShape::Kind::Ray; }
+    void Aabb(const btTransform& pose, btVector3& outMin, btVector3& outMax) const
+    {
+        if (IsRay())
+        {
+            outMin = outMax = pose.getOrigin();
+            return;
+        }
+        Convex()->getAabb(pose, outMin, outMax);
+    }
+
+    const CastShape& shape;
+    btSphereShape sphere;
+    btCapsuleShape capsule;
+    btTransform start;
+};
+
+struct Closest
+{
+    float distance = std::numeric_limits<float>::max();
+    btVector3 normal{0, 1, 0};
+    btVector3 point{0, 0, 0};
+    bool found = false;
+};
+
+/// GJK distance between two convex shapes; negative when they penetrate (EPA depth).
+Closest ConvexClosest(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(&a, &b, &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    btPointCollector result;
+    gjk.getClosestPoints(input, result, nullptr);
+    Closest closest;
+    if (result.m_hasResult)
+    {
+        closest.found = true;
+        closest.distance = result.m_distance;
+        closest.normal = result.m_normalOnBInWorld;
+        closest.point = result.m_pointInWorld;
+        return closest;
+    }
+    // GJK and EPA only give up when the cores intersect deeply; count it as a penetration.
+    closest.found = true;
+    closest.distance = -std::numeric_limits<float>::epsilon();
+    closest.normal = (ta.getOrigin() - tb.getOrigin()).fuzzyZero() ? btVector3(0, 1, 0)
+                                                                   : (ta.getOrigin() - tb.getOrigin()).normalized();
+    closest.point = tb.getOrigin();
+    return closest;
+}
+
+/// The nearest triangle of a mesh to a convex shape, among the triangles near it.
+class NearestTriangle : public btTriangleCallback
+{
+public:
+    NearestTriangle(const btConvexShape& shape, const btTransform& pose, const btTransform& meshPose)
+        : _shape(shape), _pose(pose), _meshPose(meshPose)
+    {
+    }
+
+    void processTriangle(btVector3* triangle, int, int) override
+    {
+        btTriangleShape face(triangle[0], triangle[1], triangle[2]);
+        face.setMargin(0.0f);
+        const Closest candidate = ConvexClosest(_shape, _pose, face, _meshPose);
+        if (candidate.found && candidate.distance < best.distance)
+        {
+            best = candidate;
+        }
+    }
+
+    Closest best;
+
+private:
+    const btConvexShape& _shape;
+    const btTransform& _pose;
+    const btTransform& _meshPose;
+};
+
+/// Closest distance between the query shape (at pose) and a collider, searching a mesh within margin.
+Closest ClosestTo(const ShapeContext& context, const btTransform& pose, const ColliderProxy& proxy, float margin)
+{
+    if (proxy.kind != ColliderProxy::ShapeKind::Mesh)
+    {
+        return ConvexClosest(*context.Convex(), pose, *static_cast<const btConvexShape*>(proxy.shape.get()),
+                             proxy.worldTransform);
+    }
+    const btTransform local = proxy.worldTransform.inverse() * pose;
+    btVector3 low;
+    btVector3 high;
+    context.Convex()->getAabb(local, low, high);
+    const btVector3 grow(margin, margin, margin);
+    NearestTriangle nearest(*context.Convex(), pose, proxy.worldTransform);
+    static_cast<const btConcaveShape*>(proxy.shape.get())->processAllTriangles(&nearest, low - grow, high + grow);
+    return nearest.best;
+}
+
+/// Whether a ray origin lies inside a solid collider (meshes are surfaces and have no inside).
+bool ContainsPoint(const ColliderProxy& proxy, const btVector3& point)
+{
+    const btVector3 local = proxy.worldTransform.invXform(point);
+    switch (proxy.kind)
+    {
+    case ColliderProxy::ShapeKind::Box:
+        return std::fabs(local.x()) < proxy.halfExtents.x() && std::fabs(local.y()) < proxy.halfExtents.y() &&
+               std::fabs(local.z()) < proxy.halfExtents.z();
+    case ColliderProxy::ShapeKind::Sphere:
+        return local.length2() < proxy.radius * proxy.radius;
+    case ColliderProxy::ShapeKind::Capsule:
+    {
+        const float y = std::clamp(local.y(), -proxy.halfSegment, proxy.halfSegment);
+        return (local - btVector3(0, y, 0)).length2() < proxy.radius * proxy.radius;
+    }
+    case ColliderProxy::ShapeKind::Mesh:
+        break;
+    }
+    return false;
+}
+
+btVector3 TriangleVertex(const MeshCollider& mesh, int triangle, int corner)
+{
+    const Vec3& v = mesh.Vertices()[static_cast<size_t>(mesh.Indices()[static_cast<size_t>(triangle * 3 + corner)])];
+    return {v.x, v.y, v.z};
+}
+
+/// Front-face normal of a mesh triangle, in the world.
+btVector3 TriangleNormal(const ColliderProxy& proxy, int triangle, btVector3* outCorner = nullptr)
+{
+    const btVector3 a = TriangleVertex(*proxy.mesh, triangle, 0);
+    const btVector3 b = TriangleVertex(*proxy.mesh, triangle, 1);
+    const btVector3 c = TriangleVertex(*proxy.mesh, triangle, 2);
+    if (outCorner != nullptr)
+    {
+        *outCorner = proxy.worldTransform(a);
+    }
+    const btVector3 normal = (b - a).cross(c - a);
+    return normal.fuzzyZero() ? btVector3(0, 0, 0) : proxy.worldTransform.getBasis() * normal.normalized();
+}
+
+/// The face of a box the point lies on, choosing at an edge or corner the face that the cast runs into most
+/// directly, then the one the contact direction favours.
+btVector3 BoxFaceNormal(const ColliderProxy& proxy, const btVector3& point, const btVector3& contactNormal,
+                        const btVector3& direction)
+{
+    const btMatrix3x3& basis = proxy.worldTransform.getBasis();
+    const btVector3 local = proxy.worldTransform.invXform(point);
+    const btVector3 localContact = basis.transpose() * contactNormal;
+    const btVector3 localDirection = basis.transpose() * direction;
+    btVector3 best(0, 0, 0);
+    float bestScore = -2.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        for (const float sign : {1.0f, -1.0f})
+        {
+            if (std::fabs(local[axis] - sign * proxy.halfExtents[axis]) > FaceTolerance)
+            {
+                continue;
+            }
+            btVector3 face(0, 0, 0);
+            face[axis] = sign;
+            // The face the cast runs into most directly; at equal terms the one the contact leans to.
+            const float score = -face.dot(localDirection);
+            const bool tie = std::fabs(score - bestScore) <= FaceTolerance;
+            if ((!tie && score > bestScore) || (tie && face.dot(localContact) > best.dot(localContact)))
+            {
+                best = face;
+                bestScore = std::max(score, bestScore);
+            }
+        }
+    }
+    if (best.fuzzyZero())
+    {
+        // The point is off every face (numerical slack): take the face it sticks out of most.
+        int axis = 0;
+        float most = -1.0f;
+        for (int i = 0; i < 3; ++i)
+        {
+            const float reach = proxy.halfExtents[i] > 0.0f ? std::fabs(local[i]) / proxy.halfExtents[i] : 0.0f;
+            if (reach > most)
+            {
+                most = reach;
+                axis = i;
+            }
+        }
+        best[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+    }
+    return basis * best;
+}
+
+btVector3 FaceNormal(const ColliderProxy& proxy, const btVector3& point, const btVector3& contactNormal,
+                     const btVector3& direction, int triangle)
+{
+    switch (proxy.kind)
+    {
+    case ColliderProxy::ShapeKind::Box:
+        return BoxFaceNormal(proxy, point, contactNormal, direction);
+    case ColliderProxy::ShapeKind::Sphere:
+    case ColliderProxy::ShapeKind::Capsule:
+    {
+        const btVector3 local = proxy.worldTransform.invXform(point);
+        const float y = std::clamp(local.y(), -proxy.halfSegment, proxy.halfSegment);
+        const btVector3 out = local - btVector3(0, y, 0);
+        return out.fuzzyZero() ? contactNormal : proxy.worldTransform.getBasis() * out.normalized();
+    }
+    case ColliderProxy::ShapeKind::Mesh:
+        if (triangle >= 0)
+        {
+            const btVector3 normal = TriangleNormal(proxy, triangle);
+            if (!normal.fuzzyZero())
+            {
+                return normal;
+            }
+        }
+        break;
+    }
+    return contactNormal;
+}
+
+/// The best contact of one collider along a sweep or ray: nearest first; at equal distance (a mesh seam,
+/// a crease) the triangle the motion runs into most directly.
+struct ContactChoice
+{
+    bool has = false;
+    float fraction = 1.0f;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    int triangle = -1;
+    float faceDot = 2.0f;
+
+    /// Answers the fraction to pass back to Bullet, which then keeps reporting hits up to a tie with the best.
+    float Offer(float candidateFraction, const btVector3& candidateNormal, const btVector3& candidatePoint,
+                int candidateTriangle, float candidateFaceDot, float tieFraction)
+    {
+        const bool better = !has || candidateFraction < fraction - tieFraction ||
+                            (candidateFraction <= fraction + tieFraction && candidateFaceDot < faceDot);
+        if (better)
+        {
+            fraction = has ? std::min(fraction, candidateFraction) : candidateFraction;
+            has = true;
+            normal = candidateNormal;
+            point = candidatePoint;
+            triangle = candidateTriangle;
+            faceDot = candidateFaceDot;
+        }
+        return std::min(1.0f, fraction + tieFraction);
+    }
+};
+
+class SweepCollector : public btCollisionWorld::ConvexResultCallback
+{
+public:
+    SweepCollector(const ColliderProxy& proxy, const btVector3& from, const btVector3& to, const btVector3& direction,
+                   float tieFraction)
+        : _proxy(proxy), _from(from), _to(to), _direction(direction), _tieFraction(tieFraction)
+    {
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal : _proxy.worldTransform.getBasis() * result.m_hitNormalLocal;
+        const int triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        float faceDot = normal.dot(_direction);
+        if (_proxy.kind == ColliderProxy::ShapeKind::Mesh && triangle >= 0)
+        {
+            // One-sided triangles: a shape whose centre is behind the face at the contact passes through.
+            btVector3 corner;
+            const btVector3 face = TriangleNormal(_proxy, triangle, &corner);
+            const btVector3 center = _from.lerp(_to, result.m_hitFraction);
+            if (face.dot(center - corner) <= 0.0f)
+            {
+                return m_closestHitFraction;
+            }
+            faceDot = face.dot(_direction);
+        }
+        m_closestHitFraction = choice.Offer(result.m_hitFraction, normal, result.m_hitPointLocal, triangle, faceDot,
+                                            _tieFraction);
+        return m_closestHitFraction;
+    }
+
+    ContactChoice choice;
+
+private:
+    const ColliderProxy& _proxy;
+    btVector3 _from;
+    btVector3 _to;
+    btVector3 _direction;
+    float _tieFraction;
+};
+
+class RayCollector : public btCollisionWorld::RayResultCallback
+{
+public:
+    RayCollector(const ColliderProxy& proxy, const btVector3& from, const btVector3& to, const btVector3& direction,
+                 float tieFraction)
+        : _proxy(proxy), _from(from), _to(to), _direction(direction), _tieFraction(tieFraction)
+    {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const btVector3 normal =
+            normalInWorldSpace ? result.m_hitNormalLocal : _proxy.worldTransform.getBasis() * result.m_hitNormalLocal;
+        const int triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        const btVector3 point = _from.lerp(_to, result.m_hitFraction);
+        m_closestHitFraction =
+            choice.Offer(result.m_hitFraction, normal.normalized(), point, triangle, normal.dot(_direction), _tieFraction);
+        return m_closestHitFraction;
+    }
+
+    ContactChoice choice;
+
+private:
+    const ColliderProxy& _proxy;
+    btVector3 _from;
+    btVector3 _to;
+    btVector3 _direction;
+    float _tieFraction;
+};
+
+class CandidateCollector : public btBroadphaseRayCallback
+{
+public:
+    explicit CandidateCollector(std::vector<btCollisionObject*>& out) : _out(out) {}
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        _out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    void SetRay(const btVector3& from, const btVector3& to)
+    {
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f ? 1u : 0u;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+private:
+    std::vector<btCollisionObject*>& _out;
+};
+
+bool Accepts(const QueryFilter& filter, const Collider& collider)
+{
+    if (&collider == filter.ignore || (collider.IsTrigger() && !filter.includeTriggers))
+    {
+        return false;
+    }
+    return filter.mask.Contains(collider.GetGameObject().Layer());
+}
+
+/// Calls visit(ColliderProxy&) for every collider of the candidate objects that the filter accepts.
+template <class Visit> void ForEachCandidate(const std::vector<btCollisionObject*>& objects, const QueryFilter& filter,
+                                             const Visit& visit)
+{
+    for (btCollisionObject* object : objects)
+    {
+        if (object->getUserIndex() == static_cast<int>(ProxyKind::Collider))
+        {
+            auto& proxy = *static_cast<ColliderProxy*>(object->getUserPointer());
+            if (Accepts(filter, *proxy.owner))
+            {
+                visit(proxy, object);
+            }
+            continue;
+        }
+        auto& body = *static_cast<BodyProxy*>(object->getUserPointer());
+        for (Collider* child : body.children)
+        {
+            if (Accepts(filter, *child))
+            {
+                visit(PhysicsInternals::Proxy(*child), object);
+            }
+        }
+    }
+}
+
+void GatherSwept(QueryEngine::World& world, const ShapeContext& context, const btVector3& direction, float distance,
+                 std::vector<btCollisionObject*>& out)
+{
+    out.clear();
+    CandidateCollector collector(out);
+    btVector3 low;
+    btVector3 high;
+    const btVector3 from = context.start.getOrigin();
+    if (distance <= 1e-6f)
+    {
+        context.Aabb(context.start, low, high);
+        world.broadphase.aabbTest(low, high, collector);
+        return;
+    }
+    const btVector3 to = from + direction * distance;
+    context.Aabb(btTransform(context.start.getRotation(), btVector3(0, 0, 0)), low, high);
+    collector.SetRay(from, to);
+    world.broadphase.rayTest(from, to, collector, low, high);
+}
+
+bool AabbsOverlap(const ShapeContext& context, const ColliderProxy& proxy)
+{
+    btVector3 low;
+    btVector3 high;
+    context.Aabb(context.start, low, high);
+    btVector3 otherLow;
+    btVector3 otherHigh;
+    proxy.shape->getAabb(proxy.worldTransform, otherLow, otherHigh);
+    return TestAabbAgainstAabb2(low, high, otherLow, otherHigh);
+}
+
+/// Whether the query shape at its start penetrates the collider (touching is not penetrating).
+bool StartsInside(const ShapeContext& context, const ColliderProxy& proxy)
+{
+    if (context.IsRay())
+    {
+        return ContainsPoint(proxy, context.start.getOrigin());
+    }
+    if (!AabbsOverlap(context, proxy))
+    {
+        return false;
+    }
+    const Closest closest = ClosestTo(context, context.start, proxy, 0.0f);
+    return closest.found && closest.distance < 0.0f;
+}
+
+std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy& proxy, btCollisionObject* object,
+                               const btVector3& direction, float distance, float closestFraction)
+{
+    const btVector3 from = context.start.getOrigin();
+    const btVector3 to = from + direction * distance;
+    const float tieFraction = distance > 0.0f ? TieDistance / distance : 0.0f;
+    ContactChoice choice;
+    if (context.IsRay())
+    {
+        RayCollector collector(proxy, from, to, direction, tieFraction);
+        collector.m_closestHitFraction = closestFraction;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), object, proxy.shape.get(),
+                                        proxy.worldTransform, collector);
+        choice = collector.choice;
+    }
+    else
+    {
+        SweepCollector collector(proxy, from, to, direction, tieFraction);
+        collector.m_closestHitFraction = closestFraction;
+        const btTransform target(context.start.getRotation(), to);
+        btCollisionWorld::objectQuerySingle(context.Convex(), context.start, target, object, proxy.shape.get(),
+                                            proxy.worldTransform, collector, 0.0f);
+        choice = collector.choice;
+    }
+    if (!choice.has)
+    {
+        return std::nullopt;
+    }
+    RawHit hit;
+    hit.collider = proxy.owner;
+    hit.distance = std::max(0.0f, choice.fraction) * distance;
+    hit.point = choice.point;
+    hit.contactNormal = choice.normal.fuzzyZero() ? -direction : choice.normal.normalized();
+    hit.normal = FaceNormal(proxy, hit.point, hit.contactNormal, direction, choice.triangle);
+    return hit;
+}
+
+RawHit StartOverlapHit(const ShapeContext& context, Collider& collider, const btVector3& direction)
+{
+    RawHit hit;
+    hit.collider = &collider;
+    hit.distance = 0.0f;
+    hit.point = context.start.getOrigin();
+    hit.normal = hit.contactNormal = direction.fuzzyZero() ? btVector3(0, 1, 0) : -direction;
+    hit.startOverlap = true;
+    return hit;
+}
+
+bool Before(const RawHit& a, const RawHit& b)
+{
+    if (a.distance != b.distance)
+    {
+        return a.distance < b.distance;
+    }
+    return a.collider->StableId() < b.collider->StableId();
+}
+
+/// Contacts mode: a collider touched at the start stops a motion that goes into it, at distance 0.
+std::optional<RawHit> StartContact(const ShapeContext& context, const ColliderProxy& proxy, const btVector3& direction,
+                                   bool& outLeaving)
+{
+    outLeaving = false;
+    const Closest closest = ClosestTo(context, context.start, proxy, ContactDistance);
+    if (!closest.found || closest.distance > ContactDistance)
+    {
+        return std::nullopt;
+    }
+    if (closest.normal.dot(direction) >= 0.0f)
+    {
+        outLeaving = closest.distance < 0.0f;
+        return std::nullopt;
+    }
+    RawHit hit;
+    hit.collider = proxy.owner;
+    hit.distance = 0.0f;
+    hit.point = closest.point;
+    hit.contactNormal = closest.normal;
+    hit.normal = FaceNormal(proxy, closest.point, closest.normal, direction, -1);
+    return hit;
+}
+
+} // namespace
+
+CastShape CastShape::Ray(const btVector3& origin)
+{
+    CastShape shape;
+    shape.center = origin;
+    return shape;
+}
+
+CastShape CastShape::Sphere(const btVector3& center, float radius)
+{
+    CastShape shape;
+    shape.kind = Kind::Sphere;
+    shape.center = center;
+    shape.radius = std::fabs(radius);
+    return shape;
+}
+
+CastShape CastShape::Capsule(const btVector3& point1, const btVector3& point2, float radius)
+{
+    CastShape shape;
+    shape.kind = Kind::Capsule;
+    shape.center = (point1 + point2) * 0.5f;
+    shape.radius = std::fabs(radius);
+    const btVector3 axis = point2 - point1;
+    shape.halfSegment = axis.length() * 0.5f;
+    if (shape.halfSegment > 1e-6f)
+    {
+        shape.rotation = shortestArcQuat(btVector3(0, 1, 0), axis / (shape.halfSegment * 2.0f));
+        if (!(shape.rotation.length2() > 0.5f))
+        {
+            shape.rotation = btQuaternion(btVector3(1, 0, 0), SIMD_PI);
+        }
+    }
+    return shape;
+}
+
+void QueryEngine::Cast(World& world, const CastShape& shape, const btVector3& unitDirection, float distance,
+                       const QueryFilter& filter, CastMode mode, std::vector<RawHit>& out)
+{
+    out.clear();
+    world.Prepare();
+    const ShapeContext context(shape);
+    const bool moving = distance > 1e-6f && !unitDirection.fuzzyZero();
+    const float travel = moving ? distance : 0.0f;
+    GatherSwept(world, context, unitDirection, travel, world.candidates);
+
+    std::optional<RawHit> best;
+    ForEachCandidate(world.candidates, filter, [&](const ColliderProxy& proxy, btCollisionObject* object) {
+        if (mode == CastMode::AllHits && StartsInside(context, proxy))
+        {
+            out.push_back(StartOverlapHit(context, *proxy.owner, unitDirection));
+            return;
+        }
+        if (mode == CastMode::FirstHit && context.IsRay() && ContainsPoint(proxy, context.start.getOrigin()))
+        {
+            return;
+        }
+        if (mode == CastMode::Contacts)
+        {
+            bool leaving = false;
+            if (auto contact = StartContact(context, proxy, unitDirection, leaving))
+            {
+                if (!best || Before(*contact, *best))
+                {
+                    best = contact;
+                }
+                return;
+            }
+            if (leaving)
+            {
+                return;
+            }
+        }
+        if (!moving)
+        {
+            return;
+        }
+        // A first hit only needs to beat the best so far; let Bullet stop early beyond it.
+        const float limit = mode != CastMode::AllHits && best ? std::min(1.0f, best->distance / travel + 1e-4f) : 1.0f;
+        std::optional<RawHit> hit = SweepOne(context, proxy, object, unitDirection, travel, limit);
+        if (!hit)
+        {
+            return;
+        }
+        if (mode == CastMode::FirstHit && hit->distance < StartCheckDistance && StartsInside(context, proxy))
+        {
+            return;
+        }
+        if (mode == CastMode::AllHits)
+        {
+            out.push_back(*hit);
+        }
+        else if (!best || Before(*hit, *best))
+        {
+            best = hit;
+        }
+    });
+    if (mode == CastMode::AllHits)
+    {
+        std::sort(out.begin(), out.end(), Before);
+        return;
+    }
+    if (best)
+    {
+        out.push_back(*best);
+    }
+}
+
+bool QueryEngine::Overlap(World& world, const CastShape& shape, const QueryFilter& filter, std::vector<Collider*>* out)
+{
+    if (out != nullptr)
+    {
+        out->clear();
+    }
+    world.Prepare();
+    const ShapeContext context(shape);
+    GatherSwept(world, context, btVector3(0, 0, 0), 0.0f, world.candidates);
+    bool any = false;
+    ForEachCandidate(world.candidates, filter, [&](const ColliderProxy& proxy, btCollisionObject*) {
+        if ((any && out == nullptr) || !StartsInside(context, proxy))
+        {
+            return;
+        }
+        any = true;
+        if (out != nullptr)
+        {
+            out->push_back(proxy.owner);
+        }
+    });
+    if (out != nullptr)
+    {
+        std::sort(out->begin(), out->end(),
+                  [](const Collider* a, const Collider* b) { return a->StableId() < b->StableId(); });
+    }
+    return any;
+}
+
+void QueryEngine::Penetrations(World& world, const CastShape& shape, const QueryFilter& filter,
+                               std::vector<Penetration>& out)
+{
+    out.clear();
+    world.Prepare();
+    const ShapeContext context(shape);
+    GatherSwept(world, context, btVector3(0, 0, 0), 0.0f, world.candidates);
+    ForEachCandidate(world.candidates, filter, [&](const ColliderProxy& proxy, btCollisionObject*) {
+        if (!AabbsOverlap(context, proxy))
+        {
+            return;
+        }
+        const Closest closest = ClosestTo(context, context.start, proxy, 0.0f);
+        if (closest.found && closest.distance < 0.0f)
+        {
+            out.push_back({proxy.owner, -closest.distance, closest.normal});
+        }
+    });
+    std::sort(out.begin(), out.end(), [](const Penetration& a, const Penetration& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.collider->StableId() < b.collider->StableId();
+    });
+}
+
+void QueryEngine::TriggerContacts(World& world, const ColliderProxy& trigger, std::vector<Collider*>& out)
+{
+    out.clear();
+    if (trigger.kind == ColliderProxy::ShapeKind::Mesh || !trigger.shape)
+    {
+        return;
+    }
+    const auto& shape = *static_cast<const btConvexShape*>(trigger.shape.get());
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(trigger.worldTransform, low, high);
+    world.candidates.clear();
+    CandidateCollector collector(world.candidates);
+    world.broadphase.aabbTest(low, high, collector);
+    QueryFilter filter;
+    filter.includeTriggers = false;
+    filter.ignore = trigger.owner;
+    const GameObject* triggerObject = &trigger.owner->GetGameObject();
+    ForEachCandidate(world.candidates, filter, [&](const ColliderProxy& other, btCollisionObject*) {
+        const bool moves = other.body != nullptr || dynamic_cast<const CharacterController*>(other.owner) != nullptr;
+        if (!moves || &other.owner->GetGameObject() == triggerObject)
+        {
+            return;
+        }
+        const Closest closest = ConvexClosest(*static_cast<const btConvexShape*>(other.shape.get()),
+                                              other.worldTransform, shape, trigger.worldTransform);
+        if (closest.found && closest.distance < 0.0f)
+        {
+            out.push_back(other.owner);
+        }
+    });
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->StableId() < b->StableId(); });
+}
+
+} // namespace hh

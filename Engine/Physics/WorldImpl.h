@@ -1,0 +1,91 @@
+#pragma once
+
+// Engine-private: the state behind PhysicsWorld.
+
+#include "Engine/Physics/PhysicsInternals.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/Queries.h"
+#include "Engine/Scene/Ref.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace hh
+{
+
+class Scene;
+
+struct PhysicsWorld::Impl
+{
+    explicit Impl(Scene& inScene);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(RigidBody& body);
+    void Unregister(RigidBody& body);
+    void Register(Joint& joint);
+    void Unregister(Joint& joint);
+    void MarkStructureChanged() { structureDirty = true; }
+
+    /// Brings the Bullet side up to date: rebuilt shapes and bodies, then poses from the nodes.
+    void Prepare();
+    void Step(float fixedDeltaTime);
+
+    Scene& scene;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<Collider*> colliders;
+    std::vector<RigidBody*> bodies;
+    std::vector<Joint*> joints;
+    bool structureDirty = true;
+
+    /// Reused by the queries so that a query does not allocate once the buffers have grown.
+    std::vector<btCollisionObject*> candidates;
+    std::vector<RawHit> rawHits;
+    std::vector<Collider*> overlapping;
+    uint64_t syncedPoseVersion = ~uint64_t{0};
+
+    struct TriggerPair
+    {
+        Ref<Collider> trigger;
+        Ref<Collider> other;
+        uint64_t triggerId = 0;
+        uint64_t otherId = 0;
+        bool operator==(const TriggerPair& o) const { return triggerId == o.triggerId && otherId == o.otherId; }
+    };
+    std::vector<TriggerPair> triggerPairs;
+    std::vector<TriggerPair> currentPairs;
+    struct TriggerEvent
+    {
+        TriggerPair pair;
+        bool enter = false;
+    };
+    std::vector<TriggerEvent> triggerEvents;
+
+private:
+    void RefreshStructure();
+    void RefreshCollider(Collider& collider);
+    void RefreshBody(RigidBody& body);
+    void RefreshJoint(Joint& joint);
+    void DetachBody(BodyProxy& proxy);
+    void RemoveOwnObject(ColliderProxy& proxy);
+    void SyncPoses();
+    void WriteBackBodies();
+    void UpdateTriggers();
+    void DeliverTrigger(const TriggerEvent& event);
+};
+
+} // namespace hh
