@@ -61,7 +61,14 @@ template <class V> constexpr long long IntegerMaximum()
 
 template <class T> bool IsComponentOf(const Component& component)
 {
-    return dynamic_cast<const T*>(&component) != nullptr;
+    if constexpr (std::is_base_of_v<T, Component>)
+    {
+        return true;
+    }
+    else
+    {
+        return dynamic_cast<const T*>(&component) != nullptr;
+    }
 }
 
 template <class T> bool DecodeComponentRef(const FieldValue& value, Ref<T>& out)

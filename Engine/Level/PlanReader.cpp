@@ -69,7 +69,8 @@ void PlanReader::Read(const Json& objects, ObjectPlan& plan)
     }
     for (const PlannedObject& object : plan.objects)
     {
-        if (object.IsBuiltByTemplate())
+        // A template's components were checked with the template, against its own objects.
+        if (object.IsBuiltByTemplate() || !object.templateName.empty())
         {
             continue;
         }
