@@ -1,0 +1,346 @@
+#pragma once
+
+#include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+#include "Assets/Scripts/ClimbState/CornerSide.h"
+#include "Engine/Core/Curve.h"
+#include "Engine/Core/Quat.h"
+#include "Engine/Core/Rgba.h"
+#include "Engine/Core/Vec2.h"
+#include "Engine/Core/Vec3.h"
+#include "Engine/Physics/CastHit.h"
+#include "Engine/Physics/PhysicsLayerMask.h"
+#include "Engine/Scene/Ref.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hh
+{
+class Collider;
+class GameObject;
+class PhysicsWorld;
+class SceneNode;
+} // namespace hh
+
+class CastDebug;
+class ClimbIK;
+class ICapsule;
+class IMover;
+
+/// The ability that is current while the character hangs from a ledge. It becomes ready in the air when
+/// `HasLedge` finds an edge near the hands, tweens the character into the hanging pose, and then every
+/// frame re-finds the edge, pins the character below the grab point (following a moving ledge), measures
+/// how far the edge continues to each side, drives the hanging animation from the stick and turns the
+/// stick and buttons into requests to the climbing state machine (`_context`). Sideways shimmying is the
+/// hanging blend's root motion, applied by the motor. The climb ends when a state hands it a final
+/// animation to wait for (`FinishAfterAnimation`), or when the ledge has been lost for more than 0.1 s.
+///
+/// The climbing states call back into it for the hanging pose, body tests, tweens and launches, and host
+/// their delayed routines on this component (`StartRoutine`), so the routines live as long as the
+/// character does.
+class ClimbAbility : public AbstractAbility
+{
+public:
+    /// Layers of climbable geometry; every ledge cast uses it.
+    hh::PhysicsLayerMask climbMask;
+    /// Layers that block the body at a hanging position (`PositionFreeToClimb`).
+    hh::PhysicsLayerMask obstacleMask;
+    /// Colliders whose object's tag is listed here are never grabbed.
+    std::vector<std::string> ignoreTags;
+    /// A node on the character at the height of the hands: the origin of every ledge cast.
+    hh::SceneNode* grabReference = nullptr;
+    /// Metres: radius of the overlap around the hands that gates `HasLedge`.
+    float globalRadiusDetection = 0.5f;
+    /// Metres from the grab point to the hanging character's position: x along the wall's outward
+    /// horizontal normal, y vertical.
+    hh::Vec2 offsetOnLedge;
+
+    // Capsule Cast Parameters
+    /// Metres: length of the forward sweeps while hanging; `HasLedge` sweeps twice this, centred on the hands.
+    float capsuleCastDistance = 0.75f;
+    /// Metres: height of the wall sweep capsule of `HasLedge`.
+    float capsuleHeight = 1.0f;
+    /// Metres: radius of the wall sweep capsules.
+    float capsuleRadius = 0.15f;
+    /// Number of world directions swept by `HasLedge`.
+    int capsuleCastIterations = 10;
+
+    // Sphere Cast Parameters (For Top Detection)
+    /// Metres above the hands from which the top probes start.
+    float sphereCastMaxHeight = 1.0f;
+    /// Metres: length of the top probe of `HasLedge`.
+    float sphereCastDistance = 2.0f;
+    /// Metres: radius of the top probe sphere.
+    float sphereCastRadius = 0.1f;
+
+    // Shimmy Casting
+    /// Samples per side in `CastShimmy`.
+    int sideCastIterations = 10;
+    /// Metres: how far to each side `CastShimmy` looks.
+    float sideCastRange = 0.5f;
+    /// Metres: radius of the shimmy capsules; also sets the height of the hanging wall sweep.
+    float sideCastRadius = 0.1f;
+    /// Metres: height of the shimmy capsules and of the hanging wall sweep.
+    float sideCastHeight = 0.5f;
+
+    // Foot Casting
+    /// Layers that count as a wall for the feet (`HasWall`) and for the foot IK.
+    hh::PhysicsLayerMask footMask;
+    /// Metres: radius of the foot wall capsule.
+    float footCastRadius = 0.3f;
+    /// Metres: height of the foot wall capsule.
+    float footCapsuleHeight = 1.0f;
+    /// Metres: reach of the foot wall sweep.
+    float footCastDistance = 1.0f;
+
+    // Matching Position Parameters
+    /// Seconds of the tween that carries the character onto the ledge at the start.
+    float startClimbMatchTime = 0.15f;
+    /// Easing of tweens given no curve of their own: linear progress 0..1 to interpolation factor.
+    hh::Curve defaultMatchingCurve;
+
+    /// The climbing state machine. Its states' tunables are level data too.
+    ClimbStateContext _context;
+
+    // Debug
+    /// Colour of the shimmy debug drawing.
+    hh::Rgba debugColor{0.0f, 0.0f, 0.0f, 0.0f};
+
+    /// Seconds a ledge stays refused by `HasLedge` after `BlockCurrentLedge`.
+    static constexpr float LedgeBlockTime = 1.0f;
+    /// Seconds the held ledge may be missing before the climb ends.
+    static constexpr float MaxTimeWithoutLedge = 0.1f;
+
+    ClimbAbility();
+    ~ClimbAbility() override;
+
+    // AbstractAbility
+
+    /// False on the ground; in the air, whether `HasLedge` finds a ledge (which it then stores).
+    bool ReadyToRun() override;
+    void OnStartAbility() override;
+    void UpdateAbility() override;
+    void OnStopAbility() override;
+
+    // Detection
+
+    /// From the air: sweeps around the hands and takes the ledge most squarely in front of the character.
+    /// True when one was found; it is then the current ledge and the hanging nodes are placed on it.
+    bool HasLedge();
+    /// While hanging: finds the held edge again in front of the hands, or re-acquires one after it was lost.
+    /// False clears the current ledge, except when the edge found carries an ignored tag.
+    bool HasCurrentLedge();
+    /// Whether the character's capsule at the hanging position of that pair of hits overlaps nothing in
+    /// `obstacleMask` (triggers ignored).
+    bool PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit);
+    /// Hanging position for a wall hit and a top hit: topHit.point + up * offsetOnLedge.y +
+    /// flat(horHit.normal) * offsetOnLedge.x.
+    hh::Vec3 GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const;
+    /// Hanging rotation for a wall hit: facing the wall, upright (identity for a horizontal normal of zero).
+    hh::Quat GetCharacterRotationOnLedge(const hh::CastHit& horHit) const;
+    /// The hanging pose at the stored grab point ("Climb Hit").
+    hh::Vec3 GetCharacterPositionOnLedge() const;
+    hh::Quat GetCharacterRotationOnLedge() const;
+    /// Re-places the grab point and hanging position nodes on the current ledge's collider.
+    void UpdateClimbHit();
+    /// Measures the free edge to one side (direction -1 left, +1 right) into shimmyDistance, and asks for an
+    /// outside corner when the edge ends there and the stick points that way.
+    void CastShimmy(float& shimmyDistance, int direction);
+    /// Both sides: left, then right.
+    void CheckLedgeSide();
+    /// Whether there is a wall in front of the feet (braced hang); the hit goes to the wall hit.
+    bool HasWall();
+    /// Clears the current collider and both current hits.
+    void ResetClimbVars();
+
+    // Debug drawing, forwarded to the character's `CastDebug` when it has one.
+
+    void DrawSphere(const hh::Vec3& center, float radius, const hh::Rgba& color, float duration);
+    void DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color, float duration);
+    void DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color, float duration);
+
+    // Requests to the current climbing state.
+
+    void Idle();
+    void ClimbUp();
+    void Jump();
+    void Drop();
+    /// Sets the outside-corner state's side, then forwards the request.
+    void CornerOut(CornerSide side);
+
+    // Operations the climbing states call.
+
+    /// A tween to the pose eased by `defaultMatchingCurve`.
+    void DoTween(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, float duration,
+                 hh::Collider* targetLedge);
+    /// Starts a tween of the character to the pose over duration seconds, eased by curve. The goal is a node
+    /// on targetLedge's collider (none: the scene root), so a moving ledge carries it along; a large turn
+    /// follows a curved path.
+    void DoTween(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, float duration,
+                 const hh::Curve& curve, hh::Collider* targetLedge);
+    /// Ends the climb when animationState reaches targetNormalizedTime, matching the right foot onto
+    /// targetMatchPosition between 40 % and 90 % of it; collision is off meanwhile.
+    void FinishAfterAnimation(std::string animationState, const hh::Vec3& targetMatchPosition,
+                              const hh::Quat& targetMatchRotation, float targetNormalizedTime);
+    /// The same without target matching.
+    void FinishAfterAnimation(std::string animationState, float targetNormalizedTime);
+    /// Launches the character off the wall: collision on, root motion off, the velocity (m/s), gravity on
+    /// when asked.
+    void SetVelocity(const hh::Vec3& velocity, bool gravity);
+    /// Stops pinning the character to the ledge (and counting lost-ledge time).
+    void DisableTransformUpdate();
+    /// Resumes pinning, braced ("HangWeight" 0 at once).
+    void EnableTransformUpdate();
+    /// `HasLedge` refuses the current collider for `LedgeBlockTime` seconds.
+    void BlockCurrentLedge();
+    /// The quadratic Bezier point (1 - t)^2 start + 2 (1 - t) t bezier + t^2 end; t is not clamped.
+    static hh::Vec3 BezierLerp(const hh::Vec3& start, const hh::Vec3& end, const hh::Vec3& bezier, float t);
+
+    // Read-only properties.
+
+    float CapsuleCastHeight() const { return capsuleHeight; }
+    float CapsuleCastRadius() const { return capsuleRadius; }
+    float SphereCastHeight() const { return sphereCastMaxHeight; }
+    float SphereCastRadius() const { return sphereCastRadius; }
+    hh::PhysicsLayerMask ClimbMask() const { return climbMask; }
+    hh::Collider* CurrentCollider() const { return _currentCollider.Get(); }
+    const std::vector<std::string>& IgnoreTags() const { return ignoreTags; }
+
+    // Runtime values, for the climbing code's tests and debugging views.
+
+    const hh::CastHit& CurrentHorizontalHit() const { return _currentHorizontalHit; }
+    const hh::CastHit& CurrentTopHit() const { return _currentTopHit; }
+    const hh::CastHit& WallHit() const { return _wallHit; }
+    float HangWeight() const { return _hangWeight; }
+    hh::Vec2 LocalCoordMove() const { return _localCoordMove; }
+    float LeftDistanceToShimmy() const { return _leftDistanceToShimmy; }
+    float RightDistanceToShimmy() const { return _rightDistanceToShimmy; }
+    bool StopRightShimmy() const { return _stopRightShimmy; }
+    bool StopLeftShimmy() const { return _stopLeftShimmy; }
+    bool IsDoingTween() const { return _isDoingTween; }
+    float CurrentTweenWeight() const { return _currentTweenWeight; }
+    bool IsWaitingAnimation() const { return _waitingAnimation; }
+    const std::string& AnimationStateToWait() const { return _animationStateToWait; }
+    bool IsUpdatingTransform() const { return _updateTransform; }
+    float TimeWithoutLedge() const { return _timeWithoutLedge; }
+    hh::Collider* LedgeBlocked() const { return _ledgeBlocked.Get(); }
+    float TimeBlockStarted() const { return _timeBlockStarted; }
+    /// "Climb Char Target": the hanging position, a child of the held ledge's collider.
+    hh::SceneNode* TargetClimbCharPos() const;
+    /// "Climb Hit": the grab point (forward = the wall's outward normal), a child of the held ledge's collider.
+    hh::SceneNode* ClimbTargetHit() const;
+    /// "Climb Tween Target": the goal pose of the running tween.
+    hh::SceneNode* TweenTarget() const;
+
+    // The detection's thresholds, as the operations above apply them.
+
+    /// A wall hit is refused when the face turns away from the character's facing: -(normal . forward) < -0.1.
+    static bool FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward);
+    /// A top hit is a ledge top when normal . up >= 0.5 (no steeper than 60 degrees).
+    static bool IsLedgeTop(const hh::Vec3& topNormal);
+    /// `HasLedge` snaps to a grab point only when its forward . the character's forward < 0.2.
+    static bool AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& forward);
+    /// A shimmy hit counts as the held face when normal . heldNormal >= 0.7.
+    static bool IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal);
+    /// Whether a block set at blockStart still refuses its collider at time now: now - blockStart < 1.0 s.
+    static bool IsBlockActive(float now, float blockStart);
+    /// The outside-corner rule of `CastShimmy`: the side ends (distance <= range * minRatio), the stick is
+    /// pushed sideways (|inputX| >= 0.2) and towards that side (direction +1: inputX not negative; -1: not
+    /// positive).
+    static bool RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX, int direction);
+    /// The vertical-plane flattening of a normal: (x, 0, z) normalised, zero when its length is 0.00001 or less.
+    static hh::Vec3 Flat(const hh::Vec3& normal);
+
+protected:
+    void Awake() override;
+
+private:
+    // Detection steps.
+    bool AnyClimbableNearHands();
+    void SweepDirection(int iteration, std::vector<hh::CastHit>& wallCandidates,
+                        std::vector<hh::CastHit>& topCandidates);
+    bool TryWallCandidate(const hh::CastHit& wall, hh::CastHit& outWall, hh::CastHit& outTop);
+    bool IsIgnored(const hh::Collider* collider) const;
+    bool IsRefusedByBlock(const hh::Collider* collider) const;
+    bool TrackCurrentLedge(const hh::CastHit& wall);
+    bool ReacquireLedge(const hh::CastHit& wall);
+    void SnapToGrabPoint(const hh::Collider& collider, hh::CastHit& wall, hh::CastHit& top, bool checkFacing);
+    int CountHeldFaceHits(const hh::Vec3& origin, float halfHeight);
+    void SetCurrentLedge(const hh::CastHit& wall, const hh::CastHit& top);
+
+    // Runtime steps.
+    void UpdateContextVars();
+    void ProccessInput();
+    void ProccesMovement();
+    void SetCharacterPosition();
+    void UpdateFootWall();
+    void UpdateTween();
+    void FinishTween();
+    void CreateTransforms();
+    bool UpdateFinishing();
+    void FollowMovingLedge();
+    void UpdateHanging();
+    void UpdateShimmyStops();
+    void UpdateLedgeLost();
+    void ApplyTweenPose(float eased);
+
+    hh::PhysicsWorld& Physics() const;
+    hh::SceneNode& Transform() const;
+    hh::Vec3 GrabPosition() const;
+    void SetHangWeightParameter(float value);
+    void SetFloatParameter(int id, float value);
+    void DampFloatParameter(int id, float value, float dampTime);
+    hh::SceneNode* NodeOf(const hh::Ref<hh::GameObject>& object) const;
+    hh::GameObject& CreateHelperObject(const char* name);
+
+    hh::Ref<IMover> _mover;
+    hh::Ref<ICapsule> _capsule;
+    hh::Ref<ClimbIK> _climbIK;
+    hh::Ref<CastDebug> _debug;
+    hh::Ref<hh::Collider> _currentCollider;
+    hh::CastHit _currentHorizontalHit;
+    hh::CastHit _currentTopHit;
+    hh::CastHit _wallHit;
+    float _hangWeight = 0.0f;
+    float _hangvel = 0.0f;
+    hh::Ref<hh::GameObject> _targetClimbCharPos;
+    hh::Ref<hh::GameObject> _climbTargetHit;
+    hh::Vec3 _lastHitPoint;
+    float _timeWithoutLedge = 0.0f;
+    hh::Ref<hh::GameObject> _mainCamera;
+    hh::Vec2 _localCoordMove;
+    bool _updateTransform = true;
+    bool _waitingAnimation = false;
+    std::string _animationStateToWait;
+    bool _matchTarget = false;
+    hh::Vec3 _matchTargetPosition;
+    hh::Quat _matchTargetRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    float _targetNormalizedTime = 0.0f;
+    bool _isDoingTween = false;
+    float _currentTweenWeight = 0.0f;
+    float _tweenDuration = 0.0f;
+    float _tweenStartTime = 0.0f;
+    float _tweenStep = 0.0f;
+    hh::Vec3 _tweenStartPosition;
+    hh::Quat _tweenStartRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    hh::Vec3 _tweenBezierPoint;
+    hh::Ref<hh::GameObject> _tweenTarget;
+    hh::Curve _targetCurve;
+    float _leftDistanceToShimmy = 0.0f;
+    float _rightDistanceToShimmy = 0.0f;
+    float _shimmyMinRatio = 0.5f;
+    bool _stopRightShimmy = false;
+    bool _stopLeftShimmy = false;
+    hh::Ref<hh::Collider> _ledgeBlocked;
+    float _timeBlockStarted = 0.0f;
+
+    // Cast results and candidate lists, kept so that a hanging frame does not allocate once they have grown.
+    std::vector<hh::Collider*> _overlaps;
+    std::vector<hh::CastHit> _wallHits;
+    std::vector<hh::CastHit> _topHits;
+    std::vector<hh::CastHit> _candidateWalls;
+    std::vector<hh::CastHit> _candidateTops;
+    std::vector<ClimbablePoint> _climbablePoints;
+};
