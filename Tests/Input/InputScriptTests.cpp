@@ -1,0 +1,101 @@
+#include "Engine/Input/InputScript.h"
+
+#include <gtest/gtest.h>
+
+namespace hh
+{
+namespace
+{
+
+const char* JumpScript = R"({"steps": [
+    {"time": 0.5, "move": [0, 1]},
+    {"time": 1.0, "move": [0, 1], "hold": ["Jump", "Sprint"]},
+    {"time": 1.1, "move": [0.5, 0.5], "look": [3, -2], "hold": ["Sprint"]},
+    {"time": 2.0}
+]})";
+
+TEST(InputScript, HoldsEachStepUntilTheNextAndIsNeutralBeforeTheFirst)
+{
+    std::string error;
+    const std::optional<InputScript> script = InputScript::Parse(JumpScript, "jump.json", error);
+    ASSERT_TRUE(script.has_value()) << error;
+
+    struct Expected
+    {
+        double time;
+        Vec2 move;
+        bool jump;
+        bool sprint;
+    };
+    const Expected table[] = {
+        {0.0, Vec2::Zero(), false, false},   {0.49, Vec2::Zero(), false, false}, {0.5, Vec2(0, 1), false, false},
+        {0.99, Vec2(0, 1), false, false},    {1.0, Vec2(0, 1), true, true},       {1.05, Vec2(0, 1), true, true},
+        {1.1, Vec2(0.5f, 0.5f), false, true}, {1.9, Vec2(0.5f, 0.5f), false, true}, {2.0, Vec2::Zero(), false, false},
+        {100.0, Vec2::Zero(), false, false},
+    };
+    for (const Expected& row : table)
+    {
+        const ActionState actions = script->At(row.time);
+        EXPECT_EQ(actions.move, row.move) << "at " << row.time;
+        EXPECT_EQ(actions.jump, row.jump) << "at " << row.time;
+        EXPECT_EQ(actions.sprint, row.sprint) << "at " << row.time;
+        EXPECT_FALSE(actions.crouch || actions.drop || actions.crawl || actions.roll || actions.interact);
+    }
+    EXPECT_EQ(script->At(1.5).look, Vec2(3.0f, -2.0f));
+}
+
+TEST(InputScript, AFrameClockAHairShortOfAStepStillReachesIt)
+{
+    std::string error;
+    const auto script = InputScript::Parse(R"({"steps": [{"time": 1.0, "hold": ["Roll"]}]})", "roll.json", error);
+    ASSERT_TRUE(script.has_value()) << error;
+
+    // Sixty frames of a float 1/60 s add up to a little less than one second in some orders.
+    EXPECT_TRUE(script->At(1.0 - 1e-9).roll);
+    EXPECT_FALSE(script->At(1.0 - 1e-3).roll);
+}
+
+struct BadScript
+{
+    const char* name;
+    const char* text;
+    const char* error;
+};
+
+const BadScript BadScripts[] = {
+    {"BadJsonNamesItsLine", "{\"steps\": [\n  {\"time\": 0}\n  {\"time\": 1}\n]}", "s.json:3: bad JSON"},
+    {"UnknownAction", R"({"steps": [{"time": 0, "hold": ["Jmp"]}]})", "s.json: /steps/0/hold/0: unknown action \"Jmp\""},
+    {"StickAsAButton", R"({"steps": [{"time": 0, "hold": ["Move"]}]})", "s.json: /steps/0/hold/0: Move is a stick"},
+    {"StepsOutOfOrder", R"({"steps": [{"time": 1}, {"time": 0.5}]})", "s.json: /steps/1/time: steps must be in time order"},
+    {"NegativeTime", R"({"steps": [{"time": -1}]})", "s.json: /steps/0/time: a step's time must not be negative"},
+    {"MissingTime", R"({"steps": [{"move": [0, 1]}]})", "s.json: /steps/0: a step needs a \"time\""},
+    {"UnknownKey", R"({"steps": [{"time": 0, "jump": true}]})", "s.json: /steps/0/jump: a step has no field \"jump\""},
+    {"StickWithThreeNumbers", R"({"steps": [{"time": 0, "move": [0, 1, 2]}]})", "s.json: /steps/0/move: expected"},
+    {"NoSteps", R"({"stepz": []})", "s.json: an input script is an object with a \"steps\" list"},
+};
+
+class BadInputScript : public testing::TestWithParam<BadScript>
+{
+};
+
+TEST_P(BadInputScript, IsRefusedWithWhereAndWhat)
+{
+    std::string error;
+    const auto script = InputScript::Parse(GetParam().text, "s.json", error);
+
+    EXPECT_FALSE(script.has_value());
+    EXPECT_EQ(error.rfind(GetParam().error, 0), 0u) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInputScript, testing::ValuesIn(BadScripts),
+                         [](const testing::TestParamInfo<BadScript>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(InputScript, MissingFileIsAnError)
+{
+    std::string error;
+    EXPECT_FALSE(InputScript::Load("/nonexistent/script.json", error).has_value());
+    EXPECT_EQ(error, "/nonexistent/script.json: cannot read the file");
+}
+
+} // namespace
+} // namespace hh
