@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -12,7 +13,24 @@ namespace
 
 using Journal = std::vector<std::string>;
 
-/// A character object with a Health whose events are written into a journal as they fire.
+/// Stands for the components a level binds to the death and resurrection events: notes each call by name.
+class OperationJournal : public hh::Component
+{
+public:
+    explicit OperationJournal(Journal& journal) : _journal(journal) {}
+
+    bool ReceiveMessage(std::string_view operation, const hh::Message&) override
+    {
+        _journal.emplace_back(operation);
+        return true;
+    }
+
+private:
+    Journal& _journal;
+};
+
+/// A character object with a Health whose events are written into a journal as they fire; the level
+/// events are bound the way a level binds them, by object and operation name.
 struct HealthFixture
 {
     hh::Scene scene;
@@ -22,9 +40,10 @@ struct HealthFixture
 
     HealthFixture()
     {
+        character.AddComponent<OperationJournal>(journal);
         health.OnRagdoll.Add(this, 1, [this](bool on) { journal.push_back(on ? "ragdoll on" : "ragdoll off"); });
-        health.OnCharacterDeath.Add(this, 2, [this] { journal.push_back("death"); });
-        health.OnCharacterResurrection.Add(this, 3, [this] { journal.push_back("resurrection"); });
+        health.OnCharacterDeath.AddListener(character, "death");
+        health.OnCharacterResurrection.AddListener(character, "resurrection");
         health.OnHealthChanged.Add(this, 4, [this] { journal.push_back("changed"); });
     }
 

@@ -3,6 +3,7 @@
 #include "Assets/Scripts/Interfaces/IDamage.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/LevelEvent.h"
 
 /// The character's hit points. Everything that hurts the character goes through `Damage`; the points
 /// never drop below zero, and death, resurrection and every change are announced through events. Every
@@ -14,9 +15,9 @@ public:
     /// Full hit points.
     int MaxHealthPoints = 100;
     /// Fired when the points reach 0; the level binds the character's reactions (the motor, the scheduler).
-    hh::Event<> OnCharacterDeath;
+    hh::LevelEvent OnCharacterDeath;
     /// Fired when the points are restored to full.
-    hh::Event<> OnCharacterResurrection;
+    hh::LevelEvent OnCharacterResurrection;
 
     /// Takes the points off. Reaching 0 or less sets them to 0 and fires the death sequence (ragdoll on,
     /// then `OnCharacterDeath`), even for a character that is already dead. Negative damage heals without
