@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Animation/AnimationPose.h"
 #include "Engine/Animation/HumanBodyBones.h"
 #include "Engine/Animation/IKGoal.h"
 #include "Engine/Core/Quat.h"
@@ -180,6 +181,9 @@ public:
     /// nullptr without an asset, and for bones the rig does not have (the shoulders).
     SceneNode* GetBoneTransform(HumanBodyBones bone);
 
+    /// The animated pose of the last frame (before IK), relative to the character's root.
+    const AnimationPose& CurrentPose() const { return _pose; }
+
     /// Advances states, parameters and events by deltaTime seconds and computes the pose and root motion.
     /// Called by the `AnimationSystem` (frame step 4); tests may call the steps directly.
     void Advance(float deltaTime);
@@ -193,11 +197,6 @@ protected:
     void OnDisable() override;
 
 private:
-    struct ParameterValue
-    {
-        float value = 0.0f;
-        float dampVelocity = 0.0f;
-    };
     struct GoalState
     {
         Vec3 animatedPosition;
@@ -208,21 +207,27 @@ private:
     };
 
     int ParameterIndex(int id) const;
+    void SetParameter(int index, float value);
     int ResolveLayer(int layer, int stateHash) const;
     AnimatorStateInfo StateInfo(int layer, bool next) const;
     void UpdateCurveParameters();
-    void ComputeRootMotion(float deltaTime);
+    void ComputeRootMotion();
+    void ComputePose();
     void FireEvents();
     void ResetIKGoals();
     void PoseRig();
+    HumanoidRig* EnsureRig();
 
     std::shared_ptr<const AnimationAsset> _asset;
-    std::vector<ParameterValue> _parameters;
+    /// Parameter values in the asset's order; bools as 0 and 1.
+    std::vector<float> _parameterValues;
+    std::vector<float> _dampVelocities;
     std::vector<std::unique_ptr<AnimationLayerPlayback>> _layers;
     std::vector<float> _layerWeights;
     std::unique_ptr<TargetMatcher> _matcher;
     std::unique_ptr<HumanoidRig> _rig;
     std::array<GoalState, IKGoalCount> _goals{};
+    AnimationPose _pose;
     Vec3 _deltaPosition;
     Quat _deltaRotation;
     float _speed = 1.0f;

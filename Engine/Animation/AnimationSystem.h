@@ -2,6 +2,7 @@
 
 #include "Engine/Scene/SceneSystem.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace hh
