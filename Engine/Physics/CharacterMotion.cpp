@@ -44,6 +44,8 @@ struct Trace
     Collider* ground = nullptr;
     std::vector<Touch>* touches = nullptr;
     bool landedOnWalkable = false;
+    /// Where the last walkable landing touched (on the collider).
+    btVector3 landing{0, 0, 0};
 
     void Record(const RawHit& hit, CollisionFlags flag)
     {
@@ -119,24 +121,41 @@ public:
                 return;
             }
             const RawHit& hit = _hits.front();
-            const float advance = std::max(0.0f, hit.distance - ContactOffset);
+            // Stop short by the contact offset measured along the normal, so that the gap left is the same
+            // whatever the angle of approach; otherwise two walls of a corner end up with unequal gaps and the
+            // capsule swaps between them from frame to frame.
+            const float approach = std::max(-direction.dot(hit.contactNormal), 0.1f);
+            const float advance = std::max(0.0f, hit.distance - ContactOffset / approach);
             trace.position += direction * advance;
             btVector3 normal = hit.contactNormal;
             const bool walkable = normal.y() >= _walkableNormalY;
             trace.Record(hit, Classify(normal, pass));
-            if (pass == Pass::Down && walkable)
+            // Landing on the rim of a step touches its edge; the face there says whether it can be stood on.
+            if (pass == Pass::Down && (walkable || hit.normal.y() >= _walkableNormalY))
             {
                 trace.landedOnWalkable = true;
+                trace.landing = hit.point;
                 return;
             }
-            if (pass == Pass::Side && !walkable && normal.y() > 0.0f)
+            const btVector3 remaining = displacement - direction * advance;
+            if (pass == Pass::Side && walkable)
+            {
+                // Up a walkable slope: keep the horizontal progress and rise with the surface.
+                planes[planeCount++] = normal;
+                displacement = remaining + btVector3(0, -remaining.dot(normal) / normal.y(), 0);
+                continue;
+            }
+            if (pass == Pass::Side && normal.y() > 0.0f)
             {
                 // Too steep to walk: treat it as a wall, so that sliding along it never climbs it.
                 normal.setY(0.0f);
                 normal = normal.fuzzyZero() ? -direction : normal.normalized();
             }
             planes[planeCount++] = normal;
-            displacement = Clip(requested - (requested - displacement) - direction * advance, planes, planeCount);
+            // Clip what is left of the original motion, not of the last slide: a slide along one wall of a
+            // corner that meets the other wall must stop in the corner, not turn back along the second wall.
+            const float left = remaining.length();
+            displacement = Clip(requested.normalized() * left, planes, planeCount);
             if (pass != Pass::Side && displacement.dot(requested) <= 0.0f)
             {
                 return;
@@ -153,7 +172,9 @@ public:
         const float lift = raised.position.y() - start.y();
         Slide(raised, horizontal, Pass::Side);
         Slide(raised, btVector3(0, -(lift + std::max(0.0f, -vertical)), 0), Pass::Down);
-        if (!raised.landedOnWalkable || raised.position.y() - start.y() > _stepOffset + 1e-3f)
+        // The height of the step is where the capsule stands on it, measured from the bottom of its skin.
+        const float bottom = start.y() - _halfSegment - _radius - ContactOffset;
+        if (!raised.landedOnWalkable || raised.landing.y() - bottom > _stepOffset + 1e-3f)
         {
             return false;
         }
