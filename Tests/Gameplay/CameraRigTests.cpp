@@ -1,9 +1,14 @@
 #include "Assets/Scripts/Components/CameraTargetFollow.h"
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Assets/Scripts/Player/CameraFollow.h"
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -15,6 +20,126 @@ void ExpectNear(const hh::Vec3& actual, const hh::Vec3& expected)
     EXPECT_NEAR(actual.x, expected.x, Tolerance);
     EXPECT_NEAR(actual.y, expected.y, Tolerance);
     EXPECT_NEAR(actual.z, expected.z, Tolerance);
+}
+
+/// A character with its input state and camera rig, and a camera target turned to yawDegrees at creation.
+struct RigFixture
+{
+    hh::Scene scene;
+    hh::GameObject* character = nullptr;
+    hh::GameObject* target = nullptr;
+    QUIL::Mobile::Inputs::MobileInputs* inputs = nullptr;
+    CameraFollow* rig = nullptr;
+
+    explicit RigFixture(float yawDegrees = 0.0f)
+    {
+        hh::Scene::ConstructionScope scope(scene);
+        character = &scene.CreateObject("Character");
+        target = &scene.CreateObject("CameraTarget");
+        target->Node().SetRotation(hh::Quat::Euler(0.0f, yawDegrees, 0.0f));
+        inputs = &character->AddComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        rig = &character->AddComponent<CameraFollow>();
+        rig->CameraTarget = target;
+    }
+
+    void Look(hh::Vec2 look, int frames)
+    {
+        inputs->LookInput(look);
+        for (int i = 0; i < frames; ++i)
+        {
+            scene.Tick(1.0f / 60.0f);
+        }
+    }
+
+    /// The target's world rotation as (pitch, yaw), pitch in (-180, 180].
+    hh::Vec2 TargetAngles() const
+    {
+        const hh::Vec3 euler = target->Node().Rotation().EulerAngles();
+        return {hh::MathUtil::DeltaAngle(0.0f, euler.x), euler.y};
+    }
+};
+
+struct RigCase
+{
+    const char* name;
+    float sensitivity;
+    hh::Vec2 look;
+    int frames;
+    float expectedYaw;
+    float expectedPitch;
+};
+
+TEST(CameraRigTests, LookInputTurnsTheTargetWithWrappedYawAndClampedPitch)
+{
+    const std::vector<RigCase> cases = {
+        {"below the threshold", 1.5f, {0.05f, 0.05f}, 10, 0.0f, 0.0f},
+        {"just over the threshold", 1.5f, {0.1f, 0.0f}, 1, 0.15f, 0.0f},
+        {"no frame-time scaling", 1.5f, {2.0f, 4.0f}, 3, 9.0f, 18.0f},
+        {"pitch up to the top clamp", 1.0f, {0.0f, 8.0f}, 10, 0.0f, 70.0f},
+        {"pitch down to the bottom clamp", 1.0f, {0.0f, -4.5f}, 10, 0.0f, -30.0f},
+        {"yaw past a full turn", 1.0f, {361.0f, 0.0f}, 1, 1.0f, 0.0f},
+        {"yaw 700 in one frame wraps once", 1.0f, {700.0f, 0.0f}, 1, 340.0f, 0.0f},
+        {"yaw accumulated past a full turn", 1.0f, {10.0f, 0.0f}, 37, 10.0f, 0.0f},
+        {"negative yaw past a full turn", 1.0f, {-361.0f, 0.0f}, 1, 359.0f, 0.0f},
+    };
+    for (const RigCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RigFixture fixture;
+        fixture.rig->CameraSensetivity = c.sensitivity;
+
+        fixture.Look(c.look, c.frames);
+
+        const hh::Vec2 angles = fixture.TargetAngles();
+        EXPECT_NEAR(angles.x, c.expectedPitch, Tolerance);
+        EXPECT_NEAR(angles.y, c.expectedYaw, 1e-3f);
+    }
+}
+
+TEST(CameraRigTests, ClampAngleWrapsOnceThenClamps)
+{
+    constexpr float lowest = std::numeric_limits<float>::lowest();
+    constexpr float highest = std::numeric_limits<float>::max();
+    struct Case
+    {
+        float angle, low, high, expected;
+    };
+    const std::vector<Case> cases = {
+        {361.0f, lowest, highest, 1.0f},   {-361.0f, lowest, highest, -1.0f}, {360.0f, lowest, highest, 360.0f},
+        {725.0f, lowest, highest, 365.0f}, {-800.0f, lowest, highest, -440.0f}, {-400.0f, -30.0f, 70.0f, -30.0f},
+        {390.0f, -30.0f, 70.0f, 30.0f},    {80.0f, -30.0f, 70.0f, 70.0f},     {10.0f, 20.0f, 5.0f, 20.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(CameraFollow::ClampAngle(c.angle, c.low, c.high), c.expected) << c.angle;
+    }
+}
+
+TEST(CameraRigTests, PositivePitchTiltsTheTargetDownFromItsYawAtCreation)
+{
+    RigFixture fixture(90.0f);
+    fixture.rig->CameraSensetivity = 1.0f;
+
+    fixture.Look({0.0f, 20.0f}, 1);
+
+    const hh::Vec3 forward = fixture.target->Node().Forward();
+    const float pitch = 20.0f * hh::MathUtil::DegToRad;
+    ExpectNear(forward, {std::cos(pitch), -std::sin(pitch), 0.0f});
+}
+
+TEST(CameraRigTests, ALockedCameraIgnoresLookButKeepsApplyingTheOverride)
+{
+    RigFixture fixture(30.0f);
+    fixture.rig->CameraSensetivity = 1.0f;
+    fixture.Look({0.0f, 10.0f}, 1);
+    fixture.rig->LockCameraPosition = true;
+    fixture.rig->CameraAngleOverride = 5.0f;
+
+    fixture.Look({40.0f, 40.0f}, 5);
+
+    EXPECT_NEAR(fixture.TargetAngles().x, 15.0f, Tolerance);
+    EXPECT_NEAR(fixture.TargetAngles().y, 30.0f, Tolerance);
+    EXPECT_NEAR(fixture.rig->TargetPitch(), 10.0f, Tolerance);
 }
 
 /// Moves its object by a fixed step in every per-frame update, as a character walking in Update does.

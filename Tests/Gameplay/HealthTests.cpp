@@ -1,4 +1,8 @@
+#include "Assets/Scripts/Components/DamageTrigger.h"
 #include "Assets/Scripts/Components/Health.h"
+#include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +174,124 @@ TEST(HealthTests, FallingBelowHeightMinusOneKillsInThatFrame)
 
         EXPECT_EQ(std::count(fixture.journal.begin(), fixture.journal.end(), "death"), c.expectedDeaths);
     }
+}
+
+/// Walks its character controller along x at a set speed, in the physics step as a motor does.
+class Walk : public hh::Component
+{
+public:
+    float speed = 0.0f;
+
+protected:
+    void FixedUpdate() override
+    {
+        if (auto* controller = GetComponent<hh::CharacterController>())
+        {
+            controller->Move({speed * GetScene().Clock().DeltaTime(), 0.0f, 0.0f});
+        }
+    }
+};
+
+/// A floor, a 1 m wide damage volume across it at x = 3, and a walking character with a Health.
+struct DamageVolumeFixture
+{
+    hh::Scene scene;
+    hh::GameObject& character = scene.CreateObject("Character");
+    DamageTrigger* trigger = nullptr;
+    Health* health = nullptr;
+    Walk* walk = nullptr;
+
+    explicit DamageVolumeFixture(bool characterCanBeHurt = true)
+    {
+        hh::GameObject& floor = scene.CreateObject("Floor");
+        floor.Node().SetPosition({0.0f, -0.5f, 0.0f});
+        floor.AddComponent<hh::BoxCollider>().SetSize({40.0f, 1.0f, 10.0f});
+
+        hh::GameObject& volume = scene.CreateObject("Spikes");
+        volume.Node().SetPosition({3.0f, 1.0f, 0.0f});
+        auto& box = volume.AddComponent<hh::BoxCollider>();
+        box.SetSize({1.0f, 2.0f, 4.0f});
+        box.SetTrigger(true);
+        trigger = &volume.AddComponent<DamageTrigger>();
+
+        character.SetTag("Player");
+        character.AddComponent<hh::CharacterController>().SetCenter({0.0f, 1.0f, 0.0f});
+        walk = &character.AddComponent<Walk>();
+        if (characterCanBeHurt)
+        {
+            health = &character.AddComponent<Health>();
+        }
+    }
+
+    void RunSeconds(float seconds)
+    {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame)
+        {
+            scene.Tick(1.0f / 60.0f);
+        }
+    }
+};
+
+struct VolumeCase
+{
+    const char* name;
+    const char* ignoreTag;
+    bool triggerEnabled;
+    int expectedHP;
+};
+
+TEST(HealthTests, ADamageVolumeHurtsWhatEntersItUnlessItsTagIsSpared)
+{
+    const std::vector<VolumeCase> cases = {
+        {"no tag spared", "", true, 50},
+        {"another tag spared", "Enemy", true, 50},
+        {"the character's tag spared", "Player", true, 100},
+        {"volume switched off", "", false, 100},
+    };
+    for (const VolumeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DamageVolumeFixture fixture;
+        fixture.trigger->ignoreTag = c.ignoreTag;
+        fixture.trigger->SetEnabled(c.triggerEnabled);
+
+        // Into the volume and across it, two seconds inside it in all.
+        fixture.walk->speed = 1.0f;
+        fixture.RunSeconds(4.0f);
+
+        EXPECT_GT(fixture.character.Node().Position().x, 3.5f);
+        EXPECT_EQ(fixture.health->CurrentHP(), c.expectedHP);
+    }
+}
+
+TEST(HealthTests, ADamageVolumeHurtsOncePerEntry)
+{
+    DamageVolumeFixture fixture;
+    fixture.trigger->DamagePoints = 30;
+
+    // In and standing inside: one hit.
+    fixture.walk->speed = 1.0f;
+    fixture.RunSeconds(2.9f);
+    fixture.walk->speed = 0.0f;
+    fixture.RunSeconds(2.0f);
+    EXPECT_EQ(fixture.health->CurrentHP(), 70);
+
+    // Out the far side and back in: a second hit.
+    fixture.walk->speed = 2.0f;
+    fixture.RunSeconds(1.5f);
+    fixture.walk->speed = -2.0f;
+    fixture.RunSeconds(1.0f);
+    EXPECT_EQ(fixture.health->CurrentHP(), 40);
+}
+
+TEST(HealthTests, ADamageVolumeLeavesWhatCannotBeHurtAlone)
+{
+    DamageVolumeFixture fixture(false);
+    fixture.walk->speed = 1.0f;
+
+    fixture.RunSeconds(4.0f);
+
+    EXPECT_GT(fixture.character.Node().Position().x, 3.5f);
 }
 
 } // namespace

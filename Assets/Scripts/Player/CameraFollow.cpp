@@ -1,0 +1,51 @@
+#include "Assets/Scripts/Player/CameraFollow.h"
+
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Engine/Core/Quat.h"
+
+#include <algorithm>
+#include <limits>
+
+void CameraFollow::Awake()
+{
+    inputs = GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+    if (CameraTarget)
+    {
+        _targetYaw = CameraTarget->Node().Rotation().EulerAngles().y;
+    }
+}
+
+void CameraFollow::LateUpdate() { CameraRotation(); }
+
+void CameraFollow::CameraRotation()
+{
+    if (inputs && inputs->Look.SqrLength() >= _threshold && !LockCameraPosition)
+    {
+        _targetYaw += inputs->Look.x * CameraSensetivity;
+        _targetPitch += inputs->Look.y * CameraSensetivity;
+    }
+    _targetYaw = ClampAngle(_targetYaw, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+    _targetPitch = ClampAngle(_targetPitch, BottomClamp, TopClamp);
+    if (CameraTarget)
+    {
+        CameraTarget->Node().SetRotation(hh::Quat::Euler(_targetPitch + CameraAngleOverride, _targetYaw, 0.0f));
+    }
+}
+
+float CameraFollow::ClampAngle(float lfAngle, float lfMin, float lfMax)
+{
+    if (lfAngle < -360.0f)
+    {
+        lfAngle += 360.0f;
+    }
+    if (lfAngle > 360.0f)
+    {
+        lfAngle -= 360.0f;
+    }
+    // Not std::clamp: a minimum above the maximum must give the minimum, not undefined behaviour.
+    if (lfAngle < lfMin)
+    {
+        return lfMin;
+    }
+    return std::min(lfAngle, lfMax);
+}
