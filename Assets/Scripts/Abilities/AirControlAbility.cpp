@@ -1,0 +1,168 @@
+#include "Assets/Scripts/Abilities/AirControlAbility.h"
+
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Assets/Scripts/Interfaces/IDamage.h"
+#include "Assets/Scripts/Interfaces/IMover.h"
+#include "Engine/Animation/AnimationController.h"
+#include "Engine/Core/MathUtil.h"
+#include "Engine/Core/Smoothing.h"
+#include "Engine/Scene/Scene.h"
+
+#include <cmath>
+
+namespace
+{
+/// Damage of a hard landing from `heightForKillOnLand`.
+constexpr float KillOnLandDamage = 200.0f;
+/// A soft landing is announced only when the character came down at least this fast (m/s); the motor
+/// holds a grounded character at about -5 m/s.
+constexpr float LandingSpeed = -3.0f;
+} // namespace
+
+void AirControlAbility::Awake()
+{
+    _mover = GetComponent<IMover>();
+    _damage = GetComponent<IDamage>();
+    _camera = GetScene().MainCamera();
+}
+
+bool AirControlAbility::ReadyToRun()
+{
+    if (!_mover || !_action)
+    {
+        return false;
+    }
+    return !_mover->IsGrounded() || _action->Jump;
+}
+
+void AirControlAbility::OnStartAbility()
+{
+    if (!_mover || !_action)
+    {
+        return;
+    }
+    _startInput = _action->Move;
+    _targetRotation = CameraYaw();
+    if (_action->Jump && _mover->IsGrounded())
+    {
+        PerformJump();
+    }
+    else
+    {
+        // Falling off an edge (or jump held in the air): keep flying the way the character faces, at the
+        // speed it had.
+        SetAnimationState(animFallState, 0.25f);
+        const hh::Vec3 facing = Node().Forward();
+        hh::Vec3 cameraRight = hh::Vec3::Right();
+        hh::Vec3 cameraForward = hh::Vec3::Forward();
+        if (const hh::GameObject* camera = _camera.Get())
+        {
+            cameraRight = camera->Node().Right();
+            cameraForward = camera->Node().Forward();
+        }
+        cameraForward.y = 0.0f;
+        _startInput = {hh::Vec3::Dot(cameraRight, facing), hh::Vec3::Dot(cameraForward, facing)};
+        _startSpeed = _mover->GetSpeed();
+    }
+    _highestPosition = Node().Position().y;
+    _hardLanding = false;
+}
+
+void AirControlAbility::PerformJump()
+{
+    hh::Vec3 velocity = _mover->GetVelocity();
+    velocity.y = std::sqrt(-2.0f * jumpHeight * _mover->GetGravity());
+    _mover->SetVelocity(velocity);
+    // On whichever layer holds the state, without the check SetAnimationState makes.
+    if (_animator)
+    {
+        _animator->CrossFadeInFixedTime(animJumpState, 0.1f);
+    }
+    _startSpeed = _mover->GetSpeed();
+    // A pushed stick flies at full length; one resting inside 0.1 keeps its small value.
+    if (_startInput.Length() > 0.1f)
+    {
+        _startInput = _startInput.Normalized();
+    }
+}
+
+void AirControlAbility::UpdateAbility()
+{
+    if (!_mover || !_action)
+    {
+        return;
+    }
+    if (_hardLanding)
+    {
+        _mover->ApplyRootMotion(hh::Vec3::One(), false);
+        if (HasFinishedAnimation(animHardLandState))
+        {
+            StopAbility();
+        }
+        return;
+    }
+    const float height = Node().Position().y;
+    if (_mover->IsGrounded())
+    {
+        const float fallHeight = _highestPosition - height;
+        if (fallHeight >= heightForHardLand)
+        {
+            LandHard(fallHeight);
+            return;
+        }
+        // Inside the first 0.1 s this stop is dropped, which lets a jump from the ground leave it.
+        StopAbility();
+    }
+    if (height > _highestPosition)
+    {
+        _highestPosition = height;
+    }
+    _startInput = hh::Smoothing::SmoothDamp(_startInput, _action->Move, _inputVel, airControl, DeltaTime());
+    _mover->Move(_startInput, _startSpeed, _action->Sprint, true);
+    RotateCharacter();
+}
+
+void AirControlAbility::LandHard(float fallHeight)
+{
+    _hardLanding = true;
+    SetAnimationState(animHardLandState, 0.02f);
+    OnLanded.Invoke();
+    if (IDamage* damage = _damage.Get())
+    {
+        const float share = (fallHeight - heightForHardLand) / (heightForKillOnLand - heightForHardLand);
+        damage->Damage(static_cast<int>(share * KillOnLandDamage));
+    }
+}
+
+void AirControlAbility::RotateCharacter()
+{
+    // With the stick released the facing the motor set stands.
+    if (_action->Move == hh::Vec2::Zero() && !_action->Sprint)
+    {
+        return;
+    }
+    _targetRotation = CameraYaw() + std::atan2(_startInput.x, _startInput.y) * hh::MathUtil::RadToDeg;
+    const float yaw = hh::Smoothing::SmoothDampAngle(Node().Rotation().EulerAngles().y, _targetRotation, _angleVel,
+                                                     airControl, DeltaTime());
+    Node().SetRotation(hh::Quat::Euler(0.0f, yaw, 0.0f));
+}
+
+void AirControlAbility::OnStopAbility()
+{
+    if (_mover && _mover->IsGrounded() && !_hardLanding && _mover->GetVelocity().y < LandingSpeed)
+    {
+        OnLanded.Invoke();
+    }
+    _highestPosition = 0.0f;
+    _hardLanding = false;
+    if (_mover)
+    {
+        _mover->StopRootMotion();
+    }
+}
+
+float AirControlAbility::CameraYaw() const
+{
+    const hh::GameObject* camera = _camera.Get();
+    return camera != nullptr ? camera->Node().Rotation().EulerAngles().y : 0.0f;
+}

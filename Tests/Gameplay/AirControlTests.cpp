@@ -1,0 +1,222 @@
+#include "Tests/Gameplay/CharacterScene.h"
+
+#include "Engine/Core/MathUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+/// Yaw of the horizontal direction of a velocity, in degrees (0 along +Z, 90 along +X).
+float HeadingOf(const hh::Vec3& velocity) { return std::atan2(velocity.x, velocity.z) * hh::MathUtil::RadToDeg; }
+
+/// A character standing on flat ground, settled; it notes the vertical velocity the motor has at every
+/// take-off (the moment the air ability has started with a jump).
+struct JumpScene : CharacterScene
+{
+    std::vector<float> takeOffSpeeds;
+
+    explicit JumpScene(float frameLength = Frame, CharacterOptions options = {})
+    {
+        frame = frameLength;
+        AddGround();
+        options.position.y = 0.05f;
+        AddCharacter(options);
+        Run(0.5f);
+        scheduler->OnAbilityStarted.Add(this, 1, [this](AbstractAbility& started) {
+            if (&started == air && mover->GetVelocity().y > 0.0f)
+            {
+                takeOffSpeeds.push_back(mover->GetVelocity().y);
+            }
+        });
+    }
+
+    /// Holds Jump until the character has left the ground, then lets go.
+    void JumpOnce()
+    {
+        Hold({0.0f, 0.0f}, true);
+        RunUntil([this] { return !mover->IsGrounded(); }, 1.0f);
+        Hold({0.0f, 0.0f});
+    }
+
+    bool BackOnItsFeet() const { return IsCurrent(locomotion); }
+};
+
+class JumpApex : public testing::TestWithParam<float>
+{
+};
+
+TEST_P(JumpApex, AJumpLaunchesAtSixMetresPerSecondAndPeaksAtTheJumpHeightWithinOneFramesTravel)
+{
+    const float frame = GetParam();
+    JumpScene world(frame);
+    const float takeOffHeight = world.Position().y;
+    float apex = takeOffHeight;
+
+    world.JumpOnce();
+    world.RunUntil(
+        [&] {
+            apex = std::max(apex, world.Position().y);
+            return world.BackOnItsFeet();
+        },
+        3.0f);
+
+    ASSERT_EQ(world.takeOffSpeeds.size(), 1u);
+    EXPECT_FLOAT_EQ(world.takeOffSpeeds[0], 6.0f);
+    const float rise = apex - takeOffHeight;
+    EXPECT_LE(rise, world.air->jumpHeight + 1e-3f);
+    EXPECT_GE(rise, world.air->jumpHeight - 6.0f * frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(AirControlTests, JumpApex, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+                         [](const testing::TestParamInfo<float>& param) {
+                             return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
+                         });
+
+TEST(AirControlTests, ASoftLandingIsAnnouncedOnceAndWalkingTakesOver)
+{
+    JumpScene world;
+
+    world.JumpOnce();
+    ASSERT_TRUE(world.RunUntil([&] { return world.BackOnItsFeet(); }, 3.0f));
+    world.Run(1.0f);
+
+    EXPECT_EQ(world.landings->count, 1);
+    EXPECT_FALSE(world.mover->IsUsingRootMotion());
+}
+
+TEST(AirControlTests, HoldingJumpJumpsAgainOnEveryLanding)
+{
+    JumpScene world;
+    world.Hold({0.0f, 0.0f}, true);
+
+    ASSERT_TRUE(world.RunUntil([&] { return world.takeOffSpeeds.size() == 3; }, 5.0f));
+    world.Hold({0.0f, 0.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.BackOnItsFeet(); }, 3.0f));
+
+    EXPECT_EQ(world.landings->count, 3);
+    for (const float speed : world.takeOffSpeeds)
+    {
+        EXPECT_FLOAT_EQ(speed, 6.0f);
+    }
+}
+
+TEST(AirControlTests, InTheAirTheStickBendsTheFlightOverAboutTheAirControlTime)
+{
+    // A 10 m high platform whose edge the character walks off along +Z.
+    CharacterScene world;
+    world.AddGround();
+    world.AddBox("Platform", {0.0f, 10.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
+    world.AddCharacter({.position = {0.0f, 10.05f, 0.0f}});
+    world.Hold({0.0f, 1.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.air); }, 3.0f));
+
+    world.Hold({1.0f, 0.0f});
+    world.Run(0.1f);
+    const float earlyHeading = HeadingOf(world.controller->Velocity());
+    world.Run(world.air->airControl - 0.1f);
+    const float headingAtAirControl = HeadingOf(world.controller->Velocity());
+    world.Run(0.5f);
+    const float lateHeading = HeadingOf(world.controller->Velocity());
+
+    ASSERT_TRUE(world.IsCurrent(world.air));
+    // Critically damped over 0.5 s: about 4 degrees after 0.1 s, 56 after 0.5 s, 84 after 1 s.
+    EXPECT_LT(earlyHeading, 10.0f);
+    EXPECT_GT(headingAtAirControl, 45.0f);
+    EXPECT_LT(headingAtAirControl, 65.0f);
+    EXPECT_GT(lateHeading, 78.0f);
+    // The character turns with its flight.
+    EXPECT_GT(world.Yaw(), 60.0f);
+    EXPECT_LT(world.Yaw(), 90.5f);
+}
+
+/// Where a character comes to rest on flat ground whose top is at height 0.
+float RestHeightOnFlatGround()
+{
+    JumpScene world;
+    return world.Position().y;
+}
+
+/// A character released from rest in the air (as a climb lets go), so that the air ability starts at the
+/// height it falls from; it falls onto flat ground.
+struct ReleaseScene : CharacterScene
+{
+    explicit ReleaseScene(float fallHeight, CharacterOptions options = {})
+    {
+        AddGround();
+        options.position.y = RestHeightOnFlatGround() + fallHeight;
+        AddCharacter(options);
+        mover->DisableGravity();
+        Run(0.25f);
+    }
+
+    void Release() { mover->EnableGravity(); }
+};
+
+struct FallCase
+{
+    const char* name;
+    float fallHeight;
+    int damageCalls;
+    int hitPointsLeft;
+};
+
+class FallDamage : public testing::TestWithParam<FallCase>
+{
+};
+
+TEST_P(FallDamage, GrowsFromZeroAtThreeMetresToTwoHundredAtSeven)
+{
+    const FallCase& test = GetParam();
+    CharacterOptions options;
+    options.withHealth = true;
+    // A millimetre more than the table's height: the capsule comes to rest only as exactly as its sweeps.
+    ReleaseScene world(test.fallHeight + 0.001f, options);
+    world.health->MaxHealthPoints = 1000;
+    world.health->RestoreFullHealth();
+    int damageCalls = 0;
+    world.health->OnHealthChanged.Add(&world, 1, [&] { ++damageCalls; });
+    ASSERT_TRUE(world.IsCurrent(world.air));
+
+    world.Release();
+    world.RunUntil([&] { return world.mover->IsGrounded(); }, 3.0f);
+    world.Run(0.25f);
+
+    EXPECT_EQ(damageCalls, test.damageCalls);
+    EXPECT_EQ(world.health->CurrentHP(), test.hitPointsLeft);
+    EXPECT_EQ(world.landings->count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AirControlTests, FallDamage,
+                         testing::Values(FallCase{"JustBelowThreeMetresLandsSoftly", 2.99f, 0, 1000},
+                                         FallCase{"ThreeMetresLandHardWithoutDamage", 3.0f, 1, 1000},
+                                         FallCase{"FiveMetresCostAHundredPoints", 5.0f, 1, 900},
+                                         FallCase{"SevenMetresCostTwoHundredPoints", 7.0f, 1, 800}),
+                         [](const testing::TestParamInfo<FallCase>& param) { return std::string(param.param.name); });
+
+TEST(AirControlTests, AHardLandingPlaysUnderRootMotionAnnouncesItselfOnceAndHandsBackToWalking)
+{
+    CharacterOptions options;
+    options.withHealth = true;
+    options.withAnimator = true;
+    ReleaseScene world(4.001f, options);
+    ASSERT_TRUE(world.IsCurrent(world.air));
+
+    world.Release();
+    ASSERT_TRUE(world.RunUntil([&] { return world.mover->IsUsingRootMotion(); }, 3.0f));
+    EXPECT_TRUE(world.animator->GetCurrentStateInfo(0).IsName("Air.Hard Land") ||
+                world.animator->GetNextStateInfo(0).IsName("Air.Hard Land"));
+    EXPECT_EQ(world.health->CurrentHP(), 50);
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.locomotion); }, 5.0f));
+    world.Run(0.5f);
+
+    EXPECT_EQ(world.landings->count, 1);
+    EXPECT_FALSE(world.mover->IsUsingRootMotion());
+    EXPECT_TRUE(world.mover->IsGrounded());
+}
+
+} // namespace
