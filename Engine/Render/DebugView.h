@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Engine/Core/Vec2.h"
+#include "Engine/UI/UiPanel.h"
+
+#include <string_view>
+
+namespace hh
+{
+
+class Renderer;
+class Scene;
+
+/// The development-only debug view, toggled with `ToggleKey`. While shown, each frame it draws the scene's
+/// debug-draw records (lines, wire spheres, and text labels at their world points) and an overlay panel in
+/// the top-left corner of the safe area: the frame time first, then the lines that code added to the
+/// scene's `DebugOverlay` during the frame (current ability, climbing state, "HangWeight", ...).
+class DebugView
+{
+public:
+    /// SDL's name of the key that shows and hides the view.
+    static constexpr std::string_view ToggleKey = "F3";
+
+    DebugView();
+
+    bool IsVisible() const { return _visible; }
+    void SetVisible(bool visible) { _visible = visible; }
+    void Toggle() { _visible = !_visible; }
+
+    /// Adds the debug records to the renderer's frame and the labels and overlay to the open UI frame.
+    /// frameSeconds: real duration of the last frame. Does nothing while hidden.
+    void Draw(Scene& scene, Renderer& renderer, Vec2 screenSize, float frameSeconds);
+
+private:
+    void DrawRecords(Scene& scene, Renderer& renderer, Vec2 screenSize) const;
+    void DrawOverlay(Scene& scene, float frameSeconds);
+
+    UiPanel _overlay;
+    bool _visible = false;
+};
+
+} // namespace hh

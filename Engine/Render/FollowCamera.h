@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Engine/Core/Quat.h"
+#include "Engine/Core/Vec3.h"
+#include "Engine/Physics/PhysicsLayerMask.h"
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Ref.h"
+#include "Engine/Scene/Routine.h"
+
+namespace hh
+{
+
+/// The platform's follow camera, on the camera object (tagged "MainCamera" for the renderer and for the
+/// gameplay code that reads the camera's heading). It keeps `distance` metres behind a target node,
+/// looking along the target's orientation, so that the game steers the view by turning and moving that
+/// node only (the camera rig does).
+///
+/// It follows after all of the frame's late updates (where the camera rig turns the target), with critically
+/// damped smoothing of the pivot and an exponential ease of the rotation. A sphere cast of
+/// `collisionRadius` from the target towards the camera's place pulls the camera in front of any wall in
+/// between at once, so it never looks through walls; once the way is free it eases back out to `distance`.
+/// Without a physics world in the scene it does not collide. The first follow after a target is set
+/// places the camera without smoothing.
+class FollowCamera : public Component
+{
+public:
+    /// The node to follow (its object); empty: the camera stays where it is.
+    Ref<GameObject> target;
+    /// Metres behind the target along its backward axis.
+    float distance = 4.0f;
+    /// Seconds for the pivot to catch up with the target (critically damped).
+    float positionDamping = 0.08f;
+    /// Seconds for the camera's rotation to close about 63% of the gap to the target's.
+    float rotationDamping = 0.05f;
+    /// Seconds to ease back out after a wall pulled the camera in.
+    float returnDamping = 0.35f;
+    /// Radius of the camera's sphere for the wall check, metres.
+    float collisionRadius = 0.25f;
+    /// The camera comes no closer to the target than this, metres.
+    float minDistance = 0.3f;
+    /// Layers that block the camera (triggers never do). Default: all but "Ignore Raycast" (2), "Player" (3)
+    /// and "Ragdoll" (12).
+    PhysicsLayerMask collisionMask = PhysicsLayerMask::All().Without(2).Without(3).Without(12);
+    /// Full vertical opening angle of the picture, degrees.
+    float verticalFov = 60.0f;
+
+    void SetTarget(GameObject* node);
+    /// Puts the camera at its unobstructed-or-pulled-in place behind the target now, without smoothing.
+    void SnapToTarget();
+    /// One follow step of deltaTime seconds (the frame does this itself; tests may call it directly).
+    void Follow(float deltaTime);
+
+    /// Current distance from the target in metres (less than `distance` while a wall pulls the camera in).
+    float CurrentDistance() const { return _currentDistance; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    static Routine FollowAfterUpdates(Ref<FollowCamera> camera, int generation);
+    float ClearDistance(const Vec3& from, const Vec3& direction, float wanted) const;
+
+    Vec3 _pivot;
+    Vec3 _pivotVelocity;
+    Quat _rotation;
+    float _currentDistance = 0.0f;
+    float _returnVelocity = 0.0f;
+    int _generation = 0;
+    bool _placed = false;
+};
+
+} // namespace hh

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Engine/Render/MeshData.h"
+
+#include <cstdint>
+
+namespace hh
+{
+
+/// Triangles in GPU buffers (a vertex array with positions at attribute 0 and normals at attribute 1).
+/// Needs a current OpenGL context to be made and destroyed; move-only.
+class GpuMesh
+{
+public:
+    explicit GpuMesh(const MeshData& data);
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+    ~GpuMesh();
+
+    /// Issues the draw call; the caller has bound a program and set its uniforms.
+    void Draw() const;
+    size_t TriangleCount() const { return _indexCount / 3; }
+
+private:
+    uint32_t _vertexArray = 0;
+    uint32_t _vertexBuffer = 0;
+    uint32_t _indexBuffer = 0;
+    size_t _indexCount = 0;
+};
+
+} // namespace hh

@@ -1,0 +1,133 @@
+#include "Engine/Render/Mannequin.h"
+
+#include "Engine/Render/TwoBoneIK.h"
+
+namespace hh::Mannequin
+{
+
+namespace
+{
+
+using Bone = HumanBodyBones;
+
+constexpr float HipsRadius = 0.13f;
+constexpr float ChestRadius = 0.15f;
+constexpr float NeckRadius = 0.05f;
+constexpr float HeadRadius = 0.12f;
+constexpr float UpperArmRadius = 0.055f;
+constexpr float LowerArmRadius = 0.045f;
+constexpr float HandRadius = 0.05f;
+constexpr float UpperLegRadius = 0.075f;
+constexpr float LowerLegRadius = 0.06f;
+constexpr float FaceRadius = 0.045f;
+const Vec3 FootSize{0.1f, 0.07f, 0.24f};
+
+struct Limb
+{
+    Bone root;
+    Bone middle;
+    Bone end;
+    float upperLength;
+    float lowerLength;
+    float upperRadius;
+    float lowerRadius;
+    /// Where the joint bends when the animation gives no side: elbows back, knees forward (character frame).
+    Vec3 bendInCharacter;
+};
+
+void AddCapsule(std::vector<MannequinPart>& out, const Vec3& from, const Vec3& to, float radius)
+{
+    MannequinPart part;
+    part.kind = MannequinPart::Kind::Capsule;
+    part.from = from;
+    part.to = to;
+    part.radius = radius;
+    out.push_back(part);
+}
+
+void AddSphere(std::vector<MannequinPart>& out, const Vec3& center, float radius, bool accent = false)
+{
+    MannequinPart part;
+    part.kind = MannequinPart::Kind::Sphere;
+    part.from = center;
+    part.to = center;
+    part.radius = radius;
+    part.accent = accent;
+    out.push_back(part);
+}
+
+void AddLimb(const HumanoidPose& pose, const Limb& limb, std::vector<MannequinPart>& out)
+{
+    if (!pose.Has(limb.root) || !pose.Has(limb.end))
+    {
+        return;
+    }
+    const Vec3 root = pose[limb.root];
+    const Vec3 fallbackBend = pose.rotation * limb.bendInCharacter;
+    const Vec3 pole = pose.Has(limb.middle) ? pose[limb.middle] : root + fallbackBend;
+    const LimbPose solved =
+        TwoBoneIK::Solve(root, pose[limb.end], pole, limb.upperLength, limb.lowerLength, fallbackBend);
+    AddCapsule(out, solved.root, solved.middle, limb.upperRadius);
+    AddCapsule(out, solved.middle, solved.end, limb.lowerRadius);
+    if (limb.end == Bone::LeftHand || limb.end == Bone::RightHand)
+    {
+        AddSphere(out, solved.end, HandRadius);
+        return;
+    }
+    // The foot sits on its heel joint and points along the character's forward.
+    MannequinPart foot;
+    foot.kind = MannequinPart::Kind::Box;
+    foot.rotation = pose.rotation;
+    foot.size = FootSize;
+    foot.from = solved.end + pose.rotation * Vec3(0.0f, -FootSize.y * 0.5f, FootSize.z * 0.3f);
+    out.push_back(foot);
+}
+
+void AddTrunk(const HumanoidPose& pose, std::vector<MannequinPart>& out)
+{
+    const auto chain = [&](Bone from, Bone to, float radius)
+    {
+        if (pose.Has(from) && pose.Has(to))
+        {
+            AddCapsule(out, pose[from], pose[to], radius);
+        }
+    };
+    chain(Bone::Hips, Bone::Spine, HipsRadius);
+    chain(Bone::Spine, Bone::Chest, ChestRadius);
+    chain(Bone::Chest, Bone::Neck, NeckRadius);
+    chain(Bone::Neck, Bone::Head, NeckRadius);
+    chain(Bone::LeftUpperArm, Bone::RightUpperArm, UpperArmRadius);
+    chain(Bone::LeftUpperLeg, Bone::RightUpperLeg, UpperLegRadius);
+    if (pose.Has(Bone::Head))
+    {
+        const Vec3 head = pose[Bone::Head] + pose.rotation * Vec3(0.0f, HeadRadius * 0.6f, 0.0f);
+        AddSphere(out, head, HeadRadius);
+        AddSphere(out, head + pose.rotation * Vec3(0.0f, 0.0f, HeadRadius * 0.85f), FaceRadius, true);
+    }
+}
+
+} // namespace
+
+void Build(const HumanoidPose& pose, const LimbLengths& limbs, std::vector<MannequinPart>& out)
+{
+    out.clear();
+    AddTrunk(pose, out);
+    const Vec3 elbowBend(0.0f, -0.3f, -1.0f);
+    const Vec3 kneeBend(0.0f, 0.0f, 1.0f);
+    const Limb all[4] = {
+        {Bone::LeftUpperArm, Bone::LeftLowerArm, Bone::LeftHand, limbs.upperArm, limbs.lowerArm,
+         UpperArmRadius, LowerArmRadius, elbowBend},
+        {Bone::RightUpperArm, Bone::RightLowerArm, Bone::RightHand, limbs.upperArm, limbs.lowerArm,
+         UpperArmRadius, LowerArmRadius, elbowBend},
+        {Bone::LeftUpperLeg, Bone::LeftLowerLeg, Bone::LeftFoot, limbs.upperLeg, limbs.lowerLeg,
+         UpperLegRadius, LowerLegRadius, kneeBend},
+        {Bone::RightUpperLeg, Bone::RightLowerLeg, Bone::RightFoot, limbs.upperLeg, limbs.lowerLeg,
+         UpperLegRadius, LowerLegRadius, kneeBend},
+    };
+    for (const Limb& limb : all)
+    {
+        AddLimb(pose, limb, out);
+    }
+}
+
+} // namespace hh::Mannequin

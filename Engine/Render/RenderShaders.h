@@ -1,0 +1,108 @@
+#pragma once
+
+namespace hh::RenderShaders
+{
+
+/// Lit surfaces: one sun, a sky/ground ambient, a faint one-metre grid that helps judge distances and
+/// heights, and distance fog into the sky colour. Both sides of a face are lit (level meshes are drawn
+/// double-sided).
+inline constexpr const char* LitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+void main()
+{
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* LitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uCameraPosition;
+uniform vec3 uToLight;
+uniform vec3 uSkyColor;
+uniform float uFogDensity;
+uniform float uGrid;
+out vec4 oColor;
+void main()
+{
+    vec3 normal = normalize(vNormal);
+    vec3 toCamera = normalize(uCameraPosition - vWorld);
+    if (dot(normal, toCamera) < 0.0)
+        normal = -normal;
+    float sun = max(dot(normal, uToLight), 0.0);
+    vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.52, 0.58, 0.68), 0.5 + 0.5 * normal.y);
+    vec3 color = uColor.rgb * (ambient + sun * vec3(0.78, 0.74, 0.66));
+    if (uGrid > 0.0)
+    {
+        // Distance to the nearest whole metre on each axis in pixels; the axis across the face is left
+        // out, since a face at a whole-metre height would otherwise be all line.
+        vec3 distanceToLine = abs(fract(vWorld + 0.5) - 0.5) / (fwidth(vWorld) + 1e-4);
+        distanceToLine += abs(normal) * 1e3;
+        float onLine = 1.0 - clamp(min(min(distanceToLine.x, distanceToLine.y), distanceToLine.z), 0.0, 1.0);
+        color *= 1.0 - uGrid * onLine;
+    }
+    float distance = length(uCameraPosition - vWorld);
+    float fog = 1.0 - exp(-uFogDensity * distance);
+    oColor = vec4(mix(color, uSkyColor, fog), uColor.a);
+}
+)";
+
+/// The blob shadow: a dark disc that fades out towards its rim.
+inline constexpr const char* ShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+void main()
+{
+    vLocal = aPosition.xz;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+inline constexpr const char* ShadowFragment = R"(#version 330 core
+in vec2 vLocal;
+uniform float uOpacity;
+out vec4 oColor;
+void main()
+{
+    float radius = length(vLocal);
+    float alpha = uOpacity * (1.0 - smoothstep(0.35, 1.0, radius));
+    oColor = vec4(0.0, 0.0, 0.0, alpha);
+}
+)";
+
+/// Debug lines, in their own colour, unlit.
+inline constexpr const char* LineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform float uAlphaScale;
+out vec4 vColor;
+void main()
+{
+    vColor = vec4(aColor.rgb, aColor.a * uAlphaScale);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* LineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main()
+{
+    oColor = vColor;
+}
+)";
+
+} // namespace hh::RenderShaders

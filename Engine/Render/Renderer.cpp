@@ -1,0 +1,381 @@
+#include "Engine/Render/Renderer.h"
+
+#include "Engine/Core/MathUtil.h"
+#include "Engine/Render/GlProgram.h"
+#include "Engine/Render/GpuMesh.h"
+#include "Engine/Render/MeshBuilder.h"
+#include "Engine/Render/RenderShaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <epoxy/gl.h>
+
+namespace hh
+{
+
+namespace
+{
+
+constexpr int SphereSegments = 20;
+constexpr int SphereRings = 14;
+constexpr int CylinderSegments = 20;
+constexpr int WireCircleSegments = 24;
+/// The sun comes from above, a little from the front left, so that the faces of a box all differ.
+const Vec3 ToSun = Vec3(-0.35f, 0.85f, -0.4f).Normalized();
+constexpr float FogDensity = 0.006f;
+/// Lines hidden behind geometry are still drawn at this fraction of their opacity.
+constexpr float HiddenLineAlpha = 0.3f;
+/// Shapes are never flattened completely, so that their normal matrix stays finite.
+constexpr float MinScale = 1e-4f;
+
+/// Rotation times inverse scale: turns the unit shape's normals into world normals under a TRS placement.
+std::array<float, 9> NormalMatrix(const Quat& rotation, const Vec3& scale)
+{
+    const Vec3 columns[3] = {rotation * Vec3::Right() / scale.x, rotation * Vec3::Up() / scale.y,
+                             rotation * Vec3::Forward() / scale.z};
+    std::array<float, 9> result{};
+    for (size_t column = 0; column < 3; ++column)
+    {
+        result[column * 3 + 0] = columns[column].x;
+        result[column * 3 + 1] = columns[column].y;
+        result[column * 3 + 2] = columns[column].z;
+    }
+    return result;
+}
+
+Vec3 AtLeast(const Vec3& scale)
+{
+    return {std::max(std::abs(scale.x), MinScale), std::max(std::abs(scale.y), MinScale),
+            std::max(std::abs(scale.z), MinScale)};
+}
+
+} // namespace
+
+struct Renderer::Programs
+{
+    std::unique_ptr<GlProgram> lit;
+    std::unique_ptr<GlProgram> shadow;
+    std::unique_ptr<GlProgram> line;
+
+    struct
+    {
+        int model, normalMatrix, viewProjection, color, cameraPosition, toLight, skyColor, fogDensity, grid;
+    } litUniforms{};
+    struct
+    {
+        int model, viewProjection, opacity;
+    } shadowUniforms{};
+    struct
+    {
+        int viewProjection, alphaScale;
+    } lineUniforms{};
+
+    bool Build(std::string& outError)
+    {
+        lit = GlProgram::Build("lit", RenderShaders::LitVertex, RenderShaders::LitFragment, outError);
+        shadow =
+            GlProgram::Build("shadow", RenderShaders::ShadowVertex, RenderShaders::ShadowFragment, outError);
+        line = GlProgram::Build("line", RenderShaders::LineVertex, RenderShaders::LineFragment, outError);
+        if (!lit || !shadow || !line)
+        {
+            return false;
+        }
+        litUniforms = {
+            lit->Uniform("uModel"),    lit->Uniform("uNormalMatrix"),   lit->Uniform("uViewProjection"),
+            lit->Uniform("uColor"),    lit->Uniform("uCameraPosition"), lit->Uniform("uToLight"),
+            lit->Uniform("uSkyColor"), lit->Uniform("uFogDensity"),     lit->Uniform("uGrid")};
+        shadowUniforms = {shadow->Uniform("uModel"), shadow->Uniform("uViewProjection"),
+                          shadow->Uniform("uOpacity")};
+        lineUniforms = {line->Uniform("uViewProjection"), line->Uniform("uAlphaScale")};
+        return true;
+    }
+};
+
+Renderer::Renderer() : _programs(std::make_unique<Programs>()) {}
+
+Renderer::~Renderer()
+{
+    glDeleteBuffers(1, &_lineBuffer);
+    glDeleteVertexArrays(1, &_lineArray);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(std::string& outError)
+{
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    if (!renderer->_programs->Build(outError))
+    {
+        return nullptr;
+    }
+    renderer->_box = std::make_unique<GpuMesh>(MeshBuilder::UnitBox());
+    renderer->_sphere = std::make_unique<GpuMesh>(MeshBuilder::UnitSphere(SphereSegments, SphereRings));
+    renderer->_cylinder = std::make_unique<GpuMesh>(MeshBuilder::UnitCylinder(CylinderSegments));
+    renderer->_quad = std::make_unique<GpuMesh>(MeshBuilder::UnitQuad());
+
+    glGenVertexArrays(1, &renderer->_lineArray);
+    glGenBuffers(1, &renderer->_lineBuffer);
+    glBindVertexArray(renderer->_lineArray);
+    glBindBuffer(GL_ARRAY_BUFFER, renderer->_lineBuffer);
+    constexpr GLsizei stride = sizeof(LineVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    // OpenGL takes buffer offsets as pointers.
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(sizeof(Vec3)));
+    glBindVertexArray(0);
+    return renderer;
+}
+
+void Renderer::BeginFrame(const CameraView& camera, int width, int height)
+{
+    _camera = camera;
+    _width = std::max(width, 1);
+    _height = std::max(height, 1);
+    const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
+    _viewProjection = Mat4::Perspective(camera.verticalFov, aspect, camera.nearPlane, camera.farPlane) *
+                      Mat4::View(camera.position, camera.rotation);
+    _opaque.clear();
+    _translucent.clear();
+    _shadows.clear();
+    _lines.clear();
+}
+
+void Renderer::AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale,
+                       const Rgba& color, float grid, bool doubleSided)
+{
+    const Vec3 safeScale = AtLeast(scale);
+    Item item;
+    item.mesh = &mesh;
+    item.model = Mat4::TRS(position, rotation, safeScale);
+    item.normalMatrix = NormalMatrix(rotation, safeScale);
+    item.color = color;
+    item.grid = grid;
+    item.doubleSided = doubleSided;
+    item.distance = Vec3::Distance(position, _camera.position);
+    (color.a < 1.0f ? _translucent : _opaque).push_back(item);
+}
+
+void Renderer::DrawBox(const Vec3& center, const Quat& rotation, const Vec3& size, const Rgba& color,
+                       float grid)
+{
+    AddItem(*_box, center, rotation, size, color, grid, false);
+}
+
+void Renderer::DrawSphere(const Vec3& center, float radius, const Rgba& color, float grid)
+{
+    AddItem(*_sphere, center, Quat::Identity(), Vec3::One() * radius, color, grid, false);
+}
+
+void Renderer::DrawCapsule(const Vec3& point1, const Vec3& point2, float radius, const Rgba& color,
+                           float grid)
+{
+    DrawSphere(point1, radius, color, grid);
+    const Vec3 axis = point2 - point1;
+    const float length = axis.Length();
+    if (length < MinScale)
+    {
+        return;
+    }
+    DrawSphere(point2, radius, color, grid);
+    const Quat along = Quat::FromToRotation(Vec3::Up(), axis / length);
+    AddItem(*_cylinder, point1, along, {radius, length, radius}, color, grid, false);
+}
+
+void Renderer::DrawMesh(MeshHandle mesh, const Vec3& position, const Quat& rotation, const Rgba& color,
+                        float grid)
+{
+    if (mesh == 0 || mesh > _meshes.size() || !_meshes[mesh - 1])
+    {
+        return;
+    }
+    AddItem(*_meshes[mesh - 1], position, rotation, Vec3::One(), color, grid, true);
+}
+
+void Renderer::DrawBlobShadow(const Vec3& point, const Vec3& normal, float radius, float opacity)
+{
+    const Vec3 up = normal.Normalized() == Vec3::Zero() ? Vec3::Up() : normal.Normalized();
+    Shadow shadow;
+    shadow.model =
+        Mat4::TRS(point, Quat::FromToRotation(Vec3::Up(), up), Vec3::One() * std::max(radius, MinScale));
+    shadow.opacity = MathUtil::Clamp01(opacity);
+    _shadows.push_back(shadow);
+}
+
+void Renderer::DrawLine(const Vec3& from, const Vec3& to, const Rgba& color)
+{
+    _lines.push_back({from, color});
+    _lines.push_back({to, color});
+}
+
+void Renderer::DrawWireSphere(const Vec3& center, float radius, const Rgba& color)
+{
+    const Vec3 axes[3][2] = {
+        {Vec3::Right(), Vec3::Up()}, {Vec3::Up(), Vec3::Forward()}, {Vec3::Forward(), Vec3::Right()}};
+    for (const auto& plane : axes)
+    {
+        Vec3 previous = center + plane[0] * radius;
+        for (int step = 1; step <= WireCircleSegments; ++step)
+        {
+            const float angle = 2.0f * MathUtil::Pi * static_cast<float>(step) / WireCircleSegments;
+            const Vec3 next = center + (plane[0] * std::cos(angle) + plane[1] * std::sin(angle)) * radius;
+            DrawLine(previous, next, color);
+            previous = next;
+        }
+    }
+}
+
+void Renderer::EndFrame()
+{
+    _stats = {};
+    glViewport(0, 0, _width, _height);
+    glClearColor(_skyColor.r, _skyColor.g, _skyColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    // The unit shapes are wound so that a face is in front when its corners turn clockwise on screen:
+    // cross(b - a, c - a) points out of a face in the left-handed world.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    DrawItems(_opaque);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawShadows();
+    std::sort(_translucent.begin(), _translucent.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    DrawItems(_translucent);
+    DrawLines();
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void Renderer::DrawItems(const std::vector<Item>& items)
+{
+    if (items.empty())
+    {
+        return;
+    }
+    const auto& u = _programs->litUniforms;
+    _programs->lit->Use();
+    GlProgram::Set(u.viewProjection, _viewProjection);
+    GlProgram::Set(u.cameraPosition, _camera.position);
+    GlProgram::Set(u.toLight, ToSun);
+    GlProgram::Set(u.skyColor, Vec3(_skyColor.r, _skyColor.g, _skyColor.b));
+    GlProgram::Set(u.fogDensity, FogDensity);
+    for (const Item& item : items)
+    {
+        if (item.doubleSided)
+        {
+            glDisable(GL_CULL_FACE);
+        }
+        else
+        {
+            glEnable(GL_CULL_FACE);
+        }
+        GlProgram::Set(u.model, item.model);
+        GlProgram::Set(u.normalMatrix, item.normalMatrix);
+        GlProgram::Set(u.color, item.color);
+        GlProgram::Set(u.grid, item.grid);
+        item.mesh->Draw();
+        ++_stats.drawCalls;
+        _stats.triangles += item.mesh->TriangleCount();
+    }
+}
+
+void Renderer::DrawShadows()
+{
+    if (_shadows.empty())
+    {
+        return;
+    }
+    const auto& u = _programs->shadowUniforms;
+    _programs->shadow->Use();
+    GlProgram::Set(u.viewProjection, _viewProjection);
+    glDisable(GL_CULL_FACE);
+    // Pulled towards the camera so the disc never fights with the ground it lies on.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    for (const Shadow& shadow : _shadows)
+    {
+        GlProgram::Set(u.model, shadow.model);
+        GlProgram::Set(u.opacity, shadow.opacity);
+        _quad->Draw();
+        ++_stats.drawCalls;
+        _stats.triangles += _quad->TriangleCount();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::DrawLines()
+{
+    if (_lines.empty())
+    {
+        return;
+    }
+    const auto& u = _programs->lineUniforms;
+    _programs->line->Use();
+    GlProgram::Set(u.viewProjection, _viewProjection);
+    glBindVertexArray(_lineArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _lineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_lines.size() * sizeof(LineVertex)), _lines.data(),
+                 GL_STREAM_DRAW);
+    const auto count = static_cast<GLsizei>(_lines.size());
+    glDisable(GL_DEPTH_TEST);
+    GlProgram::Set(u.alphaScale, HiddenLineAlpha);
+    glDrawArrays(GL_LINES, 0, count);
+    glEnable(GL_DEPTH_TEST);
+    GlProgram::Set(u.alphaScale, 1.0f);
+    glDrawArrays(GL_LINES, 0, count);
+    _stats.drawCalls += 2;
+    _stats.lineSegments = count / 2;
+}
+
+Renderer::MeshHandle Renderer::UploadMesh(const MeshData& mesh)
+{
+    auto uploaded = std::make_unique<GpuMesh>(mesh);
+    for (size_t index = 0; index < _meshes.size(); ++index)
+    {
+        if (!_meshes[index])
+        {
+            _meshes[index] = std::move(uploaded);
+            return static_cast<MeshHandle>(index + 1);
+        }
+    }
+    _meshes.push_back(std::move(uploaded));
+    return static_cast<MeshHandle>(_meshes.size());
+}
+
+void Renderer::ReleaseMesh(MeshHandle mesh)
+{
+    if (mesh == 0 || mesh > _meshes.size())
+    {
+        return;
+    }
+    _meshes[mesh - 1].reset();
+}
+
+size_t Renderer::MeshCount() const
+{
+    return static_cast<size_t>(
+        std::count_if(_meshes.begin(), _meshes.end(), [](const auto& mesh) { return mesh != nullptr; }));
+}
+
+bool Renderer::WorldToScreen(const Vec3& world, Vec2 screenSize, Vec2& outScreen) const
+{
+    Vec3 ndc;
+    if (!_viewProjection.ProjectPoint(world, ndc))
+    {
+        return false;
+    }
+    outScreen = {(ndc.x * 0.5f + 0.5f) * screenSize.x, (0.5f - ndc.y * 0.5f) * screenSize.y};
+    return true;
+}
+
+} // namespace hh

@@ -1,0 +1,288 @@
+#include "Engine/Render/SceneDrawer.h"
+
+#include "Engine/Animation/AnimationAsset.h"
+#include "Engine/Animation/AnimationController.h"
+#include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/CapsuleCollider.h"
+#include "Engine/Physics/CastHit.h"
+#include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/SphereCollider.h"
+#include "Engine/Render/MeshBuilder.h"
+#include "Engine/Render/Palette.h"
+#include "Engine/Scene/Scene.h"
+
+#include <algorithm>
+
+namespace hh
+{
+
+namespace
+{
+
+constexpr float ShadowRayLength = 30.0f;
+/// Height above the ground (metres) at which the shadow has shrunk and faded the most.
+constexpr float ShadowFadeHeight = 10.0f;
+constexpr float ShadowOpacity = 0.55f;
+/// Lift off the ground against depth fighting, on top of the polygon offset.
+constexpr float ShadowLift = 0.01f;
+
+Rgba Darker(const Rgba& color)
+{
+    return {color.r * 0.45f, color.g * 0.45f, color.b * 0.45f, color.a};
+}
+
+Vec3 CapsuleAxis(CapsuleCollider::Direction direction)
+{
+    switch (direction)
+    {
+    case CapsuleCollider::Direction::X:
+        return Vec3::Right();
+    case CapsuleCollider::Direction::Z:
+        return Vec3::Forward();
+    case CapsuleCollider::Direction::Y:
+        break;
+    }
+    return Vec3::Up();
+}
+
+bool HasAnimatedBody(const GameObject& object)
+{
+    return object.GetComponent<AnimationController>() != nullptr ||
+           object.GetComponentInChildren<AnimationController>() != nullptr ||
+           object.GetComponentInParent<AnimationController>() != nullptr;
+}
+
+} // namespace
+
+SceneDrawer::~SceneDrawer()
+{
+    for (const auto& [id, mesh] : _meshes)
+    {
+        _renderer.ReleaseMesh(mesh.handle);
+    }
+}
+
+void SceneDrawer::Draw(Scene& scene, const Palette& palette)
+{
+    ++_frame;
+    _objects.clear();
+    _characters.clear();
+    _boneObjects.clear();
+    _ragdolls.clear();
+    for (GameObject* root : scene.RootObjects())
+    {
+        CollectObjects(*root);
+    }
+    for (AnimationController* controller : _characters)
+    {
+        CollectCharacter(*controller);
+    }
+    PhysicsWorld* world = scene.FindSystem<PhysicsWorld>();
+    for (GameObject* object : _objects)
+    {
+        for (const auto& component : object->Components())
+        {
+            auto* collider = dynamic_cast<Collider*>(component.get());
+            if (collider != nullptr && collider->IsActiveAndEnabled())
+            {
+                DrawCollider(*collider, palette);
+            }
+            const auto* character = dynamic_cast<const CharacterController*>(component.get());
+            if (character != nullptr && character->IsActiveAndEnabled())
+            {
+                DrawShadow(*character, world);
+            }
+        }
+    }
+    for (AnimationController* controller : _characters)
+    {
+        DrawMannequin(*controller, palette);
+    }
+    DropUnusedMeshes();
+}
+
+void SceneDrawer::CollectObjects(GameObject& object)
+{
+    if (!object.IsActiveSelf() || object.IsDestroyed())
+    {
+        return;
+    }
+    _objects.push_back(&object);
+    for (const auto& component : object.Components())
+    {
+        if (auto* controller = dynamic_cast<AnimationController*>(component.get());
+            controller && controller->Asset())
+        {
+            _characters.push_back(controller);
+        }
+    }
+    for (const SceneNode* child : object.Node().Children())
+    {
+        CollectObjects(child->Owner());
+    }
+}
+
+void SceneDrawer::CollectCharacter(AnimationController& controller)
+{
+    bool hasActiveBody = false;
+    for (int index = 0; index < HumanBodyBoneCount; ++index)
+    {
+        SceneNode* bone = controller.GetBoneTransform(static_cast<HumanBodyBones>(index));
+        if (bone == nullptr)
+        {
+            continue;
+        }
+        _boneObjects.insert(&bone->Owner());
+        const auto* collider = bone->Owner().GetComponent<Collider>();
+        hasActiveBody = hasActiveBody || (collider != nullptr && collider->IsActiveAndEnabled());
+    }
+    if (!controller.IsActiveAndEnabled() && hasActiveBody)
+    {
+        _ragdolls.insert(&controller);
+    }
+}
+
+void SceneDrawer::DrawCollider(Collider& collider, const Palette& palette)
+{
+    GameObject& object = collider.GetGameObject();
+    const SceneNode& node = object.Node();
+    const bool isBone = _boneObjects.contains(&object);
+    const Surface surface = isBone ? Surface::Ragdoll : palette.Classify(object, collider.IsTrigger());
+    const Palette::Entry& entry = palette.EntryOf(surface);
+
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider))
+    {
+        _renderer.DrawBox(node.TransformPoint(box->Center()), node.Rotation(), box->Size(), entry.color,
+                          entry.grid);
+        return;
+    }
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider))
+    {
+        _renderer.DrawSphere(node.TransformPoint(sphere->Center()), sphere->Radius(), entry.color,
+                             entry.grid);
+        return;
+    }
+    if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider))
+    {
+        const Vec3 center = node.TransformPoint(capsule->Center());
+        const Vec3 axis = node.TransformDirection(CapsuleAxis(capsule->Axis()));
+        const float half = std::max(capsule->Height() * 0.5f - capsule->Radius(), 0.0f);
+        _renderer.DrawCapsule(center - axis * half, center + axis * half, capsule->Radius(), entry.color,
+                              entry.grid);
+        return;
+    }
+    if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider))
+    {
+        _renderer.DrawMesh(MeshFor(*mesh), node.Position(), node.Rotation(), entry.color, entry.grid);
+        return;
+    }
+    if (const auto* character = dynamic_cast<const CharacterController*>(&collider))
+    {
+        if (HasAnimatedBody(object))
+        {
+            return;
+        }
+        const Vec3 center = character->WorldCenter();
+        const float half = std::max(character->Height() * 0.5f - character->Radius(), 0.0f);
+        _renderer.DrawCapsule(center - Vec3::Up() * half, center + Vec3::Up() * half, character->Radius(),
+                              palette.ColorOf(Surface::Character));
+    }
+}
+
+void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& palette)
+{
+    if (_ragdolls.contains(&controller) || !controller.GetGameObject().IsActiveInHierarchy())
+    {
+        return;
+    }
+    HumanoidPose pose;
+    pose.rotation = controller.Node().Rotation();
+    for (int index = 0; index < HumanBodyBoneCount; ++index)
+    {
+        const auto bone = static_cast<HumanBodyBones>(index);
+        if (const SceneNode* node = controller.GetBoneTransform(bone))
+        {
+            pose.Set(bone, node->Position());
+        }
+    }
+    const AnimationSkeleton& skeleton = controller.Asset()->skeleton;
+    const LimbLengths limbs{skeleton.upperArm, skeleton.lowerArm, skeleton.upperLeg, skeleton.lowerLeg};
+    Mannequin::Build(pose, limbs, _parts);
+    const Rgba body = palette.ColorOf(Surface::Character);
+    for (const MannequinPart& part : _parts)
+    {
+        const Rgba color = part.accent ? Darker(body) : body;
+        switch (part.kind)
+        {
+        case MannequinPart::Kind::Capsule:
+            _renderer.DrawCapsule(part.from, part.to, part.radius, color);
+            break;
+        case MannequinPart::Kind::Sphere:
+            _renderer.DrawSphere(part.from, part.radius, color);
+            break;
+        case MannequinPart::Kind::Box:
+            _renderer.DrawBox(part.from, part.rotation, part.size, color);
+            break;
+        }
+    }
+}
+
+void SceneDrawer::DrawShadow(const CharacterController& character, PhysicsWorld* world)
+{
+    if (world == nullptr)
+    {
+        return;
+    }
+    const Vec3 center = character.WorldCenter();
+    const PhysicsLayerMask mask = PhysicsLayerMask::All().Without(character.GetGameObject().Layer());
+    CastHit hit;
+    if (!world->Raycast(center, Vec3::Down(), hit, ShadowRayLength, mask, QueryTriggers::Ignore))
+    {
+        return;
+    }
+    const float feetHeight = std::max(hit.distance - character.Height() * 0.5f, 0.0f);
+    const float lift = std::min(feetHeight / ShadowFadeHeight, 1.0f);
+    const float radius = character.Radius() * 1.3f * (1.0f - 0.5f * lift);
+    const float opacity = ShadowOpacity * (1.0f - 0.8f * lift);
+    _renderer.DrawBlobShadow(hit.point + hit.normal * ShadowLift, hit.normal, radius, opacity);
+}
+
+Renderer::MeshHandle SceneDrawer::MeshFor(const MeshCollider& collider)
+{
+    CachedMesh& cached = _meshes[collider.StableId()];
+    const auto& vertices = collider.Vertices();
+    const auto& indices = collider.Indices();
+    // SetMesh moves new vectors in, so a changed mesh shows as changed buffers or sizes.
+    const bool unchanged = cached.handle != 0 && cached.vertices == vertices.data() &&
+                           cached.indices == indices.data() && cached.vertexCount == vertices.size() &&
+                           cached.indexCount == indices.size();
+    if (!unchanged)
+    {
+        _renderer.ReleaseMesh(cached.handle);
+        cached.handle = _renderer.UploadMesh(MeshBuilder::FlatMesh(vertices, indices));
+        cached.vertices = vertices.data();
+        cached.indices = indices.data();
+        cached.vertexCount = vertices.size();
+        cached.indexCount = indices.size();
+    }
+    cached.lastFrame = _frame;
+    return cached.handle;
+}
+
+void SceneDrawer::DropUnusedMeshes()
+{
+    std::erase_if(_meshes,
+                  [this](const auto& entry)
+                  {
+                      if (entry.second.lastFrame == _frame)
+                      {
+                          return false;
+                      }
+                      _renderer.ReleaseMesh(entry.second.handle);
+                      return true;
+                  });
+}
+
+} // namespace hh

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Engine/Render/Mannequin.h"
+#include "Engine/Render/Renderer.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace hh
+{
+
+class AnimationController;
+class CharacterController;
+class Collider;
+class GameObject;
+class MeshCollider;
+class Palette;
+class PhysicsWorld;
+class Scene;
+
+/// Turns a scene into the renderer's draw calls, once per frame:
+/// - every enabled collider of an active object as its shape (box, sphere, capsule, triangle mesh), in
+///   the palette's colour for what it is (see `Palette`);
+/// - every character with an animation controller as a mannequin posed from its humanoid bones; while
+///   its controller is off and bone colliders are on (the ragdoll), the bone bodies instead;
+/// - a character capsule without an animation controller as a plain capsule in the character colour;
+/// - a blob shadow on the ground under every character controller, smaller and fainter the higher the
+///   character is, found with one downward ray.
+/// Triangle meshes are uploaded once per mesh and dropped when their collider is gone.
+class SceneDrawer
+{
+public:
+    explicit SceneDrawer(Renderer& renderer) : _renderer(renderer) {}
+    SceneDrawer(const SceneDrawer&) = delete;
+    SceneDrawer& operator=(const SceneDrawer&) = delete;
+    ~SceneDrawer();
+
+    void Draw(Scene& scene, const Palette& palette);
+
+    /// Uploaded triangle meshes currently kept.
+    size_t CachedMeshCount() const { return _meshes.size(); }
+
+private:
+    struct CachedMesh
+    {
+        Renderer::MeshHandle handle = 0;
+        const void* vertices = nullptr;
+        const void* indices = nullptr;
+        size_t vertexCount = 0;
+        size_t indexCount = 0;
+        uint64_t lastFrame = 0;
+    };
+
+    void CollectObjects(GameObject& object);
+    void CollectCharacter(AnimationController& controller);
+    void DrawCollider(Collider& collider, const Palette& palette);
+    void DrawMannequin(AnimationController& controller, const Palette& palette);
+    void DrawShadow(const CharacterController& character, PhysicsWorld* world);
+    Renderer::MeshHandle MeshFor(const MeshCollider& collider);
+    void DropUnusedMeshes();
+
+    Renderer& _renderer;
+    std::unordered_map<uint64_t, CachedMesh> _meshes;
+    std::vector<GameObject*> _objects;
+    std::vector<AnimationController*> _characters;
+    std::unordered_set<const GameObject*> _boneObjects;
+    std::unordered_set<const AnimationController*> _ragdolls;
+    std::vector<MannequinPart> _parts;
+    uint64_t _frame = 0;
+};
+
+} // namespace hh

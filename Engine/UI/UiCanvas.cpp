@@ -1,0 +1,76 @@
+#include "Engine/UI/UiCanvas.h"
+
+#include "Engine/UI/UiContext.h"
+
+#include <imgui.h>
+
+namespace hh::UiCanvas
+{
+
+namespace
+{
+
+ImDrawList* OpenDrawList()
+{
+    const UiContext* context = UiContext::Current();
+    if (context == nullptr || !context->IsFrameOpen())
+    {
+        return nullptr;
+    }
+    return ImGui::GetForegroundDrawList();
+}
+
+ImU32 Pack(const Rgba& color)
+{
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, color.a));
+}
+
+} // namespace
+
+void Text(Vec2 position, std::string_view text, const Rgba& color)
+{
+    ImDrawList* list = OpenDrawList();
+    if (list == nullptr)
+    {
+        return;
+    }
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    const ImU32 shadow = Pack({0.0f, 0.0f, 0.0f, color.a * 0.8f});
+    list->AddText(ImVec2(position.x + 1.0f, position.y + 1.0f), shadow, begin, end);
+    list->AddText(ImVec2(position.x, position.y), Pack(color), begin, end);
+}
+
+void TextCentered(Vec2 position, std::string_view text, const Rgba& color)
+{
+    const Vec2 size = TextSize(text);
+    Text(position - size * 0.5f, text, color);
+}
+
+Vec2 TextSize(std::string_view text)
+{
+    if (UiContext::Current() == nullptr)
+    {
+        return Vec2::Zero();
+    }
+    const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+    return {size.x, size.y};
+}
+
+void FilledRect(const UiRect& rect, const Rgba& color)
+{
+    if (ImDrawList* list = OpenDrawList())
+    {
+        list->AddRectFilled(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), Pack(color));
+    }
+}
+
+void Line(Vec2 from, Vec2 to, const Rgba& color, float thickness)
+{
+    if (ImDrawList* list = OpenDrawList())
+    {
+        list->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), Pack(color), thickness);
+    }
+}
+
+} // namespace hh::UiCanvas

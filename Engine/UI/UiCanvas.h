@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Engine/Core/Rgba.h"
+#include "Engine/Core/Vec2.h"
+#include "Engine/UI/UiRect.h"
+
+#include <string_view>
+
+namespace hh
+{
+
+/// Free drawing over everything else in the open UI frame, in screen pixels: labels at projected world
+/// points, outlines, markers. Each call does nothing when no UI frame is open.
+namespace UiCanvas
+{
+
+/// Text with its top-left corner at position; a thin dark outline keeps it readable on any background.
+void Text(Vec2 position, std::string_view text, const Rgba& color);
+/// Text centred on position.
+void TextCentered(Vec2 position, std::string_view text, const Rgba& color);
+/// Size of the text in pixels with the UI font (zero when no UI context exists).
+Vec2 TextSize(std::string_view text);
+void FilledRect(const UiRect& rect, const Rgba& color);
+void Line(Vec2 from, Vec2 to, const Rgba& color, float thickness = 1.0f);
+
+} // namespace UiCanvas
+} // namespace hh

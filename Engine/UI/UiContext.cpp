@@ -1,0 +1,101 @@
+#include "Engine/UI/UiContext.h"
+
+#include <imgui.h>
+
+namespace hh
+{
+
+namespace
+{
+
+UiContext* g_current = nullptr;
+
+constexpr float DefaultDeltaTime = 1.0f / 60.0f;
+
+} // namespace
+
+UiContext::UiContext()
+{
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // A game keeps no window layout between runs, and must not drop files into the working directory.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    // Built here so that a frame can open without a renderer backend (headless tests); a backend that
+    // uploads the font later finds it ready.
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    g_current = this;
+}
+
+UiContext::~UiContext()
+{
+    if (_frameOpen)
+    {
+        ImGui::EndFrame();
+    }
+    ImGui::DestroyContext();
+    if (g_current == this)
+    {
+        g_current = nullptr;
+    }
+}
+
+UiContext* UiContext::Current()
+{
+    return g_current;
+}
+
+void UiContext::BeginFrame(Vec2 screenSize, float deltaTime)
+{
+    if (_frameOpen)
+    {
+        return;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.BackendPlatformName == nullptr)
+    {
+        io.DisplaySize = ImVec2(screenSize.x, screenSize.y);
+        io.DeltaTime = deltaTime > 0.0f ? deltaTime : DefaultDeltaTime;
+    }
+    _safeArea.screenSize = Vec2(io.DisplaySize.x, io.DisplaySize.y);
+    ImGui::NewFrame();
+    _frameOpen = true;
+}
+
+void UiContext::EndFrame()
+{
+    if (!_frameOpen)
+    {
+        return;
+    }
+    ImGui::Render();
+    _frameOpen = false;
+    _hasFrame = true;
+}
+
+void UiContext::SetPointer(Vec2 position, bool down)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(position.x, position.y);
+    io.MouseDown[0] = down;
+}
+
+void UiContext::SetSafeAreaInsets(float left, float top, float right, float bottom)
+{
+    _safeArea.left = left;
+    _safeArea.top = top;
+    _safeArea.right = right;
+    _safeArea.bottom = bottom;
+}
+
+void* UiContext::DrawData() const
+{
+    return _hasFrame ? ImGui::GetDrawData() : nullptr;
+}
+
+} // namespace hh

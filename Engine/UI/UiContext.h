@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Engine/Core/Vec2.h"
+#include "Engine/UI/SafeArea.h"
+
+namespace hh
+{
+
+/// The on-screen user interface's frame, on Dear ImGui: owns the ImGui context (one at a time), its font
+/// and style. Each frame runs `BeginFrame` ... UI calls ... `EndFrame`; the UI types draw only while a
+/// frame is open, so the same gameplay code runs headless, where no context exists, without effect.
+///
+/// A platform backend (the render layer's window) feeds the pointer and the screen size; without one the
+/// caller gives them (`SetPointer`, `BeginFrame`), which is how tests and scripted runs drive the UI.
+class UiContext
+{
+public:
+    UiContext();
+    UiContext(const UiContext&) = delete;
+    UiContext& operator=(const UiContext&) = delete;
+    ~UiContext();
+
+    /// The live context, or nullptr (headless).
+    static UiContext* Current();
+
+    /// Opens the frame. screenSize in pixels; deltaTime in seconds (values <= 0 count as 1/60). When a
+    /// platform backend has already set the screen size and time for this frame, they are kept.
+    void BeginFrame(Vec2 screenSize, float deltaTime);
+    /// Closes the frame and builds its draw lists (see `DrawData`).
+    void EndFrame();
+    bool IsFrameOpen() const { return _frameOpen; }
+
+    /// Puts the primary pointer (mouse or first touch) at a screen position, pressed or not; takes effect
+    /// at the next `BeginFrame`.
+    void SetPointer(Vec2 position, bool down);
+
+    /// The safe area of the current screen; `BeginFrame` keeps its screen size current.
+    const SafeArea& GetSafeArea() const { return _safeArea; }
+    /// Sets the insets (pixels from each edge); the screen size comes from the frame.
+    void SetSafeAreaInsets(float left, float top, float right, float bottom);
+
+    /// The closed frame's ImGui draw data (ImDrawData*), for the renderer backend; nullptr before a frame.
+    void* DrawData() const;
+
+private:
+    SafeArea _safeArea;
+    bool _frameOpen = false;
+    bool _hasFrame = false;
+};
+
+} // namespace hh
