@@ -1,0 +1,149 @@
+#include "Assets/Scripts/Abilities/DropToClimb.h"
+
+#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Components/Ledge.h"
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Assets/Scripts/Interfaces/ICapsule.h"
+#include "Assets/Scripts/Interfaces/IMover.h"
+#include "Engine/Animation/AnimationController.h"
+#include "Engine/Core/MathUtil.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Scene/Scene.h"
+
+#include <cmath>
+
+bool DropToClimb::AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& hitNormal)
+{
+    return hh::Vec3::Dot(grabPointForward, hitNormal) > 0.3f;
+}
+
+bool DropToClimb::HasDropEnded(float normalizedTime)
+{
+    return hh::MathUtil::Clamp01(normalizedTime - std::floor(normalizedTime)) > 0.95f;
+}
+
+void DropToClimb::Awake()
+{
+    _mover = GetComponent<IMover>();
+    _capsule = GetComponent<ICapsule>();
+    _climb = GetComponent<ClimbAbility>();
+}
+
+bool DropToClimb::ReadyToRun()
+{
+    if (!_mover || !_mover->IsGrounded() || holdWalkButtonToDrop || !_action)
+    {
+        return false;
+    }
+    if (_action->Move.SqrLength() < 1e-10f)
+    {
+        return false;
+    }
+    return CanDrop();
+}
+
+bool DropToClimb::CanDrop()
+{
+    if (!_mover || !_action || !_climb)
+    {
+        return false;
+    }
+    const hh::Vec3 ahead = _mover->GetRelativeInput(_action->Move);
+    const hh::Vec3 origin = Node().Position() + hh::Vec3::Down() * SphereCastRadius + ahead;
+    // Over solid floor the probe starts inside it; a first-hit cast never reports that, so only an edge
+    // face between the probe and the character is found.
+    if (!hh::PhysicsWorld::Of(GetScene())
+             .SphereCast(origin, SphereCastRadius, -ahead, _hit, 1.0f, ClimbLayerMask, hh::QueryTriggers::Collide))
+    {
+        return false;
+    }
+    if (!_hit.collider)
+    {
+        return false;
+    }
+    if (const Ledge* ledge = _hit.collider->GetGameObject().GetComponent<Ledge>())
+    {
+        const hh::SceneNode* grabPoint = ledge->GetClosestPoint(_hit.point);
+        if (grabPoint != nullptr && AcceptsGrabPoint(grabPoint->Forward(), _hit.normal))
+        {
+            _hit.point = grabPoint->Position();
+            _hit.normal = grabPoint->Forward();
+        }
+    }
+    return _climb->PositionFreeToClimb(_hit, _hit);
+}
+
+void DropToClimb::OnStartAbility()
+{
+    const hh::Vec3 position = Node().Position();
+    _targetRotation = _mover->GetRotationFromDirection(_hit.normal);
+    _targetPosition = _hit.point - _hit.normal * DistanceOnLedgeToDrop;
+    _targetPosition.y = position.y;
+    SetAnimationState(DropAnimationState, 0.1f);
+    _mover->StopRootMotion();
+    if (_capsule)
+    {
+        _capsule->DisableCollision();
+    }
+    _startPosition = position;
+    _startRotation = Node().Rotation();
+    _weightPosition = 0.0f;
+    _setTransformOnStart = true;
+    _positionStep = 1.0f / positionSmoothTime;
+}
+
+void DropToClimb::UpdateAbility()
+{
+    if (_setTransformOnStart)
+    {
+        UpdatePlacement();
+        return;
+    }
+    UpdateDrop();
+}
+
+void DropToClimb::UpdatePlacement()
+{
+    _weightPosition = hh::MathUtil::MoveTowards(_weightPosition, 1.0f, _positionStep * DeltaTime());
+    if (hh::MathUtil::Approximately(_weightPosition, 1.0f))
+    {
+        Node().SetPositionAndRotation(_targetPosition, _targetRotation);
+        _setTransformOnStart = false;
+        return;
+    }
+    Node().SetPositionAndRotation(hh::Vec3::Lerp(_startPosition, _targetPosition, _weightPosition),
+                                  hh::Quat::Lerp(_startRotation, _targetRotation, _weightPosition));
+}
+
+void DropToClimb::UpdateDrop()
+{
+    _mover->ApplyRootMotion(hh::Vec3::One(), true);
+    if (!_animator || _animator->IsInTransition(0))
+    {
+        return;
+    }
+    const float normalizedTime = _animator->GetCurrentStateInfo(0).normalizedTime;
+    if (!_animator->IsMatchingTarget())
+    {
+        _animator->MatchTarget(_climb->GetCharacterPositionOnLedge(_hit, _hit),
+                               _climb->GetCharacterRotationOnLedge(_hit), hh::AvatarTarget::Root,
+                               hh::MatchTargetWeightMask{hh::Vec3::One(), 1.0f}, 0.4f, 0.95f);
+    }
+    if (HasDropEnded(normalizedTime))
+    {
+        StopAbility();
+    }
+}
+
+void DropToClimb::OnStopAbility()
+{
+    if (_mover)
+    {
+        _mover->StopRootMotion();
+    }
+    if (_capsule)
+    {
+        _capsule->EnableCollision();
+    }
+}

@@ -1,0 +1,480 @@
+#include "Assets/Scripts/ClimbState/ClimbJumpState.h"
+
+#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+#include "Assets/Scripts/Components/ClimbIK.h"
+#include "Assets/Scripts/Components/Ledge.h"
+#include "Engine/Animation/AnimationController.h"
+#include "Engine/Core/MathUtil.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr hh::Rgba FoundColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+constexpr hh::Rgba BackSearchColor{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float CrossFadeTime = 0.1f;
+
+const int HangWeightHash = hh::AnimationController::StringToHash("HangWeight");
+const int MirrorHash = hh::AnimationController::StringToHash("Mirror");
+
+hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
+
+bool IsIgnoredTag(const ClimbAbility& climb, const hh::Collider& collider)
+{
+    const auto& tags = climb.IgnoreTags();
+    return std::find(tags.begin(), tags.end(), collider.GetGameObject().Tag()) != tags.end();
+}
+
+/// Moves the top hit onto the ledge's authored grab point near it, with the wall normal taken from it.
+void SnapToGrabPoint(hh::CastHit& h, hh::CastHit& v)
+{
+    const Ledge* ledge = v.collider->GetGameObject().GetComponent<Ledge>();
+    if (ledge == nullptr)
+    {
+        return;
+    }
+    if (const hh::SceneNode* grabPoint = ledge->GetClosestPoint(v.point, h.normal))
+    {
+        v.point = grabPoint->Position();
+        h.normal = grabPoint->Forward();
+    }
+}
+
+} // namespace
+
+bool ClimbJumpState::ChoosesJumpBack(const hh::Vec3& forward, hh::Vec2 input, float hangWeight)
+{
+    return hh::Vec3::Dot(-forward, forward * input.y) > 0.85f && hangWeight < 0.6f;
+}
+
+bool ClimbJumpState::SearchesSideways(float inputX) { return !(std::fabs(inputX) < 0.1f); }
+
+bool ClimbJumpState::IsWithinReach(float distance, float heightDifference, float hangWeight,
+                                   float maxDistanceAllowed) const
+{
+    const bool freeHang = hangWeight > 0.6f;
+    const float minimum = freeHang ? minJumpDistance * 0.5f : 0.2f;
+    if (distance > maxDistanceAllowed || distance < minimum)
+    {
+        return false;
+    }
+    return !(freeHang && std::fabs(heightDifference) > maxHangHeightJump);
+}
+
+bool ClimbJumpState::MatchesDirection(float alignment) { return !(alignment < 0.3f); }
+
+bool ClimbJumpState::FacesAwayFromBack(const hh::Vec3& wallNormal, const hh::Vec3& forward)
+{
+    return hh::Vec3::Dot(wallNormal, forward) < -0.1f;
+}
+
+bool ClimbJumpState::PushesForFreeSideHop(float inputX) { return std::fabs(inputX) > 0.4f; }
+
+ClimbJumpState::HopKind ClimbJumpState::ChooseHop(const hh::Vec3& direction, const hh::Vec3& right)
+{
+    const float side = hh::Vec3::Dot(direction, right);
+    if (std::fabs(side) > 0.3f)
+    {
+        return side > 0.0f ? HopKind::Right : HopKind::Left;
+    }
+    return hh::Vec3::Dot(direction, hh::Vec3::Up()) > 0.0f ? HopKind::Up : HopKind::Down;
+}
+
+void ClimbJumpState::EnterState(ClimbStateContext& context)
+{
+    _jumpBack = false;
+    _availablePoints.clear();
+
+    if (ChoosesJumpBack(context.transform->Forward(), context.input, HangWeight(context)))
+    {
+        CastLedgesBack(context);
+        CheckBackLedgesAvailable(context);
+        _jumpBack = true;
+    }
+    else
+    {
+        CastLedgesForward(context);
+        CastLedgesHorizontal(context);
+    }
+
+    _hasJump = FoundBestLedge(context);
+    if (_hasJump)
+    {
+        StartHopOrJump(context);
+        return;
+    }
+    if (_jumpBack)
+    {
+        JumpOffTheWall(context);
+        return;
+    }
+    if (!TryFreeSideHop(context))
+    {
+        context.SetState(context.Idle);
+    }
+}
+
+void ClimbJumpState::StartHopOrJump(ClimbStateContext& context)
+{
+    SetAnimation(context);
+    context.climb->StartRoutine(ResetIK(context));
+    if (!_jumpBack)
+    {
+        context.climb->DoTween(_targetPos, _targetRot, _targetDuration,
+                               _availablePoints.front().verticalHit.collider.Get());
+        context.climb->ResetClimbVars();
+        _startTime = GameTime(context);
+        return;
+    }
+    context.climb->DisableTransformUpdate();
+    context.climb->StartRoutine(WaitJumpBackAnimation(0.62f, context));
+}
+
+bool ClimbJumpState::TryFreeSideHop(ClimbStateContext& context)
+{
+    const hh::Collider* held = context.climb->CurrentCollider();
+    if (held == nullptr)
+    {
+        return false;
+    }
+    const Ledge* ledge = held->GetGameObject().GetComponent<Ledge>();
+    if (ledge == nullptr || !ledge->CanFreelyJump() || !PushesForFreeSideHop(context.input.x))
+    {
+        return false;
+    }
+
+    context.animator->CrossFadeInFixedTime("Climb.Hop Side", CrossFadeTime);
+    context.animator->SetBool(MirrorHash, context.input.x < 0.0f);
+    context.climb->FinishAfterAnimation("Climb.Hop Side", 0.4f);
+    context.climb->DisableTransformUpdate();
+    context.climb->BlockCurrentLedge();
+    const float side = context.input.x > 0.0f ? 1.0f : -1.0f;
+    context.climb->SetVelocity(context.transform->Right() * side * 6.0f + hh::Vec3::Up() * 4.0f, false);
+    _hasJump = true;
+    _startTime = GameTime(context);
+    _targetDuration = horizontalHopDuration;
+    return true;
+}
+
+void ClimbJumpState::JumpOffTheWall(ClimbStateContext& context)
+{
+    context.animator->CrossFadeInFixedTime(jumpBackState, CrossFadeTime);
+    context.climb->FinishAfterAnimation(jumpBackState, 0.9f);
+    _hasJump = true;
+    context.climb->DisableTransformUpdate();
+    _jumpBackDirection = -context.transform->Forward();
+    // The duration is left as the last jump set it; the routine sets it at the launch.
+    context.climb->StartRoutine(WaitJumpBackAnimation(0.6f, context));
+}
+
+void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 center, hh::Vec3 castDirection,
+                                           float maxdistance, hh::Vec3 inputDirection, float maxDistanceAllowed)
+{
+    ClimbAbility& climb = *context.climb;
+    const float radius = capsuleCastRadius;
+    const hh::Vec3 p1 = center + hh::Vec3::Up() * (minHeight + radius);
+    const hh::Vec3 p2 = center + hh::Vec3::Up() * (maxHeight - radius);
+    climb.DrawCapsule(p1, p2, radius, debugColor, 2.0f);
+
+    hh::PhysicsWorld& physics = hh::PhysicsWorld::Of(SceneOf(context));
+    physics.CapsuleCastAll(p1, p2, radius, castDirection, _wallHits, maxdistance, climb.ClimbMask(),
+                           hh::QueryTriggers::Collide);
+    for (const hh::CastHit& wall : _wallHits)
+    {
+        if (wall.distance == 0.0f || !wall.collider)
+        {
+            continue;
+        }
+        climb.DrawSphere(wall.point, 0.1f, debugColor, 2.0f);
+
+        const hh::Vec3 probeStart{wall.point.x, p2.y, wall.point.z};
+        physics.SphereCastAll(probeStart, climb.SphereCastRadius(), hh::Vec3::Down(), _topHits,
+                              maxHeight + std::fabs(minHeight), climb.ClimbMask(), hh::QueryTriggers::Collide);
+        for (const hh::CastHit& top : _topHits)
+        {
+            if (top.distance == 0.0f || top.collider != wall.collider ||
+                hh::Vec3::Dot(top.normal, hh::Vec3::Up()) < 0.4f)
+            {
+                continue;
+            }
+            TestCandidate(context, wall, top, inputDirection, maxDistanceAllowed);
+        }
+    }
+}
+
+void ClimbJumpState::TestCandidate(ClimbStateContext& context, hh::CastHit h, hh::CastHit v,
+                                   const hh::Vec3& inputDirection, float maxDistanceAllowed)
+{
+    ClimbAbility& climb = *context.climb;
+    SnapToGrabPoint(h, v);
+    if (!climb.PositionFreeToClimb(h, v))
+    {
+        return;
+    }
+
+    const hh::Vec3 position = context.transform->Position();
+    const hh::Vec3 target = climb.GetCharacterPositionOnLedge(h, v);
+    const float distance = (target - position).Length();
+    if (!IsWithinReach(distance, target.y - position.y, HangWeight(context), maxDistanceAllowed))
+    {
+        return;
+    }
+
+    const hh::Vec3 direction = (target - position).Normalized();
+    const float alignment = hh::Vec3::Dot(direction, inputDirection);
+    if (!MatchesDirection(alignment) || IsIgnoredTag(climb, *v.collider) ||
+        IsPathBlocked(context, position, direction, distance))
+    {
+        return;
+    }
+
+    _availablePoints.push_back(ClimbablePoint{h, v, alignment * (1.0f + distance)});
+    climb.DrawSphere(v.point, 0.1f, FoundColor, 1.0f);
+}
+
+bool ClimbJumpState::IsPathBlocked(ClimbStateContext& context, const hh::Vec3& from, const hh::Vec3& direction,
+                                   float distance) const
+{
+    hh::CastHit obstacle;
+    return hh::PhysicsWorld::Of(SceneOf(context))
+        .CapsuleCast(from + hh::Vec3::Up() * 0.2f, from + hh::Vec3::Up() * 1.6f, 0.2f, direction, obstacle, distance,
+                     jumpObstacleMask, hh::QueryTriggers::Ignore);
+}
+
+void ClimbJumpState::CastLedgesForward(ClimbStateContext& context)
+{
+    if (iterations <= 0)
+    {
+        return;
+    }
+    const float step = 2.0f * maxJumpDistance / static_cast<float>(iterations);
+    const hh::Vec3 right = context.transform->Right();
+    const hh::Vec3 forward = context.transform->Forward();
+    const hh::Vec3 requested = right * context.input.x + hh::Vec3::Up() * context.input.y;
+    const float longest = HangWeight(context) > 0.6f ? maxJumpDistance * 0.5f : maxJumpDistance;
+    const hh::Vec3 hands = context.grabReference->Position();
+    for (int i = 0; i < iterations; ++i)
+    {
+        const hh::Vec3 center =
+            hands - right * maxJumpDistance - forward * maxForwardDistance + right * (step * static_cast<float>(i));
+        CastLedgesOnDirection(context, center, forward, 2.0f * maxForwardDistance, requested, longest);
+    }
+}
+
+void ClimbJumpState::CastLedgesHorizontal(ClimbStateContext& context)
+{
+    if (!SearchesSideways(context.input.x))
+    {
+        return;
+    }
+    const hh::Vec3 right = context.transform->Right();
+    const hh::Vec3 direction = (right * context.input.x).Normalized();
+    const hh::Vec3 center = context.grabReference->Position() - direction * capsuleCastRadius;
+    const float longest = HangWeight(context) > 0.6f ? maxJumpDistance * 0.5f : maxJumpDistance;
+    const hh::Vec3 requested = right * context.input.x + hh::Vec3::Up() * context.input.y;
+    CastLedgesOnDirection(context, center, direction, maxJumpDistance, requested, longest);
+    context.climb->DrawLabel("Side Jump [START]", center, FoundColor, 1.0f);
+    context.climb->DrawLabel("Side Jump [END]", center + direction * longest, FoundColor, 1.0f);
+}
+
+void ClimbJumpState::CastLedgesBack(ClimbStateContext& context)
+{
+    if (iterations <= 0)
+    {
+        return;
+    }
+    const float step = 2.0f * maxJumpDistance / static_cast<float>(iterations);
+    const hh::Vec3 right = context.transform->Right();
+    const hh::Vec3 forward = context.transform->Forward();
+    const hh::Vec3 hands = context.grabReference->Position();
+    hh::DebugDraw& debug = SceneOf(context).Debug();
+    for (int i = 0; i < iterations; ++i)
+    {
+        const hh::Vec3 center =
+            hands - right * maxJumpDistance + forward * capsuleCastRadius + right * (step * static_cast<float>(i));
+        const hh::Vec3 end = center - forward * (2.0f * maxJumpBackDistance);
+        context.climb->DrawSphere(center, capsuleCastRadius, BackSearchColor, 2.0f);
+        context.climb->DrawSphere(end, capsuleCastRadius, BackSearchColor, 2.0f);
+        debug.Line(center, end, BackSearchColor, 2.0f);
+        CastLedgesOnDirection(context, center, -forward, 2.0f * maxJumpBackDistance, -forward, maxJumpBackDistance);
+    }
+}
+
+void ClimbJumpState::CheckBackLedgesAvailable(ClimbStateContext& context)
+{
+    const hh::Vec3 forward = context.transform->Forward();
+    const float handsHeight = context.grabReference->Position().y;
+    std::erase_if(_availablePoints, [&forward](const ClimbablePoint& point) {
+        return FacesAwayFromBack(point.horizontalHit.normal, forward);
+    });
+    for (ClimbablePoint& point : _availablePoints)
+    {
+        point.factor += std::fabs(handsHeight - point.verticalHit.point.y);
+    }
+}
+
+bool ClimbJumpState::FoundBestLedge(ClimbStateContext& context)
+{
+    if (_availablePoints.empty())
+    {
+        return false;
+    }
+    if (_jumpBack)
+    {
+        std::sort(_availablePoints.begin(), _availablePoints.end(),
+                  [](const ClimbablePoint& a, const ClimbablePoint& b) { return a.factor < b.factor; });
+    }
+    else
+    {
+        std::sort(_availablePoints.begin(), _availablePoints.end(),
+                  [](const ClimbablePoint& a, const ClimbablePoint& b) { return a.factor > b.factor; });
+    }
+    const ClimbablePoint& best = _availablePoints.front();
+    _targetPos = context.climb->GetCharacterPositionOnLedge(best.horizontalHit, best.verticalHit);
+    _targetRot = context.climb->GetCharacterRotationOnLedge(best.horizontalHit);
+    return true;
+}
+
+void ClimbJumpState::SetAnimation(ClimbStateContext& context)
+{
+    const hh::Vec3 direction = (_targetPos - context.transform->Position()).Normalized();
+    const hh::Vec3 right = context.transform->Right();
+    if (_jumpBack)
+    {
+        context.animator->CrossFadeInFixedTime(jumpBackState, CrossFadeTime);
+        _targetDuration = 10.0f;
+        context.animator->SetBool(MirrorHash, hh::Vec3::Dot(direction, right) < 0.0f);
+        return;
+    }
+    switch (ChooseHop(direction, right))
+    {
+    case HopKind::Right:
+        context.animator->CrossFadeInFixedTime(hopRightState, CrossFadeTime);
+        SetRightHandIK(context);
+        _targetDuration = horizontalHopDuration;
+        break;
+    case HopKind::Left:
+        context.animator->CrossFadeInFixedTime(hopLeftState, CrossFadeTime);
+        SetLefttHandIK(context);
+        _targetDuration = horizontalHopDuration;
+        break;
+    case HopKind::Up:
+        context.animator->CrossFadeInFixedTime(hopUpState, CrossFadeTime);
+        _targetDuration = HopUpDuration;
+        break;
+    case HopKind::Down:
+        context.animator->CrossFadeInFixedTime(hopDropState, CrossFadeTime);
+        _targetDuration = HopDropDuration;
+        SetLefttHandIK(context);
+        break;
+    }
+}
+
+void ClimbJumpState::SetRightHandIK(ClimbStateContext& context)
+{
+    const ClimbablePoint& best = _availablePoints.front();
+    context.ik->SetRightHandJumpEffector(best.verticalHit.point + best.horizontalHit.normal * handZOffset);
+}
+
+void ClimbJumpState::SetLefttHandIK(ClimbStateContext& context)
+{
+    const ClimbablePoint& best = _availablePoints.front();
+    context.ik->SetLeftHandJumpEffector(best.verticalHit.point + best.horizontalHit.normal * handZOffset);
+}
+
+hh::Routine ClimbJumpState::ResetIK(ClimbStateContext& context)
+{
+    co_await hh::WaitSeconds{_targetDuration * 0.6f};
+    context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+    context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+}
+
+hh::Routine ClimbJumpState::WaitJumpBackAnimation(float targetNormalizedtime, ClimbStateContext& context)
+{
+    float normalizedTime = 0.0f;
+    while (hh::MathUtil::Clamp01(normalizedTime - std::floor(normalizedTime)) < targetNormalizedtime)
+    {
+        const hh::AnimatorStateInfo state = context.animator->GetCurrentStateInfo(0);
+        if (state.IsName(jumpBackState))
+        {
+            normalizedTime = state.normalizedTime;
+        }
+        _startTime = GameTime(context);
+        co_await hh::WaitFrame{};
+    }
+
+    ClimbAbility& climb = *context.climb;
+    if (_availablePoints.empty())
+    {
+        _targetDuration = 2.0f;
+        context.transform->SetRotation(hh::Quat::LookRotation(_jumpBackDirection, hh::Vec3::Up()));
+        climb.SetVelocity(_jumpBackDirection * jumpBackSpeed + hh::Vec3::Up() * 3.0f, true);
+    }
+    else
+    {
+        _targetDuration = (context.transform->Position() - _targetPos).Length() / jumpBackSpeed;
+        climb.DoTween(_targetPos, _targetRot, _targetDuration, moveCurve,
+                      _availablePoints.front().verticalHit.collider.Get());
+        climb.ResetClimbVars();
+        climb.EnableTransformUpdate();
+    }
+    _startTime = GameTime(context);
+}
+
+void ClimbJumpState::Idle(ClimbStateContext& context)
+{
+    if (IsLocked(context, _targetDuration))
+    {
+        return;
+    }
+    context.SetState(context.Idle);
+}
+
+void ClimbJumpState::ClimbUp(ClimbStateContext& context)
+{
+    // Climbing up stays locked for a sideways hop's time whatever the jump's own duration.
+    if (IsLocked(context, horizontalHopDuration))
+    {
+        return;
+    }
+    context.SetState(context.ClimbUp);
+}
+
+void ClimbJumpState::Jump(ClimbStateContext& context)
+{
+    if (IsLocked(context, _targetDuration + 0.1f))
+    {
+        return;
+    }
+    // A new search from wherever the character hangs now, without leaving the state.
+    EnterState(context);
+}
+
+void ClimbJumpState::Drop(ClimbStateContext&) {}
+
+void ClimbJumpState::ExitState(ClimbStateContext& context)
+{
+    _jumpBack = false;
+    _hasJump = false;
+    _availablePoints.clear();
+    context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+    context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+}
+
+bool ClimbJumpState::IsLocked(const ClimbStateContext& context, float window) const
+{
+    return _hasJump && GameTime(context) - _startTime < window;
+}
+
+float ClimbJumpState::GameTime(const ClimbStateContext& context) const { return SceneOf(context).Clock().Time(); }
+
+float ClimbJumpState::HangWeight(const ClimbStateContext& context) const
+{
+    return context.animator->GetFloat(HangWeightHash);
+}
