@@ -189,6 +189,20 @@ TEST(LocomotionTests, OnASeventyDegreeSlopeTheCharacterIsNotGroundedAndSlidesOff
     EXPECT_LT(world.Position().x, world.start.x);
 }
 
+TEST(LocomotionTests, TheSchedulerTellsAHeadlessRunWhichAbilityDrivesTheCharacterAndWhetherItIsGrounded)
+{
+    WalkingScene world(0.0f);
+    const hh::ISimProbe& probe = *world.scheduler;
+    EXPECT_EQ(probe.CurrentAbility(), "Locomotion");
+    EXPECT_EQ(probe.IsGrounded(), true);
+
+    world.Hold({0.0f, 0.0f}, true);
+    world.RunUntil([&] { return !world.mover->IsGrounded(); }, 1.0f);
+
+    EXPECT_EQ(probe.CurrentAbility(), "AirControlAbility");
+    EXPECT_EQ(probe.IsGrounded(), false);
+}
+
 TEST(LocomotionTests, StrafingKeepsFacingTheCameraAndSideStepsAtOneMetrePerSecond)
 {
     CharacterOptions options;

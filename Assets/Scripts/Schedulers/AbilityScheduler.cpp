@@ -2,6 +2,13 @@
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
 #include "Assets/Scripts/Combat/AbstractCombat.h"
+#include "Assets/Scripts/Interfaces/IMover.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 AbilityScheduler::~AbilityScheduler() { StopListening(); }
 
@@ -186,4 +193,28 @@ void AbilityScheduler::StopListening()
             }
         }
     }
+}
+
+std::string AbilityScheduler::CurrentAbilityName() const
+{
+    const AbstractAbility* current = CurrentAbility.Get();
+    if (current == nullptr)
+    {
+        return "";
+    }
+    // Gameplay classes live in the global namespace, so the demangled name is the class name itself.
+    const char* mangled = typeid(*current).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                                &std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+}
+
+std::optional<bool> AbilityScheduler::MotorGrounded() const
+{
+    if (const IMover* mover = GetComponent<IMover>())
+    {
+        return mover->IsGrounded();
+    }
+    return std::nullopt;
 }

@@ -2,8 +2,11 @@
 
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/ISimProbe.h"
 #include "Engine/Scene/Ref.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 class AbstractAbility;
@@ -14,12 +17,26 @@ namespace QUIL::Mobile::Inputs
 class MobileInputs;
 }
 
+/// What the scheduler tells a headless run about its character: the current ability's class name and the
+/// motor's ground test. A base of its own because the scheduler's `CurrentAbility` field hides the probe
+/// operation of that name.
+class AbilitySchedulerProbe : public hh::ISimProbe
+{
+public:
+    std::optional<std::string> CurrentAbility() const final { return CurrentAbilityName(); }
+    std::optional<bool> IsGrounded() const final { return MotorGrounded(); }
+
+protected:
+    virtual std::string CurrentAbilityName() const = 0;
+    virtual std::optional<bool> MotorGrounded() const = 0;
+};
+
 /// Decides every frame which single ability drives the character, and runs it. Each frame, in order: every
 /// non-current ability is asked whether it is ready, the ready one of strictly higher priority than the
 /// current one becomes current (the first in attachment order among equals; while a combat runs only the
 /// abilities it allows), the current ability is updated, and then the running combat is updated or the
 /// first ready one started. `MobileInputs` calls `Init` at the character's creation.
-class AbilityScheduler : public hh::Component
+class AbilityScheduler : public hh::Component, public AbilitySchedulerProbe
 {
 public:
     /// Every ability on the character, in attachment order (the tie-break order). Filled by `Init`.
@@ -59,6 +76,8 @@ public:
 
 protected:
     void Update() override;
+    std::string CurrentAbilityName() const override;
+    std::optional<bool> MotorGrounded() const override;
 
 private:
     AbstractAbility* ChooseAbility();

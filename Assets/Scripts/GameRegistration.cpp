@@ -1,0 +1,96 @@
+#include "Assets/Scripts/GameRegistration.h"
+
+#include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Abilities/AirControlAbility.h"
+#include "Assets/Scripts/Abilities/Locomotion.h"
+#include "Assets/Scripts/Abilities/Strafe.h"
+#include "Assets/Scripts/Components/Mover.h"
+#include "Assets/Scripts/Inputs/CanvasInputs/UICanvasControllerInput.h"
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Assets/Scripts/Inputs/Utilities/MobileDisableAutoSwitchControls.h"
+#include "Assets/Scripts/Interfaces/ICapsule.h"
+#include "Assets/Scripts/Interfaces/IMover.h"
+#include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+#include "Engine/Input/PlayerInput.h"
+#include "Engine/Level/ComponentRegistry.h"
+
+namespace
+{
+
+using namespace QUIL::Mobile::Inputs;
+
+void RegisterCharacterCore(hh::ComponentRegistry& registry)
+{
+    registry.RegisterInterface<IMover>("IMover");
+    registry.RegisterInterface<ICapsule>("ICapsule");
+    registry.RegisterFields<AbstractAbility>("AbstractAbility").Field("abilityPriority", &AbstractAbility::abilityPriority);
+    registry.Register<AbilityScheduler>("AbilityScheduler").Operation("Stop").Operation("Load");
+    registry.Register<Mover>("Mover")
+        .Field("RotationSmoothTime", &Mover::RotationSmoothTime)
+        .Field("SpeedChangeRate", &Mover::SpeedChangeRate)
+        .Field("_useCameraOrientation", &Mover::_useCameraOrientation)
+        .Field("Grounded", &Mover::Grounded)
+        .Field("GroundedOffset", &Mover::GroundedOffset)
+        .Field("GroundedRadius", &Mover::GroundedRadius)
+        .Field("GroundLayers", &Mover::GroundLayers)
+        .Field("UseGravity", &Mover::UseGravity)
+        .Field("Gravity", &Mover::Gravity)
+        .Operation("DeathEvent")
+        .Operation("Resurrection");
+}
+
+void RegisterInputs(hh::ComponentRegistry& registry)
+{
+    registry.Register<MobileInputs>("MobileInputs");
+    registry.Register<UICanvasControllerInput>("UICanvasControllerInput")
+        .Field("mobileInputs", &UICanvasControllerInput::mobileInputs)
+        .Operation("VirtualMoveInput")
+        .Operation("VirtualLookInput")
+        .Operation("VirtualJumpInput")
+        .Operation("VirtualSprintInput")
+        .Operation("VirtualCrouchInput")
+        .Operation("VirtualDropInput")
+        .Operation("VirtuaRollInput")
+        .Operation("VirtuaCrawlInput")
+        .Operation("VirtuaInteractInput");
+    registry.Register<MobileDisableAutoSwitchControls>("MobileDisableAutoSwitchControls")
+        .Field("playerInput", &MobileDisableAutoSwitchControls::playerInput);
+}
+
+void RegisterGroundAndAir(hh::ComponentRegistry& registry)
+{
+    registry.RegisterEnum<MovementStyle>("MovementStyle", {{"Walk", MovementStyle::Walk},
+                                                           {"Sprint", MovementStyle::Sprint},
+                                                           {"HoldToSprint", MovementStyle::HoldToSprint}});
+    registry.Register<Locomotion>("Locomotion")
+        .Base<AbstractAbility>()
+        .Field("walkSpeed", &Locomotion::walkSpeed)
+        .Field("sprintSpeed", &Locomotion::sprintSpeed)
+        .Field("movementByKey", &Locomotion::movementByKey)
+        .Field("groundedAnimBlendState", &Locomotion::groundedAnimBlendState);
+    registry.Register<Strafe>("Strafe")
+        .Base<AbstractAbility>()
+        .Field("strafeWalkSpeed", &Strafe::strafeWalkSpeed)
+        .Field("strafeAnimState", &Strafe::strafeAnimState)
+        .Field("horizontalAnimFloat", &Strafe::horizontalAnimFloat)
+        .Field("verticalAnimFloat", &Strafe::verticalAnimFloat);
+    registry.Register<AirControlAbility>("AirControlAbility")
+        .Base<AbstractAbility>()
+        .Field("animJumpState", &AirControlAbility::animJumpState)
+        .Field("animFallState", &AirControlAbility::animFallState)
+        .Field("animHardLandState", &AirControlAbility::animHardLandState)
+        .Field("jumpHeight", &AirControlAbility::jumpHeight)
+        .Field("airControl", &AirControlAbility::airControl)
+        .Field("heightForHardLand", &AirControlAbility::heightForHardLand)
+        .Field("heightForKillOnLand", &AirControlAbility::heightForKillOnLand)
+        .Field("OnLanded", &AirControlAbility::OnLanded);
+}
+
+} // namespace
+
+void RegisterGameComponents(hh::ComponentRegistry& registry)
+{
+    RegisterCharacterCore(registry);
+    RegisterInputs(registry);
+    RegisterGroundAndAir(registry);
+}
