@@ -25,6 +25,8 @@ constexpr float ShadowRayLength = 30.0f;
 /// Height above the ground (metres) at which the shadow has shrunk and faded the most.
 constexpr float ShadowFadeHeight = 10.0f;
 constexpr float ShadowOpacity = 0.55f;
+/// The shadow reaches a little beyond the capsule, as a body's shadow under a high sun does.
+constexpr float ShadowSpread = 1.6f;
 /// Lift off the ground against depth fighting, on top of the polygon offset.
 constexpr float ShadowLift = 0.01f;
 
@@ -244,7 +246,7 @@ void SceneDrawer::DrawShadow(const CharacterController& character, PhysicsWorld*
     }
     const float feetHeight = std::max(hit.distance - character.Height() * 0.5f, 0.0f);
     const float lift = std::min(feetHeight / ShadowFadeHeight, 1.0f);
-    const float radius = character.Radius() * 1.3f * (1.0f - 0.5f * lift);
+    const float radius = character.Radius() * ShadowSpread * (1.0f - 0.5f * lift);
     const float opacity = ShadowOpacity * (1.0f - 0.8f * lift);
     _renderer.DrawBlobShadow(hit.point + hit.normal * ShadowLift, hit.normal, radius, opacity);
 }

@@ -1,5 +1,6 @@
 #include "Tests/Render/PngFile.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -39,13 +40,21 @@ Image LoadPng(const std::string& path)
     return image;
 }
 
-std::string TemporaryDirectory(const std::string& name)
+TemporaryDirectory::TemporaryDirectory(const std::string& name)
+    : _path((std::filesystem::temp_directory_path() / ("handhold-" + name + "-" + std::to_string(getpid())))
+                .string())
 {
-    const std::filesystem::path directory =
-        std::filesystem::temp_directory_path() / ("handhold-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
-    return directory.string();
+    std::filesystem::remove_all(_path);
+    std::filesystem::create_directories(_path);
+}
+
+TemporaryDirectory::~TemporaryDirectory()
+{
+    if (std::getenv("HANDHOLD_KEEP_PICTURES") == nullptr)
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
 }
 
 } // namespace hh::test

@@ -87,9 +87,9 @@ TEST_F(RendererScene, TwoScreenshotsShowTheSceneAndDifferWhereTheBoxMoved)
 {
     HH_REQUIRE_VIRTUAL_DISPLAY();
     ASSERT_NO_FATAL_FAILURE(Open());
-    const std::string directory = test::TemporaryDirectory("renderer");
-    const std::string firstPath = directory + "/first.png";
-    const std::string secondPath = directory + "/second.png";
+    const test::TemporaryDirectory directory("renderer");
+    const std::string firstPath = directory / "first.png";
+    const std::string secondPath = directory / "second.png";
 
     ASSERT_EQ(Screenshot::SavePng(DrawFrames(-1.5f, 3), firstPath), "");
     ASSERT_EQ(Screenshot::SavePng(DrawFrames(1.5f, 3), secondPath), "");
