@@ -495,7 +495,8 @@ void AnimationController::ResetIKGoals()
 
 void AnimationController::PoseRig()
 {
-    HumanoidRig* rig = EnsureRig();
+    // The bones exist once someone has asked for one (the renderer, the ragdoll); until then nothing needs them.
+    HumanoidRig* rig = _rig.get();
     if (rig == nullptr)
     {
         return;
@@ -516,6 +517,7 @@ HumanoidRig* AnimationController::EnsureRig()
     if (!_rig && _asset)
     {
         _rig = std::make_unique<HumanoidRig>(GetGameObject(), _asset->skeleton);
+        PoseRig();
     }
     return _rig.get();
 }

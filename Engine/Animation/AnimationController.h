@@ -176,9 +176,9 @@ public:
     float GetIKRotationWeight(IKGoal goal) const;
 
     /// The scene node of a humanoid bone: a descendant object of the character named after the bone,
-    /// posed every frame from the final pose (after IK). Existing descendants with the bone's name are
-    /// adopted (so a template can put colliders and rigid bodies on them); missing ones are created.
-    /// nullptr without an asset, and for bones the rig does not have (the shoulders).
+    /// posed every frame from the final pose (after IK). The first call builds the rig: existing descendants
+    /// with the bones' names are adopted (so a template can put colliders and rigid bodies on them), missing
+    /// ones are created. nullptr without an asset, and for bones the rig does not have (the shoulders).
     SceneNode* GetBoneTransform(HumanBodyBones bone);
 
     /// The animated pose of the last frame (before IK), relative to the character's root.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 using namespace hh;
 
@@ -100,6 +101,47 @@ TEST(AnimationAssetLoader, ReportsEveryFaultOfAFileNotJustTheFirst)
     const AnimationAssetLoadResult result = AnimationAssetLoader::LoadText(text, "bad.json");
     EXPECT_FALSE(result.IsOk());
     EXPECT_EQ(result.errors.size(), 3u);
+}
+
+/// One of every field the format has, so that damage to any of them can be tried.
+constexpr std::string_view EveryField = R"({"version": 1, "hangOffset": [0.4, -1.9],
+ "skeleton": {"rest": {"hips": [0, 0.95, 0]}, "upperArm": 0.3},
+ "parameters": [{"name": "Speed", "type": "float", "default": 0}, {"name": "Mirror", "type": "bool", "default": false}],
+ "clips": {"Idle": {"length": 1, "pose": {"leftHand": [[0, -0.2, 0.9, 0]]},
+                    "rootMotion": {"keys": [[0, 0, 0, 0, 0], [1, 0, 0, 1, 90]]}, "curves": {"Speed": [[0, 1]]},
+                    "events": [{"time": 0.5, "function": "OnStep", "floatValue": 1, "intValue": 2, "stringValue": "s"}]},
+           "Walk": {"length": 1, "rootMotion": {"velocity": [0, 0, 1], "yawSpeed": 10}}},
+ "layers": [{"name": "Base", "weight": 1, "ikPass": true, "defaultState": "Idle", "states": [
+   {"name": "Idle", "motion": "Idle", "loop": true, "speed": 1, "speedParameter": "Speed", "mirror": false,
+    "mirrorParameter": "Mirror"},
+   {"name": "Move", "motion": {"blend": "Speed", "children": [{"threshold": 0, "motion": "Idle"}, {"threshold": 1, "motion": "Walk"}]},
+    "exit": {"to": "Idle", "exitTime": 1, "duration": 0.1, "offset": 0}}]}]})";
+
+TEST(AnimationAssetLoader, DamageAnywhereIsRefusedWithErrorsAndNeverCrashes)
+{
+    const std::string text(EveryField);
+    ASSERT_TRUE(AnimationAssetLoader::LoadText(text, "every.json").IsOk());
+
+    for (size_t length = 0; length < text.size(); ++length)
+    {
+        EXPECT_FALSE(AnimationAssetLoader::LoadText(text.substr(0, length), "cut.json").errors.empty()) << length;
+    }
+    // Every field in turn gets a value that no field takes (null, or an object of the wrong shape), with an
+    // unknown field beside it.
+    int damaged = 0;
+    for (size_t at = text.find(": "); at != std::string::npos; at = text.find(": ", at + 1))
+    {
+        for (const char* junk : {"null, \"x\": ", "{\"bad\": [true]}, \"x\": "})
+        {
+            std::string copy = text;
+            copy.insert(at + 2, junk);
+            const AnimationAssetLoadResult result = AnimationAssetLoader::LoadText(copy, "damaged.json");
+            EXPECT_FALSE(result.IsOk()) << copy.substr(at > 40 ? at - 40 : 0, 80);
+            EXPECT_GE(result.errors.size(), 1u);
+        }
+        ++damaged;
+    }
+    EXPECT_GT(damaged, 50);
 }
 
 TEST(AnimationAssetLoader, MissingFileIsAnErrorNamingIt)
