@@ -2,12 +2,11 @@
 
 #include "Engine/Core/StringHash.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -18,13 +17,22 @@ namespace
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view PosePointNames[PosePointCount] = {"leftFoot", "rightFoot", "leftHand",
-                                                             "rightHand", "hips",     "head"};
+constexpr std::string_view PosePointNames[PosePointCount] = {"leftFoot",  "rightFoot", "leftHand",
+                                                             "rightHand", "hips",      "head"};
 
-int Hash(std::string_view name) { return static_cast<int>(StringHash(name)); }
+int Hash(std::string_view name)
+{
+    return static_cast<int>(StringHash(name));
+}
 
-std::string Child(const std::string& path, std::string_view key) { return path + "/" + std::string(key); }
-std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+std::string Child(const std::string& path, std::string_view key)
+{
+    return path + "/" + std::string(key);
+}
+std::string Child(const std::string& path, size_t index)
+{
+    return path + "/" + std::to_string(index);
+}
 
 std::string ShortName(const std::string& name)
 {
@@ -77,7 +85,10 @@ public:
     }
 
 private:
-    void Error(const std::string& path, std::string message) { _errors.push_back({_file, path, std::move(message)}); }
+    void Error(const std::string& path, std::string message)
+    {
+        _errors.push_back({_file, path, std::move(message)});
+    }
 
     static std::string_view TypeName(Json::value_t type)
     {
@@ -119,7 +130,8 @@ private:
         return true;
     }
 
-    const Json* Required(const Json& object, std::string_view key, const std::string& path, Json::value_t type)
+    const Json* Required(const Json& object, std::string_view key, const std::string& path,
+                         Json::value_t type)
     {
         const auto found = object.find(std::string(key));
         if (found == object.end())
@@ -289,7 +301,8 @@ private:
         {
             ReadRestPose(value["rest"], Child(path, "rest"));
         }
-        auto length = [&](std::string_view key, float& target) {
+        auto length = [&](std::string_view key, float& target)
+        {
             if (const std::optional<float> number = OptionalNumber(value, key, path, target, 0.01f, 5.0f))
             {
                 target = *number;
@@ -515,7 +528,8 @@ private:
                 continue;
             }
             previousTime = (*numbers)[0];
-            clip.rootKeys.push_back({(*numbers)[0], {(*numbers)[1], (*numbers)[2], (*numbers)[3]}, (*numbers)[4]});
+            clip.rootKeys.push_back(
+                {(*numbers)[0], {(*numbers)[1], (*numbers)[2], (*numbers)[3]}, (*numbers)[4]});
         }
     }
 
@@ -585,7 +599,8 @@ private:
             event.time = *seconds;
             event.function = *name;
             event.floatValue = OptionalNumber(entry, "floatValue", at, 0.0f, -1e9f, 1e9f).value_or(0.0f);
-            event.intValue = static_cast<int>(OptionalNumber(entry, "intValue", at, 0.0f, -1e9f, 1e9f).value_or(0.0f));
+            event.intValue =
+                static_cast<int>(OptionalNumber(entry, "intValue", at, 0.0f, -1e9f, 1e9f).value_or(0.0f));
             if (entry.contains("stringValue"))
             {
                 if (entry["stringValue"].is_string())
@@ -651,7 +666,8 @@ private:
             AnimationStateDef state;
             if (ReadState((*states)[index], at, layer, state))
             {
-                exits[layer.states.size()] = (*states)[index].contains("exit") ? &(*states)[index]["exit"] : nullptr;
+                exits[layer.states.size()] =
+                    (*states)[index].contains("exit") ? &(*states)[index]["exit"] : nullptr;
                 layer.states.push_back(std::move(state));
             }
         }
@@ -694,8 +710,9 @@ private:
     bool ReadState(const Json& value, const std::string& path, const AnimationLayerDef& layer,
                    AnimationStateDef& state)
     {
-        if (!Fields(value, path,
-                    {"name", "motion", "loop", "speed", "speedParameter", "mirror", "mirrorParameter", "exit"}))
+        if (!Fields(
+                value, path,
+                {"name", "motion", "loop", "speed", "speedParameter", "mirror", "mirrorParameter", "exit"}))
         {
             return false;
         }
@@ -831,7 +848,8 @@ private:
         exit.state = FindStateByName(layer, to->get<std::string>());
         if (exit.state < 0)
         {
-            Error(Child(path, "to"), "unknown state \"" + to->get<std::string>() + "\" in layer \"" + layer.name + "\"");
+            Error(Child(path, "to"),
+                  "unknown state \"" + to->get<std::string>() + "\" in layer \"" + layer.name + "\"");
             return;
         }
         const std::optional<float> exitTime = OptionalNumber(value, "exitTime", path, 1.0f, 0.0f, 1000.0f);

@@ -28,7 +28,10 @@ AnimationController::AnimationController() : _matcher(std::make_unique<TargetMat
 
 AnimationController::~AnimationController() = default;
 
-int AnimationController::StringToHash(std::string_view name) { return static_cast<int>(StringHash(name)); }
+int AnimationController::StringToHash(std::string_view name)
+{
+    return static_cast<int>(StringHash(name));
+}
 
 void AnimationController::SetAsset(std::shared_ptr<const AnimationAsset> asset)
 {
@@ -62,16 +65,26 @@ void AnimationController::SetAsset(std::shared_ptr<const AnimationAsset> asset)
     }
 }
 
-void AnimationController::SetSpeed(float speed) { _speed = speed > 0.0f && std::isfinite(speed) ? speed : 0.0f; }
+void AnimationController::SetSpeed(float speed)
+{
+    _speed = speed > 0.0f && std::isfinite(speed) ? speed : 0.0f;
+}
 
-bool AnimationController::HasParameter(int id) const { return ParameterIndex(id) >= 0; }
+bool AnimationController::HasParameter(int id) const
+{
+    return ParameterIndex(id) >= 0;
+}
 
-void AnimationController::SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+void AnimationController::SetFloat(std::string_view name, float value)
+{
+    SetFloat(StringToHash(name), value);
+}
 
 void AnimationController::SetFloat(int id, float value)
 {
     const int index = ParameterIndex(id);
-    if (index < 0 || _asset->parameters[static_cast<size_t>(index)].type != AnimationParameterDef::Type::Float)
+    if (index < 0 ||
+        _asset->parameters[static_cast<size_t>(index)].type != AnimationParameterDef::Type::Float)
     {
         return;
     }
@@ -87,7 +100,8 @@ void AnimationController::SetFloat(std::string_view name, float value, float dam
 void AnimationController::SetFloat(int id, float value, float dampTime, float deltaTime)
 {
     const int index = ParameterIndex(id);
-    if (index < 0 || _asset->parameters[static_cast<size_t>(index)].type != AnimationParameterDef::Type::Float)
+    if (index < 0 ||
+        _asset->parameters[static_cast<size_t>(index)].type != AnimationParameterDef::Type::Float)
     {
         return;
     }
@@ -96,7 +110,10 @@ void AnimationController::SetFloat(int id, float value, float dampTime, float de
                                               deltaTime));
 }
 
-float AnimationController::GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+float AnimationController::GetFloat(std::string_view name) const
+{
+    return GetFloat(StringToHash(name));
+}
 
 float AnimationController::GetFloat(int id) const
 {
@@ -104,7 +121,10 @@ float AnimationController::GetFloat(int id) const
     return index < 0 ? 0.0f : _parameterValues[static_cast<size_t>(index)];
 }
 
-void AnimationController::SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+void AnimationController::SetBool(std::string_view name, bool value)
+{
+    SetBool(StringToHash(name), value);
+}
 
 void AnimationController::SetBool(int id, bool value)
 {
@@ -116,11 +136,20 @@ void AnimationController::SetBool(int id, bool value)
     SetParameter(index, value ? 1.0f : 0.0f);
 }
 
-bool AnimationController::GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+bool AnimationController::GetBool(std::string_view name) const
+{
+    return GetBool(StringToHash(name));
+}
 
-bool AnimationController::GetBool(int id) const { return GetFloat(id) != 0.0f; }
+bool AnimationController::GetBool(int id) const
+{
+    return GetFloat(id) != 0.0f;
+}
 
-int AnimationController::LayerCount() const { return static_cast<int>(_layers.size()); }
+int AnimationController::LayerCount() const
+{
+    return static_cast<int>(_layers.size());
+}
 
 int AnimationController::GetLayerIndex(std::string_view layerName) const
 {
@@ -147,10 +176,13 @@ void AnimationController::SetLayerWeight(int layer, float weight)
     }
 }
 
-bool AnimationController::HasState(int layer, int stateHash) const { return ResolveLayer(layer, stateHash) >= 0; }
+bool AnimationController::HasState(int layer, int stateHash) const
+{
+    return ResolveLayer(layer, stateHash) >= 0;
+}
 
-void AnimationController::CrossFadeInFixedTime(std::string_view stateName, float transitionDuration, int layer,
-                                               float fixedTimeOffset)
+void AnimationController::CrossFadeInFixedTime(std::string_view stateName, float transitionDuration,
+                                               int layer, float fixedTimeOffset)
 {
     CrossFadeInFixedTime(StringToHash(stateName), transitionDuration, layer, fixedTimeOffset);
 }
@@ -163,13 +195,14 @@ void AnimationController::CrossFadeInFixedTime(int stateHash, float transitionDu
     {
         return;
     }
-    if (resolved == 0)
+    AnimationLayerPlayback& playback = *_layers[static_cast<size_t>(resolved)];
+    const bool started =
+        playback.CrossFade(playback.Definition().FindState(stateHash), transitionDuration,
+                           std::isfinite(fixedTimeOffset) ? fixedTimeOffset : 0.0f, _parameterValues);
+    if (started && resolved == 0)
     {
         _matcher->Stop();
     }
-    AnimationLayerPlayback& playback = *_layers[static_cast<size_t>(resolved)];
-    playback.CrossFade(playback.Definition().FindState(stateHash), transitionDuration,
-                       std::isfinite(fixedTimeOffset) ? fixedTimeOffset : 0.0f, _parameterValues);
 }
 
 void AnimationController::Play(std::string_view stateName, int layer, float normalizedTime)
@@ -192,9 +225,15 @@ void AnimationController::Play(int stateHash, int layer, float normalizedTime)
     playback.Play(playback.Definition().FindState(stateHash), normalizedTime, _parameterValues);
 }
 
-AnimatorStateInfo AnimationController::GetCurrentStateInfo(int layer) const { return StateInfo(layer, false); }
+AnimatorStateInfo AnimationController::GetCurrentStateInfo(int layer) const
+{
+    return StateInfo(layer, false);
+}
 
-AnimatorStateInfo AnimationController::GetNextStateInfo(int layer) const { return StateInfo(layer, true); }
+AnimatorStateInfo AnimationController::GetNextStateInfo(int layer) const
+{
+    return StateInfo(layer, true);
+}
 
 bool AnimationController::IsInTransition(int layer) const
 {
@@ -207,19 +246,23 @@ void AnimationController::ApplyBuiltinRootMotion()
     node.SetPositionAndRotation(node.Position() + _deltaPosition, node.Rotation() * _deltaRotation);
 }
 
-void AnimationController::MatchTarget(const Vec3& matchPosition, const Quat& matchRotation, AvatarTarget target,
-                                      const MatchTargetWeightMask& weightMask, float startNormalizedTime,
-                                      float targetNormalizedTime)
+void AnimationController::MatchTarget(const Vec3& matchPosition, const Quat& matchRotation,
+                                      AvatarTarget target, const MatchTargetWeightMask& weightMask,
+                                      float startNormalizedTime, float targetNormalizedTime)
 {
     if (_layers.empty())
     {
         return;
     }
-    _matcher->Start({matchPosition, matchRotation, target, weightMask, startNormalizedTime, targetNormalizedTime},
-                    *_layers.front());
+    _matcher->Start(
+        {matchPosition, matchRotation, target, weightMask, startNormalizedTime, targetNormalizedTime},
+        *_layers.front());
 }
 
-bool AnimationController::IsMatchingTarget() const { return _matcher->IsActive(); }
+bool AnimationController::IsMatchingTarget() const
+{
+    return _matcher->IsActive();
+}
 
 void AnimationController::InterruptMatchTarget(bool completeMatch)
 {
@@ -231,9 +274,15 @@ void AnimationController::InterruptMatchTarget(bool completeMatch)
     _matcher->Stop();
 }
 
-Vec3 AnimationController::GetIKPosition(IKGoal goal) const { return _goals[static_cast<size_t>(goal)].position; }
+Vec3 AnimationController::GetIKPosition(IKGoal goal) const
+{
+    return _goals[static_cast<size_t>(goal)].position;
+}
 
-Quat AnimationController::GetIKRotation(IKGoal goal) const { return _goals[static_cast<size_t>(goal)].rotation; }
+Quat AnimationController::GetIKRotation(IKGoal goal) const
+{
+    return _goals[static_cast<size_t>(goal)].rotation;
+}
 
 void AnimationController::SetIKPosition(IKGoal goal, const Vec3& worldPosition)
 {
@@ -247,12 +296,14 @@ void AnimationController::SetIKRotation(IKGoal goal, const Quat& worldRotation)
 
 void AnimationController::SetIKPositionWeight(IKGoal goal, float weight)
 {
-    _goals[static_cast<size_t>(goal)].positionWeight = std::isfinite(weight) ? MathUtil::Clamp01(weight) : 0.0f;
+    _goals[static_cast<size_t>(goal)].positionWeight =
+        std::isfinite(weight) ? MathUtil::Clamp01(weight) : 0.0f;
 }
 
 void AnimationController::SetIKRotationWeight(IKGoal goal, float weight)
 {
-    _goals[static_cast<size_t>(goal)].rotationWeight = std::isfinite(weight) ? MathUtil::Clamp01(weight) : 0.0f;
+    _goals[static_cast<size_t>(goal)].rotationWeight =
+        std::isfinite(weight) ? MathUtil::Clamp01(weight) : 0.0f;
 }
 
 float AnimationController::GetIKPositionWeight(IKGoal goal) const
@@ -279,6 +330,7 @@ void AnimationController::Advance(float deltaTime)
     {
         return;
     }
+    // A bad frame time (negative, not a number) plays nothing rather than running time backwards.
     const float step = std::isfinite(deltaTime) && deltaTime > 0.0f ? deltaTime * _speed : 0.0f;
     for (const auto& layer : _layers)
     {
@@ -334,7 +386,10 @@ void AnimationController::RunIKPass()
     PoseRig();
 }
 
-void AnimationController::OnEnable() { AnimationSystem::Of(GetScene()).Register(*this); }
+void AnimationController::OnEnable()
+{
+    AnimationSystem::Of(GetScene()).Register(*this);
+}
 
 void AnimationController::OnDisable()
 {
@@ -343,7 +398,10 @@ void AnimationController::OnDisable()
     _deltaRotation = Quat::Identity();
 }
 
-int AnimationController::ParameterIndex(int id) const { return _asset ? _asset->FindParameter(id) : -1; }
+int AnimationController::ParameterIndex(int id) const
+{
+    return _asset ? _asset->FindParameter(id) : -1;
+}
 
 void AnimationController::SetParameter(int index, float value)
 {
@@ -359,8 +417,9 @@ int AnimationController::ResolveLayer(int layer, int stateHash) const
 {
     if (layer >= 0)
     {
-        return layer < LayerCount() && _asset->layers[static_cast<size_t>(layer)].FindState(stateHash) >= 0 ? layer
-                                                                                                           : -1;
+        return layer < LayerCount() && _asset->layers[static_cast<size_t>(layer)].FindState(stateHash) >= 0
+                   ? layer
+                   : -1;
     }
     for (int index = 0; index < LayerCount(); ++index)
     {
@@ -495,7 +554,8 @@ void AnimationController::ResetIKGoals()
 
 void AnimationController::PoseRig()
 {
-    // The bones exist once someone has asked for one (the renderer, the ragdoll); until then nothing needs them.
+    // The bones exist once someone has asked for one (the renderer, the ragdoll); until then nothing needs
+    // them.
     HumanoidRig* rig = _rig.get();
     if (rig == nullptr)
     {
@@ -506,8 +566,8 @@ void AnimationController::PoseRig()
     for (size_t goal = 0; goal < _goals.size(); ++goal)
     {
         const GoalState& state = _goals[goal];
-        finalPose.points[goal] = Vec3::Lerp(_pose.points[goal], node.InverseTransformPoint(state.position),
-                                        state.positionWeight);
+        finalPose.points[goal] =
+            Vec3::Lerp(_pose.points[goal], node.InverseTransformPoint(state.position), state.positionWeight);
     }
     rig->Pose(node, finalPose, _asset->skeleton);
 }

@@ -65,11 +65,12 @@ struct MatchTargetWeightMask
 /// The character's animation controller, driven by an animation asset (see docs/animation.md).
 ///
 /// Layers play named states; a state plays one clip or a blend of clips by float parameters, with a pose
-/// (hands, feet, hips and head relative to the character), root motion, curves that drive float parameters and
-/// events. Gameplay code cross-fades or plays states by name or name hash, sets float and bool parameters,
-/// reads the current state, and during the IK pass pins the four limbs. The `AnimationSystem` advances every
-/// enabled controller once per frame (frame step 4); root motion goes to an `IAnimatorMoveReceiver` on the
-/// same object, or is applied to the object's node when none is there and `IsApplyingRootMotion` holds.
+/// (hands, feet, hips and head relative to the character), root motion, curves that drive float parameters
+/// and events. Gameplay code cross-fades or plays states by name or name hash, sets float and bool
+/// parameters, reads the current state, and during the IK pass pins the four limbs. The `AnimationSystem`
+/// advances every enabled controller once per frame (frame step 4); root motion goes to an
+/// `IAnimatorMoveReceiver` on the same object, or is applied to the object's node when none is there and
+/// `IsApplyingRootMotion` holds.
 ///
 /// A state or parameter that the asset lacks is silently skipped by every operation that names it. A
 /// disabled controller does not advance, produces no root motion, runs no IK pass and leaves the bones alone.
@@ -152,7 +153,8 @@ public:
     // arrives at matchPosition (per-axis weights) with the character turned to matchRotation (rotation
     // weight) exactly when the state reaches targetNormalizedTime. Normalised times are fractions of the
     // current pass of the state. Ignored during a transition, while another matching runs, or when the
-    // state is already past targetNormalizedTime. Matching ends at the target time or when the state changes.
+    // state is already past targetNormalizedTime. Matching ends at the target time, on a cross-fade or Play
+    // on the base layer, or when the state's exit transition has taken it over.
 
     void MatchTarget(const Vec3& matchPosition, const Quat& matchRotation, AvatarTarget target,
                      const MatchTargetWeightMask& weightMask, float startNormalizedTime,

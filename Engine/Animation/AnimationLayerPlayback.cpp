@@ -21,7 +21,10 @@ float PassTime(bool loop, float time)
     return loop ? time - std::floor(time) : MathUtil::Clamp01(time);
 }
 
-RootDelta Mirror(RootDelta delta) { return {{-delta.position.x, delta.position.y, delta.position.z}, -delta.yaw}; }
+RootDelta Mirror(RootDelta delta)
+{
+    return {{-delta.position.x, delta.position.y, delta.position.z}, -delta.yaw};
+}
 
 } // namespace
 
@@ -33,12 +36,12 @@ AnimationLayerPlayback::AnimationLayerPlayback(const AnimationAsset& asset, int 
     _current.weight = 1.0f;
 }
 
-void AnimationLayerPlayback::CrossFade(int state, float duration, float offsetSeconds,
+bool AnimationLayerPlayback::CrossFade(int state, float duration, float offsetSeconds,
                                        std::span<const float> parameters)
 {
     if (_hasNext && _next.state == state)
     {
-        return;
+        return false;
     }
     PlayingState incoming = NewInstance(state, parameters);
     incoming.time = std::max(0.0f, offsetSeconds) / incoming.length;
@@ -49,7 +52,7 @@ void AnimationLayerPlayback::CrossFade(int state, float duration, float offsetSe
         _hasNext = false;
         _current = std::move(incoming);
         _current.weight = 1.0f;
-        return;
+        return true;
     }
     if (_hasNext)
     {
@@ -73,6 +76,7 @@ void AnimationLayerPlayback::CrossFade(int state, float duration, float offsetSe
     _hasNext = true;
     _transitionElapsed = 0.0f;
     _transitionDuration = duration;
+    return true;
 }
 
 void AnimationLayerPlayback::Play(int state, float normalizedTime, std::span<const float> parameters)
@@ -88,7 +92,8 @@ void AnimationLayerPlayback::Play(int state, float normalizedTime, std::span<con
 void AnimationLayerPlayback::Advance(float deltaTime, std::span<const float> parameters)
 {
     _fired.clear();
-    auto advance = [&](PlayingState& playing) {
+    auto advance = [&](PlayingState& playing)
+    {
         Refresh(playing, parameters);
         playing.previousTime = playing.time;
         playing.time += deltaTime * playing.speed / playing.length;
@@ -119,10 +124,12 @@ AnimationPose AnimationLayerPlayback::BlendedPose() const
 {
     AnimationPose pose;
     float total = 0.0f;
-    ForEachPlaying([&](const PlayingState& playing) {
-        pose.AddWeighted(StatePose(playing, playing.time), playing.weight);
-        total += playing.weight;
-    });
+    ForEachPlaying(
+        [&](const PlayingState& playing)
+        {
+            pose.AddWeighted(StatePose(playing, playing.time), playing.weight);
+            total += playing.weight;
+        });
     if (total <= 0.0f)
     {
         return _asset->skeleton.rest;
@@ -135,11 +142,13 @@ AnimationPose AnimationLayerPlayback::BlendedPose() const
 RootDelta AnimationLayerPlayback::BlendedRootMotion() const
 {
     RootDelta blended;
-    ForEachPlaying([&](const PlayingState& playing) {
-        const RootDelta delta = StateRootMotion(playing, playing.previousTime, playing.time);
-        blended.position += delta.position * playing.weight;
-        blended.yaw += delta.yaw * playing.weight;
-    });
+    ForEachPlaying(
+        [&](const PlayingState& playing)
+        {
+            const RootDelta delta = StateRootMotion(playing, playing.previousTime, playing.time);
+            blended.position += delta.position * playing.weight;
+            blended.yaw += delta.yaw * playing.weight;
+        });
     return blended;
 }
 
@@ -147,22 +156,26 @@ float AnimationLayerPlayback::BlendedCurve(int parameter, float defaultValue) co
 {
     float value = 0.0f;
     float total = 0.0f;
-    ForEachPlaying([&](const PlayingState& playing) {
-        const float t = PassTime(StateDef(playing).loop, playing.time);
-        for (const ClipWeight& clip : playing.clips)
+    ForEachPlaying(
+        [&](const PlayingState& playing)
         {
-            const ParameterCurve* curve = _asset->clips[static_cast<size_t>(clip.clip)].FindCurve(parameter);
-            const float clipValue = curve != nullptr ? curve->track.Evaluate(t) : defaultValue;
-            value += clipValue * clip.weight * playing.weight;
-            total += clip.weight * playing.weight;
-        }
-    });
+            const float t = PassTime(StateDef(playing).loop, playing.time);
+            for (const ClipWeight& clip : playing.clips)
+            {
+                const ParameterCurve* curve =
+                    _asset->clips[static_cast<size_t>(clip.clip)].FindCurve(parameter);
+                const float clipValue = curve != nullptr ? curve->track.Evaluate(t) : defaultValue;
+                value += clipValue * clip.weight * playing.weight;
+                total += clip.weight * playing.weight;
+            }
+        });
     return total > 0.0f ? value / total : defaultValue;
 }
 
 RootDelta AnimationLayerPlayback::StateRootMotion(const PlayingState& playing, float from, float to) const
 {
-    auto blendBetween = [&](float a, float b) {
+    auto blendBetween = [&](float a, float b)
+    {
         RootDelta delta;
         for (const ClipWeight& clip : playing.clips)
         {
@@ -205,8 +218,9 @@ AnimationPose AnimationLayerPlayback::StatePose(const PlayingState& playing, flo
     float total = 0.0f;
     for (const ClipWeight& clip : playing.clips)
     {
-        pose.AddWeighted(_asset->clips[static_cast<size_t>(clip.clip)].EvaluatePose(passTime, _asset->skeleton.rest),
-                         clip.weight);
+        pose.AddWeighted(
+            _asset->clips[static_cast<size_t>(clip.clip)].EvaluatePose(passTime, _asset->skeleton.rest),
+            clip.weight);
         total += clip.weight;
     }
     if (total <= 0.0f)
@@ -312,8 +326,8 @@ void AnimationLayerPlayback::CollectEvents(const PlayingState& playing)
             {
                 const float firstPass = std::ceil(from - event.time);
                 const float lastPass = std::ceil(to - event.time) - 1.0f;
-                crossings = static_cast<int>(std::clamp(lastPass - firstPass + 1.0f, 0.0f,
-                                                        static_cast<float>(MaxPassesPerFrame)));
+                crossings = static_cast<int>(
+                    std::clamp(lastPass - firstPass + 1.0f, 0.0f, static_cast<float>(MaxPassesPerFrame)));
             }
             for (int crossing = 0; crossing < crossings; ++crossing)
             {

@@ -48,9 +48,9 @@ public:
 
     const AnimationLayerDef& Definition() const { return _asset->layers[static_cast<size_t>(_layerIndex)]; }
 
-    /// Cross-fade over duration seconds; the state starts offsetSeconds in. Ignored when the running
+    /// Cross-fade over duration seconds; the state starts offsetSeconds in. Ignored (false) when the running
     /// transition already goes to that state; duration 0 switches at once.
-    void CrossFade(int state, float duration, float offsetSeconds, std::span<const float> parameters);
+    bool CrossFade(int state, float duration, float offsetSeconds, std::span<const float> parameters);
     /// Switches at once to the state at a normalised time; transitions and fading states end.
     void Play(int state, float normalizedTime, std::span<const float> parameters);
     /// Advances every playing state by deltaTime seconds, finishes or starts transitions, collects events.

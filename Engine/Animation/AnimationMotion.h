@@ -28,7 +28,8 @@ struct AnimationMotion
 
     /// Appends the clips this motion plays with parameter values `parameters`, scaled by weight; clips of
     /// weight 0 are left out.
-    void CollectClipWeights(std::span<const float> parameters, float weight, std::vector<ClipWeight>& out) const;
+    void CollectClipWeights(std::span<const float> parameters, float weight,
+                            std::vector<ClipWeight>& out) const;
 };
 
 } // namespace hh

@@ -42,6 +42,9 @@ void AnimationSystem::Register(AnimationController& controller)
     }
 }
 
-void AnimationSystem::Unregister(AnimationController& controller) { std::erase(_controllers, &controller); }
+void AnimationSystem::Unregister(AnimationController& controller)
+{
+    std::erase(_controllers, &controller);
+}
 
 } // namespace hh

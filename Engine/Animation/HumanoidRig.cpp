@@ -85,9 +85,8 @@ Vec3 MiddleJoint(const Vec3& root, Vec3& end, float upper, float lower, const Ve
     const float reach = upper + lower;
     const float distance = std::clamp(toEnd.Length(), std::fabs(upper - lower) + 0.001f, reach - 0.001f);
     end = root + direction * std::min(toEnd.Length(), reach);
-    const float cosine = MathUtil::Clamp((upper * upper + distance * distance - lower * lower) /
-                                             (2.0f * upper * distance),
-                                         -1.0f, 1.0f);
+    const float cosine = MathUtil::Clamp(
+        (upper * upper + distance * distance - lower * lower) / (2.0f * upper * distance), -1.0f, 1.0f);
     const Vec3 bend = DirectionOr(Vec3::ProjectOnPlane(pole, direction), Vec3::Zero());
     return root + direction * (upper * cosine) + bend * (upper * std::sqrt(1.0f - cosine * cosine));
 }
@@ -98,10 +97,10 @@ HumanoidRig::HumanoidRig(GameObject& owner, const AnimationSkeleton& skeleton)
 {
     for (const BoneLink& link : Links)
     {
-        GameObject* parent = link.parent == HumanBodyBones::Count
-                                 ? &owner
-                                 : _bones[static_cast<size_t>(link.parent)].Get();
-        _bones[static_cast<size_t>(link.bone)] = AdoptOrCreate(owner, link.bone, parent != nullptr ? *parent : owner);
+        GameObject* parent =
+            link.parent == HumanBodyBones::Count ? &owner : _bones[static_cast<size_t>(link.parent)].Get();
+        _bones[static_cast<size_t>(link.bone)] =
+            AdoptOrCreate(owner, link.bone, parent != nullptr ? *parent : owner);
     }
     Pose(owner.Node(), skeleton.rest, skeleton);
 }
@@ -139,7 +138,8 @@ void HumanoidRig::Pose(const SceneNode& root, const AnimationPose& pose, const A
 
     const Vec3 shoulderLine = hips + back * 0.78f;
     auto arm = [&](float side, PosePoint handPoint, HumanBodyBones upperBone, HumanBodyBones lowerBone,
-                   HumanBodyBones handBone) {
+                   HumanBodyBones handBone)
+    {
         const Vec3 shoulder = shoulderLine + torsoRight * (side * skeleton.shoulderWidth * 0.5f);
         Vec3 hand = world(handPoint);
         const Vec3 pole = -forward - up * 0.5f + right * (side * 0.3f);
@@ -155,7 +155,8 @@ void HumanoidRig::Pose(const SceneNode& root, const AnimationPose& pose, const A
         HumanBodyBones::RightHand);
 
     auto leg = [&](float side, PosePoint footPoint, HumanBodyBones upperBone, HumanBodyBones lowerBone,
-                   HumanBodyBones footBone) {
+                   HumanBodyBones footBone)
+    {
         const Vec3 hip = hips + torsoRight * (side * skeleton.hipWidth * 0.5f) - spineUp * 0.05f;
         Vec3 foot = world(footPoint);
         const Vec3 knee = MiddleJoint(hip, foot, skeleton.upperLeg, skeleton.lowerLeg, forward);

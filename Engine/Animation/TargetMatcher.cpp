@@ -60,15 +60,17 @@ bool TargetMatcher::Start(const Request& request, const AnimationLayerPlayback& 
     return true;
 }
 
-void TargetMatcher::Apply(const AnimationLayerPlayback& base, const Vec3& rootPosition, const Quat& rootRotation,
-                          Vec3& deltaPosition, Quat& deltaRotation)
+void TargetMatcher::Apply(const AnimationLayerPlayback& base, const Vec3& rootPosition,
+                          const Quat& rootRotation, Vec3& deltaPosition, Quat& deltaRotation)
 {
     if (!_active)
     {
         return;
     }
+    // The matched state stays current while its own exit transition fades it out, so a window that ends
+    // where the exit begins still gets its last correction.
     const PlayingState& current = base.Current();
-    if (base.IsInTransition() || current.serial != _serial)
+    if (current.serial != _serial)
     {
         _active = false;
         return;
@@ -87,8 +89,9 @@ void TargetMatcher::Apply(const AnimationLayerPlayback& base, const Vec3& rootPo
     const Vec3 endPosition = rootPosition + rootRotation * remaining.position;
     const Quat endRotation = rootRotation * Quat::AngleAxis(remaining.yaw, Vec3::Up());
 
-    const Quat rotationError = Quat::Slerp(Quat::Identity(), (_request.rotation * endRotation.Inverse()).Normalized(),
-                                           _request.mask.rotationWeight);
+    const Quat rotationError =
+        Quat::Slerp(Quat::Identity(), (_request.rotation * endRotation.Inverse()).Normalized(),
+                    _request.mask.rotationWeight);
     const Quat correctedEndRotation = rotationError * endRotation;
     const Vec3 partAtEnd =
         endPosition + correctedEndRotation * PartOffset(base.StatePose(current, _end), _request.target);

@@ -15,7 +15,8 @@ class AnimationLayerPlayback;
 /// body part will be at the window's end if the state's root motion played out unchanged, and adds the
 /// share of the remaining error that this frame's progress through the window stands for. The last frame
 /// of the window adds all that is left, so the part arrives at the target exactly then, wherever the
-/// receiver of the root motion actually moved the character before.
+/// receiver of the root motion actually moved the character before. Matching ends with the window, or
+/// when the matched state stops being the current one.
 class TargetMatcher
 {
 public:

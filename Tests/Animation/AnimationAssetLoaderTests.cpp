@@ -2,7 +2,6 @@
 #include "Engine/Core/StringHash.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 
@@ -20,9 +19,8 @@ std::string AssetWith(std::string parameters, std::string clips, std::string sta
   "clips": {"Idle": {"length": 1.0}{CLIPS}},
   "layers": [{"name": "Base", "states": [{"name": "Idle", "motion": "Idle"}{STATES}]}]
 })";
-    auto replace = [&text](const std::string& marker, const std::string& value) {
-        text.replace(text.find(marker), marker.size(), value);
-    };
+    auto replace = [&text](const std::string& marker, const std::string& value)
+    { text.replace(text.find(marker), marker.size(), value); };
     replace("{PARAMS}", parameters);
     replace("{CLIPS}", clips);
     replace("{STATES}", states);
@@ -46,7 +44,8 @@ TEST_P(MalformedAsset, GivesOneErrorNamingThePlaceAndTheFault)
     const BadAsset& bad = GetParam();
     const AnimationAssetLoadResult result = AnimationAssetLoader::LoadText(bad.text, "bad.json");
     EXPECT_FALSE(result.IsOk());
-    ASSERT_EQ(result.errors.size(), 1u) << bad.name << ": " << (result.errors.empty() ? "" : result.errors[0].ToString());
+    ASSERT_EQ(result.errors.size(), 1u)
+        << bad.name << ": " << (result.errors.empty() ? "" : result.errors[0].ToString());
     const AnimationAssetError& error = result.errors.front();
     EXPECT_EQ(error.file, "bad.json");
     EXPECT_EQ(error.path, bad.expectedPath) << error.ToString();
@@ -57,38 +56,53 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedAsset,
     testing::Values(
         BadAsset{"bad json", "{\n  \"version\": 1,\n  \"layers\": [\n}", "", "line 4"},
-        BadAsset{"unknown field", AssetWith("", R"(, "Walk": {"length": 1.0, "lenght": 2})", ""), "/clips/Walk/lenght",
-                 "unknown field"},
-        BadAsset{"wrong value type", AssetWith("", R"(, "Walk": {"length": "long"})", ""), "/clips/Walk/length",
-                 "must be a number"},
-        BadAsset{"zero length", AssetWith("", R"(, "Walk": {"length": 0})", ""), "/clips/Walk/length", "more than 0"},
+        BadAsset{"unknown field", AssetWith("", R"(, "Walk": {"length": 1.0, "lenght": 2})", ""),
+                 "/clips/Walk/lenght", "unknown field"},
+        BadAsset{"wrong value type", AssetWith("", R"(, "Walk": {"length": "long"})", ""),
+                 "/clips/Walk/length", "must be a number"},
+        BadAsset{"zero length", AssetWith("", R"(, "Walk": {"length": 0})", ""), "/clips/Walk/length",
+                 "more than 0"},
         BadAsset{"unknown clip", AssetWith("", "", R"(, {"name": "Walk", "motion": "Walking"})"),
                  "/layers/0/states/1/motion", "unknown clip \"Walking\""},
-        BadAsset{"unknown exit state", AssetWith("", "", R"(, {"name": "Jump", "motion": "Idle", "exit": {"to": "Fall"}})"),
+        BadAsset{"unknown exit state",
+                 AssetWith("", "", R"(, {"name": "Jump", "motion": "Idle", "exit": {"to": "Fall"}})"),
                  "/layers/0/states/1/exit/to", "unknown state \"Fall\""},
-        BadAsset{"unknown blend parameter",
-                 AssetWith("", "", R"(, {"name": "Move", "motion": {"blend": "Sped", "children": [{"threshold": 0, "motion": "Idle"}]}})"),
-                 "/layers/0/states/1/motion/blend", "unknown parameter \"Sped\""},
-        BadAsset{"mirror by a float", AssetWith("", "", R"(, {"name": "Run", "motion": "Idle", "mirrorParameter": "Speed"})"),
+        BadAsset{
+            "unknown blend parameter",
+            AssetWith(
+                "", "",
+                R"(, {"name": "Move", "motion": {"blend": "Sped", "children": [{"threshold": 0, "motion": "Idle"}]}})"),
+            "/layers/0/states/1/motion/blend", "unknown parameter \"Sped\""},
+        BadAsset{"mirror by a float",
+                 AssetWith("", "", R"(, {"name": "Run", "motion": "Idle", "mirrorParameter": "Speed"})"),
                  "/layers/0/states/1/mirrorParameter", "must be a bool parameter"},
         BadAsset{"key time outside the clip",
                  AssetWith("", R"(, "Walk": {"length": 1, "pose": {"hips": [[1.5, 0, 1, 0]]}})", ""),
                  "/clips/Walk/pose/hips/0", "outside the clip's normalised time"},
-        BadAsset{"thresholds that do not rise",
-                 AssetWith("", "", R"(, {"name": "Move", "motion": {"blend": "Speed", "children": [{"threshold": 1, "motion": "Idle"}, {"threshold": 1, "motion": "Idle"}]}})"),
-                 "/layers/0/states/1/motion/children/1/threshold", "must rise"},
+        BadAsset{
+            "thresholds that do not rise",
+            AssetWith(
+                "", "",
+                R"(, {"name": "Move", "motion": {"blend": "Speed", "children": [{"threshold": 1, "motion": "Idle"}, {"threshold": 1, "motion": "Idle"}]}})"),
+            "/layers/0/states/1/motion/children/1/threshold", "must rise"},
         BadAsset{"duplicate state", AssetWith("", "", R"(, {"name": "Idle", "motion": "Idle"})"),
                  "/layers/0/states/1/name", "already in this layer"},
         BadAsset{"duplicate parameter", AssetWith(R"(, {"name": "Speed", "type": "float"})", "", ""),
                  "/parameters/2/name", "already defined"},
         BadAsset{"unknown parameter type", AssetWith(R"(, {"name": "Count", "type": "int"})", "", ""),
                  "/parameters/2/type", "\"float\" or \"bool\""},
-        BadAsset{"curve for a bool", AssetWith("", R"(, "Walk": {"length": 1, "curves": {"Mirror": [[0, 1]]}})", ""),
+        BadAsset{"curve for a bool",
+                 AssetWith("", R"(, "Walk": {"length": 1, "curves": {"Mirror": [[0, 1]]}})", ""),
                  "/clips/Walk/curves/Mirror", "must be a float parameter"},
-        BadAsset{"root keys and velocity",
-                 AssetWith("", R"(, "Walk": {"length": 1, "rootMotion": {"keys": [[0, 0, 0, 0, 0]], "velocity": [0, 0, 1]}})", ""),
-                 "/clips/Walk/rootMotion", "both keys and a velocity"},
-        BadAsset{"event without a function", AssetWith("", R"(, "Walk": {"length": 1, "events": [{"time": 0.5}]})", ""),
+        BadAsset{
+            "root keys and velocity",
+            AssetWith(
+                "",
+                R"(, "Walk": {"length": 1, "rootMotion": {"keys": [[0, 0, 0, 0, 0]], "velocity": [0, 0, 1]}})",
+                ""),
+            "/clips/Walk/rootMotion", "both keys and a velocity"},
+        BadAsset{"event without a function",
+                 AssetWith("", R"(, "Walk": {"length": 1, "events": [{"time": 0.5}]})", ""),
                  "/clips/Walk/events/0", "missing field \"function\""},
         BadAsset{"no layers", R"({"clips": {}, "layers": []})", "/layers", "at least one layer"},
         BadAsset{"not an object", "[1, 2]", "", "must be an object"}),
@@ -124,7 +138,8 @@ TEST(AnimationAssetLoader, DamageAnywhereIsRefusedWithErrorsAndNeverCrashes)
 
     for (size_t length = 0; length < text.size(); ++length)
     {
-        EXPECT_FALSE(AnimationAssetLoader::LoadText(text.substr(0, length), "cut.json").errors.empty()) << length;
+        EXPECT_FALSE(AnimationAssetLoader::LoadText(text.substr(0, length), "cut.json").errors.empty())
+            << length;
     }
     // Every field in turn gets a value that no field takes (null, or an object of the wrong shape), with an
     // unknown field beside it.
@@ -154,9 +169,10 @@ TEST(AnimationAssetLoader, MissingFileIsAnErrorNamingIt)
 TEST(AnimationAssetLoader, ReadsDefaultsAndResolvesNames)
 {
     const AnimationAssetLoadResult result = AnimationAssetLoader::LoadText(
-        AssetWith(R"(, {"name": "Grip", "type": "float", "default": 0.5})",
-                  R"(, "Walk": {"length": 0.8, "curves": {"Grip": [[0, 1]]}, "events": [{"time": 0.5, "function": "OnFootstep"}]})",
-                  R"(, {"name": "Move.Walk", "motion": "Walk", "loop": false, "exit": {"to": "Idle", "duration": 0.1}})"),
+        AssetWith(
+            R"(, {"name": "Grip", "type": "float", "default": 0.5})",
+            R"(, "Walk": {"length": 0.8, "curves": {"Grip": [[0, 1]]}, "events": [{"time": 0.5, "function": "OnFootstep"}]})",
+            R"(, {"name": "Move.Walk", "motion": "Walk", "loop": false, "exit": {"to": "Idle", "duration": 0.1}})"),
         "good.json");
     ASSERT_TRUE(result.IsOk());
     const AnimationAsset& asset = *result.asset;

@@ -5,9 +5,8 @@
 #include "Tests/Animation/AnimationFixture.h"
 #include "Tests/Core/Near.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace hh;
 using namespace hh::test;
@@ -44,7 +43,8 @@ constexpr std::string_view TestAsset = R"({
      "motion": {"blend": "Blend", "children": [{"threshold": 0, "motion": "Walk"}, {"threshold": 1, "motion": "Run"}]}},
     {"name": "Reach", "motion": "Reach", "loop": false},
     {"name": "Reach Mirrored", "motion": "Reach", "loop": false, "mirror": true},
-    {"name": "Lift", "motion": "Lift", "loop": false}
+    {"name": "Lift", "motion": "Lift", "loop": false},
+    {"name": "Lift Then Idle", "motion": "Lift", "loop": false, "exit": {"to": "Idle", "exitTime": 1.0, "duration": 0.2}}
   ]}]
 })";
 
@@ -151,8 +151,8 @@ TEST_P(CrossFadeTiming, TransitionLastsItsFixedTimeWhateverTheFrameRate)
     EXPECT_NEAR(controller.GetCurrentStateInfo(0).normalizedTime, (0.05f + 0.3f) / 0.5f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, CrossFadeTiming, testing::Values(CrossFadeCase{30}, CrossFadeCase{60},
-                                                                      CrossFadeCase{120}));
+INSTANTIATE_TEST_SUITE_P(FrameRates, CrossFadeTiming,
+                         testing::Values(CrossFadeCase{30}, CrossFadeCase{60}, CrossFadeCase{120}));
 
 TEST_F(ControllerTest, CrossFadeToTheStateAlreadyFadedToIsIgnoredAndZeroDurationSwitchesAtOnce)
 {
@@ -216,7 +216,8 @@ TEST_F(ControllerTest, SpeedParameterScalesTheStatesPace)
     EXPECT_NEAR(controller.GetCurrentStateInfo(0).normalizedTime, 0.5f, 1e-3f);
     controller.SetFloat("Rate", -3.0f);
     character.Run(0.25f);
-    EXPECT_NEAR(controller.GetCurrentStateInfo(0).normalizedTime, 0.5f, 1e-3f) << "a negative rate holds still";
+    EXPECT_NEAR(controller.GetCurrentStateInfo(0).normalizedTime, 0.5f, 1e-3f)
+        << "a negative rate holds still";
 }
 
 TEST_F(ControllerTest, ExitTransitionStartsAtItsExitTimeAndLastsItsDuration)
@@ -289,7 +290,8 @@ TEST_F(ControllerTest, RootMotionFollowsTheCharactersHeadingAndGoesToAMoveReceiv
     character.Run(1.0f);
     EXPECT_EQ(receiver.calls, 60);
     EXPECT_TRUE(Near(receiver.received, {1.5f, 0.0f, 0.0f}, 2e-3f));
-    EXPECT_TRUE(Near(character.object.Node().Position(), {1.5f, 0.0f, 0.0f}, 2e-3f)) << "the receiver moves it";
+    EXPECT_TRUE(Near(character.object.Node().Position(), {1.5f, 0.0f, 0.0f}, 2e-3f))
+        << "the receiver moves it";
 }
 
 TEST_F(ControllerTest, RootMotionIsNotAppliedWhenSwitchedOffOrWhileTheControllerIsDisabled)
@@ -331,7 +333,8 @@ TEST_P(TargetMatching, BringsThePartToTheTargetExactlyAtTheEndOfTheWindow)
     AnimationController& controller = character.controller;
     controller.Play("Lift");
     character.Run(0.1f);
-    controller.MatchTarget(c.targetPosition, Quat::Euler(0.0f, c.targetYaw, 0.0f), c.target, c.mask, 0.2f, 0.6f);
+    controller.MatchTarget(c.targetPosition, Quat::Euler(0.0f, c.targetYaw, 0.0f), c.target, c.mask, 0.2f,
+                           0.6f);
     ASSERT_TRUE(controller.IsMatchingTarget());
 
     while (controller.GetCurrentStateInfo(0).normalizedTime < 0.6f)
@@ -343,7 +346,8 @@ TEST_P(TargetMatching, BringsThePartToTheTargetExactlyAtTheEndOfTheWindow)
     const Vec3 beyond = character.object.Node().Rotation() * Vec3(0.0f, 2.0f, 1.0f) * (overshoot / 0.8f);
     EXPECT_FALSE(controller.IsMatchingTarget());
     EXPECT_TRUE(Near(character.object.Node().Position() - beyond, c.expectedRoot, 1e-3f)) << c.name;
-    EXPECT_TRUE(SameRotation(character.object.Node().Rotation(), Quat::Euler(0.0f, c.expectedYaw, 0.0f), 0.05f))
+    EXPECT_TRUE(
+        SameRotation(character.object.Node().Rotation(), Quat::Euler(0.0f, c.expectedYaw, 0.0f), 0.05f))
         << c.name;
 }
 
@@ -351,18 +355,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TargetMatching,
     testing::Values(
         // Natural motion at 0.6 of Lift is (0, 1.5, 0.75); the matching moves the root to the target instead.
-        MatchCase{"root, full weight", AvatarTarget::Root, {Vec3::One(), 0.0f}, {2.0f, 1.0f, 3.0f}, 0.0f,
-                  {2.0f, 1.0f, 3.0f}, 0.0f},
+        MatchCase{"root, full weight",
+                  AvatarTarget::Root,
+                  {Vec3::One(), 0.0f},
+                  {2.0f, 1.0f, 3.0f},
+                  0.0f,
+                  {2.0f, 1.0f, 3.0f},
+                  0.0f},
         // Only x and z are matched: the height stays the animation's.
-        MatchCase{"root, horizontal only", AvatarTarget::Root, {{1.0f, 0.0f, 1.0f}, 0.0f}, {2.0f, 9.0f, 3.0f}, 0.0f,
-                  {2.0f, 1.5f, 3.0f}, 0.0f},
+        MatchCase{"root, horizontal only",
+                  AvatarTarget::Root,
+                  {{1.0f, 0.0f, 1.0f}, 0.0f},
+                  {2.0f, 9.0f, 3.0f},
+                  0.0f,
+                  {2.0f, 1.5f, 3.0f},
+                  0.0f},
         // The right foot sits at (0.1, 0.05, 0.3) from the root: the root ends that far from the target.
-        MatchCase{"right foot", AvatarTarget::RightFoot, {Vec3::One(), 0.0f}, {1.0f, 2.0f, 1.0f}, 0.0f,
-                  {0.9f, 1.95f, 0.7f}, 0.0f},
+        MatchCase{"right foot",
+                  AvatarTarget::RightFoot,
+                  {Vec3::One(), 0.0f},
+                  {1.0f, 2.0f, 1.0f},
+                  0.0f,
+                  {0.9f, 1.95f, 0.7f},
+                  0.0f},
         // Turned to face +X at the end, with the foot's offset turned along.
-        MatchCase{"right foot with rotation", AvatarTarget::RightFoot, {Vec3::One(), 1.0f}, {1.0f, 2.0f, 1.0f}, 90.0f,
-                  {0.7f, 1.95f, 1.1f}, 90.0f}),
-    [](const testing::TestParamInfo<MatchCase>& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
+        MatchCase{"right foot with rotation",
+                  AvatarTarget::RightFoot,
+                  {Vec3::One(), 1.0f},
+                  {1.0f, 2.0f, 1.0f},
+                  90.0f,
+                  {0.7f, 1.95f, 1.1f},
+                  90.0f}),
+    [](const testing::TestParamInfo<MatchCase>& caseInfo)
+    { return "Case" + std::to_string(caseInfo.index); });
 
 TEST_F(ControllerTest, MatchTargetIsRefusedDuringATransitionOrPastItsWindowAndEndsWithTheState)
 {
@@ -382,6 +407,16 @@ TEST_F(ControllerTest, MatchTargetIsRefusedDuringATransitionOrPastItsWindowAndEn
     EXPECT_FALSE(controller.IsMatchingTarget());
 }
 
+TEST_F(ControllerTest, MatchingThatEndsWhereTheExitTransitionBeginsIsCompleted)
+{
+    controller.Play("Lift Then Idle");
+    controller.MatchTarget({2.0f, 1.0f, 3.0f}, Quat::Identity(), AvatarTarget::Root, {}, 0.5f, 1.0f);
+    character.Run(1.5f);
+    EXPECT_TRUE(controller.GetCurrentStateInfo(0).IsName("Idle"));
+    EXPECT_FALSE(controller.IsMatchingTarget());
+    EXPECT_TRUE(Near(character.object.Node().Position(), {2.0f, 1.0f, 3.0f}, 1e-4f));
+}
+
 TEST_F(ControllerTest, MirroringFlipsThePoseAndTheSidewaysRootMotion)
 {
     controller.Play("Reach");
@@ -389,7 +424,8 @@ TEST_F(ControllerTest, MirroringFlipsThePoseAndTheSidewaysRootMotion)
     const Vec3 rightHand = controller.CurrentPose()[PosePoint::RightHand];
     controller.Play("Reach Mirrored", 0, 0.0f);
     character.Run(0.5f);
-    EXPECT_TRUE(Near(controller.CurrentPose()[PosePoint::LeftHand], {-rightHand.x, rightHand.y, rightHand.z}));
+    EXPECT_TRUE(
+        Near(controller.CurrentPose()[PosePoint::LeftHand], {-rightHand.x, rightHand.y, rightHand.z}));
     EXPECT_TRUE(Near(controller.GetIKPosition(IKGoal::LeftHand),
                      character.object.Node().TransformPoint({-rightHand.x, rightHand.y, rightHand.z})));
 
@@ -460,7 +496,8 @@ TEST_F(ControllerTest, IKPassShowsTheAnimatedGoalAndItsTargetMovesTheBone)
 
     ASSERT_FALSE(pinner.layers.empty());
     EXPECT_EQ(pinner.layers.front(), 0);
-    const Vec3 animated = character.object.Node().TransformPoint(controller.CurrentPose()[PosePoint::RightHand]);
+    const Vec3 animated =
+        character.object.Node().TransformPoint(controller.CurrentPose()[PosePoint::RightHand]);
     EXPECT_TRUE(Near(pinner.animatedHand, animated));
     SceneNode* hand = controller.GetBoneTransform(HumanBodyBones::RightHand);
     ASSERT_NE(hand, nullptr);
@@ -477,8 +514,9 @@ TEST_F(ControllerTest, BonesAreChildObjectsPosedFromThePose)
     controller.SetApplyRootMotion(false);
     controller.Play("Lift");
     character.Run(0.1f);
-    for (const HumanBodyBones bone : {HumanBodyBones::Hips, HumanBodyBones::Head, HumanBodyBones::LeftLowerArm,
-                                      HumanBodyBones::RightFoot, HumanBodyBones::Chest})
+    for (const HumanBodyBones bone :
+         {HumanBodyBones::Hips, HumanBodyBones::Head, HumanBodyBones::LeftLowerArm, HumanBodyBones::RightFoot,
+          HumanBodyBones::Chest})
     {
         SceneNode* node = controller.GetBoneTransform(bone);
         ASSERT_NE(node, nullptr) << ToString(bone);
@@ -486,7 +524,8 @@ TEST_F(ControllerTest, BonesAreChildObjectsPosedFromThePose)
         EXPECT_EQ(node->Owner().Name(), ToString(bone));
     }
     EXPECT_EQ(controller.GetBoneTransform(HumanBodyBones::LeftShoulder), nullptr);
-    EXPECT_TRUE(Near(controller.GetBoneTransform(HumanBodyBones::RightFoot)->Position(), {0.1f, 0.05f, 2.3f}, 1e-4f));
+    EXPECT_TRUE(
+        Near(controller.GetBoneTransform(HumanBodyBones::RightFoot)->Position(), {0.1f, 0.05f, 2.3f}, 1e-4f));
     EXPECT_TRUE(Near(controller.GetBoneTransform(HumanBodyBones::Hips)->Position(),
                      character.object.Node().TransformPoint(controller.CurrentPose()[PosePoint::Hips])));
 }

@@ -3,7 +3,6 @@
 #include "Tests/Core/Near.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace hh;
@@ -34,7 +33,8 @@ protected:
 
     static Vec3 HandsMidpoint(const AnimationController& controller)
     {
-        return (controller.GetIKPosition(IKGoal::LeftHand) + controller.GetIKPosition(IKGoal::RightHand)) * 0.5f;
+        return (controller.GetIKPosition(IKGoal::LeftHand) + controller.GetIKPosition(IKGoal::RightHand)) *
+               0.5f;
     }
 
     inline static std::shared_ptr<const AnimationAsset> asset;
@@ -45,23 +45,49 @@ TEST_F(CharacterAssetTest, HoldsEveryStateAndParameterTheGameAsksFor)
     ASSERT_NE(asset, nullptr);
     AnimatedCharacter character(asset);
     const AnimationController& controller = character.controller;
-    for (const char* state :
-         {"Grounded", "Strafe", "Crouch", "Stand to Crawl", "Crawl", "Crawl to Stand", "Roll", "Vault", "Short Climb",
-          "Wall Run", "Push Blend", "Air.Jump", "Air.Falling", "Air.Hard Land", "Ladder", "Pipe", "Climb.Start Climb",
-          "Climb.Brace Idle", "Climb.Climb up", "Climb.Hang Climb up", "Hang Climb Up - End", "Climb.Hop Right",
-          "Climb.Hop Left", "Climb.Hop Up", "Climb.Hop Drop", "Climb.Hop Side", "Climb.Jump From Wall",
-          "Climb.Right Corner Out", "Climb.Left Corner Out", "Climb.Braced Drop", "Climb.Drop to Ledge Bellow"})
+    for (const char* state : {"Grounded",
+                              "Strafe",
+                              "Crouch",
+                              "Stand to Crawl",
+                              "Crawl",
+                              "Crawl to Stand",
+                              "Roll",
+                              "Vault",
+                              "Short Climb",
+                              "Wall Run",
+                              "Push Blend",
+                              "Air.Jump",
+                              "Air.Falling",
+                              "Air.Hard Land",
+                              "Ladder",
+                              "Pipe",
+                              "Climb.Start Climb",
+                              "Climb.Brace Idle",
+                              "Climb.Climb up",
+                              "Climb.Hang Climb up",
+                              "Hang Climb Up - End",
+                              "Climb.Hop Right",
+                              "Climb.Hop Left",
+                              "Climb.Hop Up",
+                              "Climb.Hop Drop",
+                              "Climb.Hop Side",
+                              "Climb.Jump From Wall",
+                              "Climb.Right Corner Out",
+                              "Climb.Left Corner Out",
+                              "Climb.Braced Drop",
+                              "Climb.Drop to Ledge Bellow"})
     {
         EXPECT_TRUE(controller.HasState(0, AnimationController::StringToHash(state))) << state;
     }
-    for (const char* parameter : {"Speed", "Motion Speed", "Horizontal", "Vertical", "HangWeight", "HandHorOffset",
-                                  "LeftHand", "RightHand", "FootIK", "Mirror"})
+    for (const char* parameter : {"Speed", "Motion Speed", "Horizontal", "Vertical", "HangWeight",
+                                  "HandHorOffset", "LeftHand", "RightHand", "FootIK", "Mirror"})
     {
         EXPECT_TRUE(controller.HasParameter(AnimationController::StringToHash(parameter))) << parameter;
     }
     for (const char* clipDriven : {"LeftHand", "RightHand", "FootIK", "HandHorOffset"})
     {
-        EXPECT_TRUE(asset->parameters[static_cast<size_t>(asset->FindParameter(clipDriven))].curveDriven) << clipDriven;
+        EXPECT_TRUE(asset->parameters[static_cast<size_t>(asset->FindParameter(clipDriven))].curveDriven)
+            << clipDriven;
     }
     EXPECT_TRUE(controller.GetCurrentStateInfo(0).IsName("Grounded"));
     EXPECT_EQ(controller.LayerCount(), 1);
@@ -91,10 +117,11 @@ TEST_P(StatesTheGameWaitsOn, AreStillCurrentAndOutOfTransitionWhenTheWaitEnds)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatesTheGameWaitsOn,
     testing::Values(WaitCase{"Air.Hard Land", 0.96f}, WaitCase{"Roll", 0.96f}, WaitCase{"Vault", 0.91f},
-                    WaitCase{"Short Climb", 0.96f}, WaitCase{"Wall Run", 0.96f}, WaitCase{"Crawl to Stand", 0.86f},
-                    WaitCase{"Climb.Climb up", 0.96f}, WaitCase{"Hang Climb Up - End", 0.91f},
-                    WaitCase{"Climb.Braced Drop", 0.91f}, WaitCase{"Climb.Jump From Wall", 0.91f},
-                    WaitCase{"Climb.Hop Side", 0.41f}, WaitCase{"Climb.Drop to Ledge Bellow", 0.96f}),
+                    WaitCase{"Short Climb", 0.96f}, WaitCase{"Wall Run", 0.96f},
+                    WaitCase{"Crawl to Stand", 0.86f}, WaitCase{"Climb.Climb up", 0.96f},
+                    WaitCase{"Hang Climb Up - End", 0.91f}, WaitCase{"Climb.Braced Drop", 0.91f},
+                    WaitCase{"Climb.Jump From Wall", 0.91f}, WaitCase{"Climb.Hop Side", 0.41f},
+                    WaitCase{"Climb.Drop to Ledge Bellow", 0.96f}),
     [](const testing::TestParamInfo<WaitCase>& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
 
 struct ExitCase
@@ -121,8 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExitCase{"Stand to Crawl", "Crawl"}, ExitCase{"Crawl to Stand", "Grounded"},
                     ExitCase{"Air.Jump", "Air.Falling"}, ExitCase{"Air.Hard Land", "Grounded"},
                     ExitCase{"Climb.Start Climb", "Climb.Brace Idle"}, ExitCase{"Climb.Climb up", "Grounded"},
-                    ExitCase{"Climb.Hang Climb up", "Hang Climb Up - End"}, ExitCase{"Climb.Hop Left", "Climb.Brace Idle"},
-                    ExitCase{"Roll", "Grounded"}, ExitCase{"Climb.Braced Drop", "Air.Falling"}),
+                    ExitCase{"Climb.Hang Climb up", "Hang Climb Up - End"},
+                    ExitCase{"Climb.Hop Left", "Climb.Brace Idle"}, ExitCase{"Roll", "Grounded"},
+                    ExitCase{"Climb.Braced Drop", "Air.Falling"}),
     [](const testing::TestParamInfo<ExitCase>& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
 
 /// A ledge whose wall faces -Z with its top edge at the grab point, and the character hanging from it as
@@ -134,8 +162,9 @@ struct HangingSetup
 
     void Place(AnimatedCharacter& character, const AnimationAsset& asset) const
     {
-        character.object.Node().SetPositionAndRotation(
-            grab + outward * asset.hangOffset.x + Vec3::Up() * asset.hangOffset.y, Quat::LookRotation(-outward));
+        character.object.Node().SetPositionAndRotation(grab + outward * asset.hangOffset.x +
+                                                           Vec3::Up() * asset.hangOffset.y,
+                                                       Quat::LookRotation(-outward));
     }
 };
 
@@ -149,7 +178,8 @@ TEST_F(CharacterAssetTest, HangingHandsMeetTheGrabPointBracedAndFree)
         character.controller.SetFloat("HangWeight", hangWeight);
         character.controller.Play("Climb.Brace Idle");
         character.Run(0.5f);
-        EXPECT_TRUE(Near(HandsMidpoint(character.controller), ledge.grab, 0.02f)) << "HangWeight " << hangWeight;
+        EXPECT_TRUE(Near(HandsMidpoint(character.controller), ledge.grab, 0.02f))
+            << "HangWeight " << hangWeight;
         EXPECT_NEAR(character.controller.GetFloat("LeftHand"), 1.0f, 1e-5f);
         EXPECT_NEAR(character.controller.GetFloat("FootIK"), 1.0f - hangWeight, 1e-5f);
         EXPECT_TRUE(Near(character.object.Node().Position(),
@@ -196,7 +226,8 @@ TEST_F(CharacterAssetTest, DropToTheLedgeBelowEndsInTheHangUnderTheEdge)
     character.controller.Play("Climb.Drop to Ledge Bellow");
     RunUntil(character, 1.0f);
     const Vec3 edgeFaceHit{0.0f, -0.1f, 0.0f};
-    const Vec3 hanging = edgeFaceHit + Vec3::Forward() * asset->hangOffset.x + Vec3::Up() * asset->hangOffset.y;
+    const Vec3 hanging =
+        edgeFaceHit + Vec3::Forward() * asset->hangOffset.x + Vec3::Up() * asset->hangOffset.y;
     EXPECT_TRUE(Near(character.object.Node().Position(), hanging, 0.02f));
     EXPECT_TRUE(SameRotation(character.object.Node().Rotation(), Quat::LookRotation(Vec3::Back()), 0.5f));
     EXPECT_TRUE(Near(HandsMidpoint(character.controller), edgeFaceHit, 0.02f));
@@ -253,18 +284,21 @@ TEST_P(RootMotionOfMoves, CarryTheMotionTheirNamesSay)
     RunUntil(character, 1.0f);
     character.Run(0.5f);
     EXPECT_TRUE(Near(character.object.Node().Position(), GetParam().displacement, 0.02f)) << GetParam().state;
-    EXPECT_TRUE(SameRotation(character.object.Node().Rotation(), Quat::Euler(0.0f, GetParam().turn, 0.0f), 0.5f));
+    EXPECT_TRUE(
+        SameRotation(character.object.Node().Rotation(), Quat::Euler(0.0f, GetParam().turn, 0.0f), 0.5f));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RootMotionOfMoves,
-    testing::Values(MoveCase{"Air.Hard Land", {0.0f, 0.0f, 0.6f}, 0.0f}, MoveCase{"Vault", {0.0f, 0.0f, 2.3f}, 0.0f},
-                    MoveCase{"Short Climb", {0.0f, 1.0f, 0.8f}, 0.0f}, MoveCase{"Roll", {0.0f, 0.0f, 5.6f}, 0.0f},
-                    MoveCase{"Climb.Braced Drop", {0.0f, -0.5f, -0.15f}, 0.0f},
-                    MoveCase{"Climb.Hop Right", {0.0f, 0.0f, 0.0f}, 0.0f},
-                    MoveCase{"Climb.Climb up", {0.0f, 1.9f, 1.15f}, 0.0f},
-                    MoveCase{"Climb.Drop to Ledge Bellow", {0.0f, -2.0f, 0.9f}, 180.0f}),
-    [](const testing::TestParamInfo<MoveCase>& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, RootMotionOfMoves,
+                         testing::Values(MoveCase{"Air.Hard Land", {0.0f, 0.0f, 0.6f}, 0.0f},
+                                         MoveCase{"Vault", {0.0f, 0.0f, 2.3f}, 0.0f},
+                                         MoveCase{"Short Climb", {0.0f, 1.0f, 0.8f}, 0.0f},
+                                         MoveCase{"Roll", {0.0f, 0.0f, 5.6f}, 0.0f},
+                                         MoveCase{"Climb.Braced Drop", {0.0f, -0.5f, -0.15f}, 0.0f},
+                                         MoveCase{"Climb.Hop Right", {0.0f, 0.0f, 0.0f}, 0.0f},
+                                         MoveCase{"Climb.Climb up", {0.0f, 1.9f, 1.15f}, 0.0f},
+                                         MoveCase{"Climb.Drop to Ledge Bellow", {0.0f, -2.0f, 0.9f}, 180.0f}),
+                         [](const testing::TestParamInfo<MoveCase>& caseInfo)
+                         { return "Case" + std::to_string(caseInfo.index); });
 
 TEST_F(CharacterAssetTest, WalkingStepsComeFromTheDominantClipOfTheSpeedBlend)
 {
@@ -330,12 +364,14 @@ TEST_F(CharacterAssetTest, PosesStayWithinTheLimbsReach)
                                                   std::pair{PosePoint::LeftFoot, HumanBodyBones::LeftFoot},
                                                   std::pair{PosePoint::RightFoot, HumanBodyBones::RightFoot}})
                 {
-                    const Vec3 wanted = character.object.Node().TransformPoint(controller.CurrentPose()[point]);
+                    const Vec3 wanted =
+                        character.object.Node().TransformPoint(controller.CurrentPose()[point]);
                     const float miss = Vec3::Distance(controller.GetBoneTransform(bone)->Position(), wanted);
                     if (miss > 0.03f)
                     {
                         outOfReach.push_back(state.name + " at " + std::to_string(sample * 0.05f) + ": " +
-                                             std::string(ToString(bone)) + " misses by " + std::to_string(miss));
+                                             std::string(ToString(bone)) + " misses by " +
+                                             std::to_string(miss));
                     }
                 }
             }
