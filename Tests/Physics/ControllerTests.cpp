@@ -367,6 +367,21 @@ TEST_F(ControllerRecovery, StartingInsideABoxGetsFreeOnTheNearSide)
     }
 }
 
+TEST_F(ControllerRecovery, APlatformRisingUnderTheCapsuleLiftsIt)
+{
+    GameObject& platform = Box({0, -0.5f, 0}, {4, 1, 4}).GetGameObject();
+    Walker& walker = Character({0, 0.1f, 0});
+    Run(10, 1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i)
+    {
+        platform.Node().Translate({0, 0.02f, 0});
+        scene.Tick(1.0f / 60.0f);
+        EXPECT_FALSE(Penetrates()) << "frame " << i;
+    }
+    EXPECT_NEAR(walker.positions.back().y, 1.2f + Skin, 0.01f) << "rides 1.2 m up on the platform";
+    EXPECT_TRUE(walker.grounded.back());
+}
+
 class ControllerVelocity : public ControllerFixture
 {
 };

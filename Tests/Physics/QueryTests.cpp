@@ -98,6 +98,10 @@ TEST_F(CastTable, FirstHitsMeetFacesEdgesAndCornersWithFaceNormals)
         {"capsule onto the box face", Kind::Capsule, {0, 0, 0}, {0, 0, 1}, 0.25f, true, 3.75f, {0, 0, -1}, LineContact},
         {"capsule onto the mesh", Kind::Capsule, {3, 0, 3}, {0, -1, 0}, 0.25f, true, 2.75f, {0, 1, 0}, LineContact},
         {"capsule onto the sphere", Kind::Capsule, {0, 0, 0}, {0, 0, -1}, 0.25f, true, 8.75f, {0, 0, 1}, {0, 0, -9}},
+        {"capsule onto the box's top edge", Kind::Capsule, {0, 1.15f, 0}, {0, 0, 1}, 0.25f, true, 3.8f, {0, 0, -1},
+         LineContact},
+        {"capsule end onto the capsule", Kind::Capsule, {0, 0.3f, 0}, {1, 0, 0}, 0.25f, true, 8.25f, {-1, 0, 0},
+         {9.5f, 0.3f, 0}},
     };
     for (const CastCase& c : cases)
     {
