@@ -160,6 +160,8 @@ public:
     void DrawSphere(const hh::Vec3& center, float radius, const hh::Rgba& color, float duration);
     void DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color, float duration);
     void DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color, float duration);
+    /// A line in the scene's debug view, drawn only when the character carries a `CastDebug`.
+    void DrawLine(const hh::Vec3& from, const hh::Vec3& to, const hh::Rgba& color, float duration);
 
     // Requests to the current climbing state.
 
@@ -264,7 +266,7 @@ private:
     bool TryWallCandidate(const hh::CastHit& wall, hh::CastHit& outWall, hh::CastHit& outTop);
     bool IsIgnored(const hh::Collider* collider) const;
     bool IsRefusedByBlock(const hh::Collider* collider) const;
-    bool TrackCurrentLedge(const hh::CastHit& wall);
+    bool TrackCurrentLedge(const hh::CastHit& wall, bool& found);
     bool ReacquireLedge(const hh::CastHit& wall);
     void SnapToGrabPoint(const hh::Collider& collider, hh::CastHit& wall, hh::CastHit& top, bool checkFacing);
     int CountHeldFaceHits(const hh::Vec3& origin, float halfHeight);
@@ -279,14 +281,14 @@ private:
     void UpdateTween();
     void FinishTween();
     void CreateTransforms();
-    bool UpdateFinishing();
+    void UpdateFinishing();
     void FollowMovingLedge();
     void UpdateHanging();
     void UpdateShimmyStops();
     void UpdateLedgeLost();
     void ApplyTweenPose(float eased);
 
-    hh::PhysicsWorld& Physics() const;
+    hh::PhysicsWorld& Physics();
     hh::SceneNode& Transform() const;
     hh::Vec3 GrabPosition() const;
     void SetHangWeightParameter(float value);
@@ -336,6 +338,7 @@ private:
     hh::Ref<hh::Collider> _ledgeBlocked;
     float _timeBlockStarted = 0.0f;
 
+    hh::PhysicsWorld* _physics = nullptr;
     // Cast results and candidate lists, kept so that a hanging frame does not allocate once they have grown.
     std::vector<hh::Collider*> _overlaps;
     std::vector<hh::CastHit> _wallHits;

@@ -98,8 +98,6 @@ protected:
     void Awake() override;
 
 private:
-    struct HandEffectors;
-
     void CreateEffectors();
     hh::GameObject& CreateEffector(const char* name, hh::GameObject* parent);
     void UpdateMasterWeight(float deltaTime);

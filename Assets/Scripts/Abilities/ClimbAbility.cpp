@@ -1,0 +1,1156 @@
+#include "Assets/Scripts/Abilities/ClimbAbility.h"
+
+#include "Assets/Scripts/Components/CastDebug.h"
+#include "Assets/Scripts/Components/ClimbIK.h"
+#include "Assets/Scripts/Components/Ledge.h"
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Assets/Scripts/Interfaces/ICapsule.h"
+#include "Assets/Scripts/Interfaces/IMover.h"
+#include "Engine/Animation/AnimationController.h"
+#include "Engine/Core/MathUtil.h"
+#include "Engine/Core/Smoothing.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+const int HangWeightId = hh::AnimationController::StringToHash("HangWeight");
+const int HorizontalId = hh::AnimationController::StringToHash("Horizontal");
+const int VerticalId = hh::AnimationController::StringToHash("Vertical");
+
+constexpr const char* StartClimbState = "Climb.Start Climb";
+constexpr float StartClimbCrossFade = 0.1f;
+
+/// Squared length below which a vector counts as zero (the stick, a tween target).
+constexpr float ZeroSqr = 1e-10f;
+/// Metres: length below which a horizontal normal cannot be flattened into a direction.
+constexpr float FlatEpsilon = 0.00001f;
+
+// Detection thresholds.
+constexpr float FacingLimit = -0.1f;
+constexpr float LedgeTopMinUp = 0.5f;
+constexpr float GrabPointFacingLimit = 0.2f;
+constexpr float SameFaceMinDot = 0.7f;
+constexpr float CornerOutMinInput = 0.2f;
+/// The stick's sideways value beyond which the grab point follows the hands along the edge.
+constexpr float ShimmyRefreshInput = 0.4f;
+/// Seconds after the start during which the grab point is refreshed every frame.
+constexpr float StartRefreshTime = 0.1f;
+constexpr int TrackingRayCount = 20;
+/// Metres between two tracking rays along the character's facing.
+constexpr float TrackingRayStep = 0.05f;
+/// Metres the tracking rays and the re-acquisition probe reach down.
+constexpr float TopProbeLength = 3.0f;
+
+// Runtime constants.
+constexpr float FollowMaxJump = 0.25f;
+constexpr float ShimmyResumeRatio = 0.95f;
+constexpr float ParameterDampTime = 0.1f;
+constexpr float HangWeightSmoothTime = 0.12f;
+constexpr float TweenTimeout = 0.1f;
+constexpr float CurvedTweenMaxDot = 0.85f;
+constexpr float ClimbUpMaxSideInput = 0.5f;
+constexpr float MatchStartTime = 0.4f;
+constexpr float MatchEndTime = 0.9f;
+constexpr float DropFallSpeed = 3.0f;
+
+constexpr hh::Rgba TrackColor{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr hh::Rgba FootCastColor{0.0f, 1.0f, 1.0f, 1.0f};
+constexpr hh::Rgba FootHitColor{0.0f, 0.0f, 1.0f, 1.0f};
+
+bool IsUsable(const hh::CastHit& hit) { return hit.distance != 0.0f; }
+
+} // namespace
+
+ClimbAbility::ClimbAbility() = default;
+
+ClimbAbility::~ClimbAbility() = default;
+
+// ---------------------------------------------------------------------------------------------------------
+// Creation
+
+void ClimbAbility::Awake()
+{
+    _mover = GetComponent<IMover>();
+    _capsule = GetComponent<ICapsule>();
+    _climbIK = GetComponent<ClimbIK>();
+    _debug = GetComponent<CastDebug>();
+    _mainCamera = GetScene().MainCamera();
+    CreateTransforms();
+}
+
+void ClimbAbility::CreateTransforms()
+{
+    // The nodes ride on the held ledge's collider, so a ledge that is destroyed takes them along; they are
+    // made anew when that has happened.
+    if (!_targetClimbCharPos)
+    {
+        _targetClimbCharPos = &CreateHelperObject("Climb Char Target");
+    }
+    if (!_tweenTarget)
+    {
+        _tweenTarget = &CreateHelperObject("Climb Tween Target");
+    }
+    if (!_climbTargetHit)
+    {
+        _climbTargetHit = &CreateHelperObject("Climb Hit");
+    }
+}
+
+hh::GameObject& ClimbAbility::CreateHelperObject(const char* name) { return GetScene().CreateObject(name); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Ability hooks
+
+bool ClimbAbility::ReadyToRun()
+{
+    if (!_mover || _mover->IsGrounded())
+    {
+        return false;
+    }
+    CreateTransforms();
+    return HasLedge();
+}
+
+void ClimbAbility::OnStartAbility()
+{
+    CreateTransforms();
+    UpdateContextVars();
+    _mover->StopMovement();
+    _mover->DisableGravity();
+    if (_climbIK)
+    {
+        _climbIK->RunIK();
+        _climbIK->UpdateIKReferences(climbMask, footMask, _currentHorizontalHit);
+    }
+    _hangWeight = HasWall() ? 0.0f : 1.0f;
+    SetHangWeightParameter(_hangWeight);
+    _matchTarget = false;
+    _updateTransform = true;
+    _waitingAnimation = false;
+    _context.SetState(_context.Idle);
+    DoTween(GetCharacterPositionOnLedge(), GetCharacterRotationOnLedge(), startClimbMatchTime, defaultMatchingCurve,
+            _currentCollider.Get());
+    SetAnimationState(StartClimbState, StartClimbCrossFade);
+    _timeWithoutLedge = 0.0f;
+}
+
+void ClimbAbility::UpdateAbility()
+{
+    CreateTransforms();
+    if (_climbIK)
+    {
+        _climbIK->UpdateIKReferences(climbMask, footMask, _currentHorizontalHit);
+    }
+    UpdateFootWall();
+    UpdateTween();
+    if (_waitingAnimation)
+    {
+        UpdateFinishing();
+        return;
+    }
+    if (_isDoingTween)
+    {
+        return;
+    }
+    FollowMovingLedge();
+    ProccessInput();
+    if (HasCurrentLedge())
+    {
+        UpdateHanging();
+    }
+    else
+    {
+        UpdateLedgeLost();
+    }
+    UpdateContextVars();
+}
+
+void ClimbAbility::OnStopAbility()
+{
+    if (_climbIK)
+    {
+        _climbIK->StopIK();
+    }
+    if (_mover)
+    {
+        _mover->StopRootMotion();
+        _mover->EnableGravity();
+        // The awaited state is kept across climbs, so a later climb that loses its ledge after a drop also
+        // leaves with the push.
+        if (_animationStateToWait.find("Drop") != std::string::npos)
+        {
+            _mover->SetVelocity(hh::Vec3(0.0f, -DropFallSpeed, 0.0f));
+        }
+    }
+    if (_capsule)
+    {
+        _capsule->EnableCollision();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Runtime steps
+
+void ClimbAbility::UpdateFinishing()
+{
+    if (!_animator || _animator->IsInTransition(0))
+    {
+        return;
+    }
+    const hh::AnimatorStateInfo info = _animator->GetCurrentStateInfo(0);
+    const float pass =
+        hh::MathUtil::Clamp01(info.normalizedTime - std::floor(info.normalizedTime));
+    if (!info.IsName(_animationStateToWait))
+    {
+        return;
+    }
+    if (_matchTarget && !_animator->IsMatchingTarget())
+    {
+        if (_capsule)
+        {
+            _capsule->DisableCollision();
+        }
+        hh::MatchTargetWeightMask mask;
+        mask.positionXYZWeight = hh::Vec3::One();
+        mask.rotationWeight = 0.0f;
+        _animator->MatchTarget(_matchTargetPosition, _matchTargetRotation, hh::AvatarTarget::RightFoot, mask,
+                               MatchStartTime, MatchEndTime);
+        _matchTarget = false;
+    }
+    if (pass >= _targetNormalizedTime)
+    {
+        StopAbility();
+    }
+}
+
+void ClimbAbility::FollowMovingLedge()
+{
+    hh::SceneNode* target = TargetClimbCharPos();
+    if (target == nullptr || !_updateTransform)
+    {
+        return;
+    }
+    const hh::Vec3 position = target->Position();
+    // A grab point that jumps this far belongs to another ledge: `SetCharacterPosition` pins the character
+    // there instead.
+    if (hh::Vec3::Distance(_lastHitPoint, position) < FollowMaxJump)
+    {
+        _mover->SetPosition(Transform().Position() + (position - _lastHitPoint));
+    }
+}
+
+void ClimbAbility::UpdateHanging()
+{
+    SetCharacterPosition();
+    CastShimmy(_leftDistanceToShimmy, -1);
+    CastShimmy(_rightDistanceToShimmy, 1);
+    ProccesMovement();
+    _mover->ApplyRootMotion(hh::Vec3::One(), false);
+    Idle();
+    if (_context.CurrentClimbState == &_context.Idle)
+    {
+        UpdateShimmyStops();
+    }
+    else
+    {
+        SetFloatParameter(HorizontalId, 0.0f);
+    }
+    DampFloatParameter(VerticalId, _localCoordMove.y, ParameterDampTime);
+    if (_context.CurrentClimbState != nullptr)
+    {
+        _context.CurrentClimbState->CornerIn(_context);
+    }
+    if (hh::SceneNode* target = TargetClimbCharPos())
+    {
+        _lastHitPoint = target->Position();
+    }
+    _timeWithoutLedge = 0.0f;
+}
+
+void ClimbAbility::UpdateShimmyStops()
+{
+    // Stopping below half the range and resuming only near the full range keeps the character from
+    // stuttering at the end of an edge.
+    const float stopDistance = sideCastRange * _shimmyMinRatio;
+    const float resumeDistance = sideCastRange * ShimmyResumeRatio;
+    if (_rightDistanceToShimmy < stopDistance)
+    {
+        _stopRightShimmy = true;
+    }
+    else if (_rightDistanceToShimmy >= resumeDistance)
+    {
+        _stopRightShimmy = false;
+    }
+    if (_leftDistanceToShimmy < stopDistance)
+    {
+        _stopLeftShimmy = true;
+    }
+    else if (_leftDistanceToShimmy >= resumeDistance)
+    {
+        _stopLeftShimmy = false;
+    }
+    if ((_localCoordMove.x > 0.0f && _stopRightShimmy) || (_localCoordMove.x < 0.0f && _stopLeftShimmy))
+    {
+        SetFloatParameter(HorizontalId, 0.0f);
+    }
+    else
+    {
+        DampFloatParameter(HorizontalId, _localCoordMove.x, ParameterDampTime);
+    }
+}
+
+void ClimbAbility::UpdateLedgeLost()
+{
+    if (_updateTransform)
+    {
+        _timeWithoutLedge += DeltaTime();
+    }
+    if (hh::SceneNode* grabPoint = ClimbTargetHit())
+    {
+        grabPoint->SetParent(nullptr, true);
+    }
+    if (_timeWithoutLedge > MaxTimeWithoutLedge)
+    {
+        // The failed search has emptied the current collider, so this lifts any earlier block, unless the
+        // search failed on an ignored tag, whose collider is then the one blocked.
+        BlockCurrentLedge();
+        StopAbility();
+    }
+}
+
+void ClimbAbility::ProccessInput()
+{
+    if (!_action)
+    {
+        return;
+    }
+    if (_action->Jump)
+    {
+        if (hh::MathUtil::Approximately(_localCoordMove.x, 0.0f) || _localCoordMove.y > ClimbUpMaxSideInput)
+        {
+            ClimbUp();
+        }
+        if (_localCoordMove.SqrLength() >= ZeroSqr)
+        {
+            Jump();
+        }
+    }
+    if (_action->Drop)
+    {
+        Drop();
+    }
+}
+
+void ClimbAbility::ProccesMovement()
+{
+    const hh::Vec2 move = _action ? _action->Move : hh::Vec2::Zero();
+    if (!_mainCamera)
+    {
+        _mainCamera = GetScene().MainCamera();
+    }
+    const hh::Vec3 cameraRight = _mainCamera ? _mainCamera->Node().Right() : hh::Vec3::Right();
+    const hh::Vec3 cameraForward = _mainCamera ? _mainCamera->Node().Forward() : hh::Vec3::Forward();
+    // The camera's forward is flattened but not renormalised: the sum is normalised as a whole.
+    const hh::Vec3 direction =
+        (cameraRight * move.x + hh::Vec3(cameraForward.x, 0.0f, cameraForward.z) * move.y).Normalized();
+    const hh::SceneNode& transform = Transform();
+    _localCoordMove = hh::Vec2(hh::Vec3::Dot(direction, transform.Right()), hh::Vec3::Dot(direction, transform.Forward()));
+}
+
+void ClimbAbility::SetCharacterPosition()
+{
+    if (_isDoingTween || !_updateTransform)
+    {
+        return;
+    }
+    _mover->SetPosition(GetCharacterPositionOnLedge());
+    Transform().SetRotation(GetCharacterRotationOnLedge());
+}
+
+void ClimbAbility::UpdateFootWall()
+{
+    const float target = HasWall() ? 0.0f : 1.0f;
+    _hangWeight = hh::Smoothing::SmoothDamp(_hangWeight, target, _hangvel, HangWeightSmoothTime, DeltaTime());
+    SetHangWeightParameter(_hangWeight);
+}
+
+void ClimbAbility::UpdateContextVars()
+{
+    _context.climb = this;
+    _context.ik = _climbIK.Get();
+    _context.animator = _animator.Get();
+    _context.grabReference = grabReference;
+    _context.transform = &Transform();
+    _context.currentCollider = _currentCollider.Get();
+    _context.horizontalHit = _currentHorizontalHit;
+    _context.topHit = _currentTopHit;
+    _context.input = _localCoordMove;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tweens
+
+void ClimbAbility::DoTween(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, float duration,
+                           hh::Collider* targetLedge)
+{
+    DoTween(targetPosition, targetRotation, duration, defaultMatchingCurve, targetLedge);
+}
+
+void ClimbAbility::DoTween(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, float duration,
+                           const hh::Curve& curve, hh::Collider* targetLedge)
+{
+    CreateTransforms();
+    hh::SceneNode& target = _tweenTarget->Node();
+    target.SetParent(targetLedge != nullptr ? &targetLedge->Node() : nullptr, true);
+    _isDoingTween = true;
+    _tweenDuration = duration;
+    _currentTweenWeight = 0.0f;
+    _tweenStartPosition = Transform().Position();
+    target.SetPosition(targetPosition);
+    _tweenStartRotation = Transform().Rotation();
+    target.SetRotation(targetRotation);
+    _tweenStartTime = GameTime();
+    _targetCurve = curve;
+    _tweenStep = 1.0f / duration;
+
+    // The curved path bows away from the direction the character faces halfway through the turn.
+    const hh::Quat halfway = hh::Quat::Lerp(_tweenStartRotation, target.Rotation(), 0.5f);
+    const hh::Vec3 halfwayForward = halfway * hh::Vec3::Forward();
+    _tweenBezierPoint = _tweenStartPosition + (target.Position() - _tweenStartPosition) * 0.5f - halfwayForward;
+    if (_mover)
+    {
+        _mover->StopRootMotion();
+    }
+}
+
+void ClimbAbility::UpdateTween()
+{
+    if (!_isDoingTween)
+    {
+        return;
+    }
+    if (GameTime() - _tweenStartTime > _tweenDuration + TweenTimeout ||
+        hh::MathUtil::Approximately(_currentTweenWeight, 1.0f))
+    {
+        FinishTween();
+        return;
+    }
+    // A paused frame advances nothing (and keeps a zero-length tween's infinite step from making NaN).
+    const float deltaTime = DeltaTime();
+    const float step = deltaTime > 0.0f ? _tweenStep * deltaTime : 0.0f;
+    _currentTweenWeight = hh::MathUtil::MoveTowards(_currentTweenWeight, 1.0f, step);
+    ApplyTweenPose(_targetCurve.Evaluate(_currentTweenWeight));
+}
+
+void ClimbAbility::ApplyTweenPose(float eased)
+{
+    const hh::SceneNode& target = _tweenTarget->Node();
+    const hh::Vec3 targetPosition = target.Position();
+    const hh::Quat targetRotation = target.Rotation();
+    // A goal at the world origin stands for "no position": only the rotation is tweened.
+    if (targetPosition.SqrLength() >= ZeroSqr)
+    {
+        const bool smallTurn = hh::Quat::Dot(_tweenStartRotation, targetRotation) > CurvedTweenMaxDot;
+        const hh::Vec3 position = smallTurn
+                                      ? hh::Vec3::Lerp(_tweenStartPosition, targetPosition, eased)
+                                      : BezierLerp(_tweenStartPosition, targetPosition, _tweenBezierPoint, eased);
+        _mover->SetPosition(position);
+    }
+    Transform().SetRotation(hh::Quat::Lerp(_tweenStartRotation, targetRotation, eased));
+}
+
+void ClimbAbility::FinishTween()
+{
+    const hh::SceneNode& target = _tweenTarget->Node();
+    const hh::Vec3 targetPosition = target.Position();
+    const hh::Quat targetRotation = target.Rotation();
+    if (targetPosition.SqrLength() >= ZeroSqr)
+    {
+        _mover->SetPosition(targetPosition);
+    }
+    Transform().SetRotation(targetRotation);
+    hh::SceneNode& hangingPosition = _targetClimbCharPos->Node();
+    hangingPosition.SetParent(target.Parent(), true);
+    hangingPosition.SetPositionAndRotation(targetPosition, targetRotation);
+    _lastHitPoint = targetPosition;
+    _isDoingTween = false;
+}
+
+hh::Vec3 ClimbAbility::BezierLerp(const hh::Vec3& start, const hh::Vec3& end, const hh::Vec3& bezier, float t)
+{
+    const float u = 1.0f - t;
+    return start * (u * u) + bezier * (2.0f * u * t) + end * (t * t);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Operations for the climbing states
+
+void ClimbAbility::FinishAfterAnimation(std::string animationState, const hh::Vec3& targetMatchPosition,
+                                        const hh::Quat& targetMatchRotation, float targetNormalizedTime)
+{
+    _animationStateToWait = std::move(animationState);
+    _waitingAnimation = true;
+    if (_capsule)
+    {
+        _capsule->DisableCollision();
+    }
+    _targetNormalizedTime = targetNormalizedTime;
+    _matchTargetPosition = targetMatchPosition;
+    _matchTargetRotation = targetMatchRotation;
+    _matchTarget = true;
+}
+
+void ClimbAbility::FinishAfterAnimation(std::string animationState, float targetNormalizedTime)
+{
+    FinishAfterAnimation(std::move(animationState), hh::Vec3::Zero(), hh::Quat::Identity(), targetNormalizedTime);
+    _matchTarget = false;
+}
+
+void ClimbAbility::SetVelocity(const hh::Vec3& velocity, bool gravity)
+{
+    if (_capsule)
+    {
+        _capsule->EnableCollision();
+    }
+    if (!_mover)
+    {
+        return;
+    }
+    _mover->StopRootMotion();
+    _mover->SetVelocity(velocity);
+    if (gravity)
+    {
+        _mover->EnableGravity();
+    }
+}
+
+void ClimbAbility::DisableTransformUpdate() { _updateTransform = false; }
+
+void ClimbAbility::EnableTransformUpdate()
+{
+    _hangWeight = 0.0f;
+    _updateTransform = true;
+    SetHangWeightParameter(0.0f);
+}
+
+void ClimbAbility::BlockCurrentLedge()
+{
+    _ledgeBlocked = _currentCollider;
+    _timeBlockStarted = GameTime();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Requests to the current state
+
+void ClimbAbility::Idle()
+{
+    if (_context.CurrentClimbState != nullptr)
+    {
+        _context.CurrentClimbState->Idle(_context);
+    }
+}
+
+void ClimbAbility::ClimbUp()
+{
+    if (_context.CurrentClimbState != nullptr)
+    {
+        _context.CurrentClimbState->ClimbUp(_context);
+    }
+}
+
+void ClimbAbility::Jump()
+{
+    if (_context.CurrentClimbState != nullptr)
+    {
+        _context.CurrentClimbState->Jump(_context);
+    }
+}
+
+void ClimbAbility::Drop()
+{
+    if (_context.CurrentClimbState != nullptr)
+    {
+        _context.CurrentClimbState->Drop(_context);
+    }
+}
+
+void ClimbAbility::CornerOut(CornerSide side)
+{
+    _context.CornerOut.cornerSide = side;
+    if (_context.CurrentClimbState != nullptr)
+    {
+        _context.CurrentClimbState->CornerOut(_context);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Debug drawing
+
+void ClimbAbility::DrawSphere(const hh::Vec3& center, float radius, const hh::Rgba& color, float duration)
+{
+    if (_debug)
+    {
+        _debug->DrawSphere(center, radius, color, duration);
+    }
+}
+
+void ClimbAbility::DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color,
+                               float duration)
+{
+    if (_debug)
+    {
+        _debug->DrawCapsule(p1, p2, radius, color, duration);
+    }
+}
+
+void ClimbAbility::DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color, float duration)
+{
+    if (_debug)
+    {
+        _debug->DrawLabel(std::move(text), position, color, duration);
+    }
+}
+
+void ClimbAbility::DrawLine(const hh::Vec3& from, const hh::Vec3& to, const hh::Rgba& color, float duration)
+{
+    if (_debug)
+    {
+        GetScene().Debug().Line(from, to, color, duration);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Helpers
+
+hh::PhysicsWorld& ClimbAbility::Physics()
+{
+    if (_physics == nullptr)
+    {
+        _physics = &hh::PhysicsWorld::Of(GetScene());
+    }
+    return *_physics;
+}
+
+hh::SceneNode& ClimbAbility::Transform() const { return Node(); }
+
+hh::Vec3 ClimbAbility::GrabPosition() const
+{
+    return grabReference != nullptr ? grabReference->Position() : Transform().Position();
+}
+
+void ClimbAbility::SetHangWeightParameter(float value) { SetFloatParameter(HangWeightId, value); }
+
+void ClimbAbility::SetFloatParameter(int id, float value)
+{
+    if (_animator)
+    {
+        _animator->SetFloat(id, value);
+    }
+}
+
+void ClimbAbility::DampFloatParameter(int id, float value, float dampTime)
+{
+    if (_animator)
+    {
+        _animator->SetFloat(id, value, dampTime, DeltaTime());
+    }
+}
+
+hh::SceneNode* ClimbAbility::NodeOf(const hh::Ref<hh::GameObject>& object) const
+{
+    return object ? &object->Node() : nullptr;
+}
+
+hh::SceneNode* ClimbAbility::TargetClimbCharPos() const { return NodeOf(_targetClimbCharPos); }
+
+hh::SceneNode* ClimbAbility::ClimbTargetHit() const { return NodeOf(_climbTargetHit); }
+
+hh::SceneNode* ClimbAbility::TweenTarget() const { return NodeOf(_tweenTarget); }
+
+// ---------------------------------------------------------------------------------------------------------
+// Thresholds
+
+bool ClimbAbility::FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward)
+{
+    return -hh::Vec3::Dot(wallNormal, forward) < FacingLimit;
+}
+
+bool ClimbAbility::IsLedgeTop(const hh::Vec3& topNormal)
+{
+    return hh::Vec3::Dot(topNormal, hh::Vec3::Up()) >= LedgeTopMinUp;
+}
+
+bool ClimbAbility::AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& forward)
+{
+    return hh::Vec3::Dot(grabPointForward, forward) < GrabPointFacingLimit;
+}
+
+bool ClimbAbility::IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal)
+{
+    return hh::Vec3::Dot(normal, heldNormal) >= SameFaceMinDot;
+}
+
+bool ClimbAbility::IsBlockActive(float now, float blockStart) { return now - blockStart < LedgeBlockTime; }
+
+bool ClimbAbility::RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX, int direction)
+{
+    if (shimmyDistance > range * minRatio || std::fabs(inputX) < CornerOutMinInput)
+    {
+        return false;
+    }
+    return direction > 0 ? inputX >= 0.0f : inputX <= 0.0f;
+}
+
+hh::Vec3 ClimbAbility::Flat(const hh::Vec3& normal)
+{
+    const hh::Vec3 flat(normal.x, 0.0f, normal.z);
+    const float length = flat.Length();
+    return length > FlatEpsilon ? flat / length : hh::Vec3::Zero();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Detection: hanging pose and body test
+
+hh::Vec3 ClimbAbility::GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const
+{
+    // The wall's normal is flattened, so a sloped face never tilts the offset.
+    return topHit.point + hh::Vec3::Up() * offsetOnLedge.y + Flat(horHit.normal) * offsetOnLedge.x;
+}
+
+hh::Quat ClimbAbility::GetCharacterRotationOnLedge(const hh::CastHit& horHit) const
+{
+    const hh::Vec3 flat = Flat(horHit.normal);
+    return flat.SqrLength() > 0.0f ? hh::Quat::LookRotation(-flat, hh::Vec3::Up()) : hh::Quat::Identity();
+}
+
+hh::Vec3 ClimbAbility::GetCharacterPositionOnLedge() const
+{
+    const hh::SceneNode* grabPoint = ClimbTargetHit();
+    if (grabPoint == nullptr)
+    {
+        return Transform().Position();
+    }
+    hh::CastHit horHit;
+    hh::CastHit topHit;
+    horHit.normal = grabPoint->Forward();
+    topHit.point = grabPoint->Position();
+    return GetCharacterPositionOnLedge(horHit, topHit);
+}
+
+hh::Quat ClimbAbility::GetCharacterRotationOnLedge() const
+{
+    const hh::SceneNode* grabPoint = ClimbTargetHit();
+    if (grabPoint == nullptr)
+    {
+        return Transform().Rotation();
+    }
+    hh::CastHit horHit;
+    horHit.normal = grabPoint->Forward();
+    return GetCharacterRotationOnLedge(horHit);
+}
+
+bool ClimbAbility::PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit)
+{
+    if (!_capsule)
+    {
+        return false;
+    }
+    const hh::Vec3 position = GetCharacterPositionOnLedge(horHit, topHit);
+    const float radius = _capsule->GetCapsuleRadius();
+    const float height = _capsule->GetCapsuleHeight();
+    const hh::Vec3 up = hh::Vec3::Up();
+    return !Physics().CheckCapsule(position + up * radius, position + up * (height - radius), radius, obstacleMask,
+                                   hh::QueryTriggers::Ignore);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Detection: from the air
+
+bool ClimbAbility::HasLedge()
+{
+    if (!AnyClimbableNearHands())
+    {
+        return false;
+    }
+    _candidateWalls.clear();
+    _candidateTops.clear();
+    for (int iteration = 0; iteration < capsuleCastIterations; ++iteration)
+    {
+        SweepDirection(iteration, _candidateWalls, _candidateTops);
+    }
+    if (_candidateWalls.empty())
+    {
+        return false;
+    }
+    // The wall facing the character most squarely wins; on equal scores the earlier sweep direction does.
+    const hh::Vec3 forward = Transform().Forward();
+    float bestScore = -1.0f;
+    size_t best = 0;
+    for (size_t index = 0; index < _candidateWalls.size(); ++index)
+    {
+        const float score = -hh::Vec3::Dot(_candidateWalls[index].normal, forward);
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = index;
+        }
+    }
+    SetCurrentLedge(_candidateWalls[best], _candidateTops[best]);
+    UpdateClimbHit();
+    _lastHitPoint = TargetClimbCharPos()->Position();
+    return true;
+}
+
+bool ClimbAbility::AnyClimbableNearHands()
+{
+    return Physics().CheckSphere(GrabPosition(), globalRadiusDetection, climbMask, hh::QueryTriggers::Collide);
+}
+
+void ClimbAbility::SweepDirection(int iteration, std::vector<hh::CastHit>& wallCandidates,
+                                  std::vector<hh::CastHit>& topCandidates)
+{
+    // The directions are fixed in the world: direction 0 is +x, turning towards +z.
+    const float angle = static_cast<float>(iteration) * (360.0f / static_cast<float>(capsuleCastIterations)) *
+                        hh::MathUtil::DegToRad;
+    const hh::Vec3 direction = hh::Vec3(std::cos(angle), 0.0f, std::sin(angle)).Normalized();
+    const hh::Vec3 grab = GrabPosition();
+    const hh::Vec3 up = hh::Vec3::Up();
+    const float halfHeight = capsuleHeight / 2.0f - capsuleRadius;
+    // The capsule starts behind the hands and ends as far ahead, so a wall touching them from any side is met.
+    const hh::Vec3 back = direction * capsuleCastDistance;
+    Physics().CapsuleCastAll(grab - up * halfHeight - back, grab + up * halfHeight - back, capsuleRadius, direction,
+                             _wallHits, 2.0f * capsuleCastDistance, climbMask, hh::QueryTriggers::Collide);
+    for (const hh::CastHit& wall : _wallHits)
+    {
+        hh::CastHit candidateWall;
+        hh::CastHit candidateTop;
+        if (TryWallCandidate(wall, candidateWall, candidateTop))
+        {
+            wallCandidates.push_back(candidateWall);
+            topCandidates.push_back(candidateTop);
+        }
+    }
+}
+
+bool ClimbAbility::TryWallCandidate(const hh::CastHit& wall, hh::CastHit& outWall, hh::CastHit& outTop)
+{
+    const hh::Collider* collider = wall.collider.Get();
+    if (collider == nullptr || IsRefusedByBlock(collider) || IsIgnored(collider) || !IsUsable(wall))
+    {
+        return false;
+    }
+    const hh::Vec3 forward = Transform().Forward();
+    if (FacesAwayFromCharacter(wall.normal, forward))
+    {
+        return false;
+    }
+    const hh::Vec3 grab = GrabPosition();
+    const hh::Vec3 probeStart(wall.point.x, grab.y + sphereCastMaxHeight, wall.point.z);
+    Physics().SphereCastAll(probeStart, sphereCastRadius, hh::Vec3::Down(), _topHits, sphereCastDistance, climbMask,
+                            hh::QueryTriggers::Collide);
+    const hh::CastHit* nearest = nullptr;
+    float nearestHeight = 0.0f;
+    for (const hh::CastHit& top : _topHits)
+    {
+        if (!IsUsable(top) || top.collider.Get() != collider || !IsLedgeTop(top.normal))
+        {
+            continue;
+        }
+        const float height = std::fabs(top.point.y - grab.y);
+        if (nearest == nullptr || height < nearestHeight)
+        {
+            nearest = &top;
+            nearestHeight = height;
+        }
+    }
+    if (nearest == nullptr)
+    {
+        return false;
+    }
+    outWall = wall;
+    outTop = *nearest;
+    SnapToGrabPoint(*collider, outWall, outTop, true);
+    return PositionFreeToClimb(outWall, outTop);
+}
+
+void ClimbAbility::SnapToGrabPoint(const hh::Collider& collider, hh::CastHit& wall, hh::CastHit& top,
+                                   bool checkFacing)
+{
+    const Ledge* ledge = collider.GetComponent<Ledge>();
+    if (ledge == nullptr)
+    {
+        return;
+    }
+    const hh::SceneNode* grabPoint = ledge->GetClosestPoint(top.point);
+    if (grabPoint == nullptr)
+    {
+        return;
+    }
+    const hh::Vec3 grabForward = grabPoint->Forward();
+    if (checkFacing && !AcceptsGrabPoint(grabForward, Transform().Forward()))
+    {
+        return;
+    }
+    wall.normal = grabForward;
+    top.point = grabPoint->Position();
+}
+
+bool ClimbAbility::IsIgnored(const hh::Collider* collider) const
+{
+    const std::string& tag = collider->GetGameObject().Tag();
+    return std::find(ignoreTags.begin(), ignoreTags.end(), tag) != ignoreTags.end();
+}
+
+bool ClimbAbility::IsRefusedByBlock(const hh::Collider* collider) const
+{
+    return _ledgeBlocked && _ledgeBlocked.Get() == collider && IsBlockActive(GameTime(), _timeBlockStarted);
+}
+
+void ClimbAbility::SetCurrentLedge(const hh::CastHit& wall, const hh::CastHit& top)
+{
+    _currentCollider = top.collider;
+    _currentHorizontalHit = wall;
+    _currentTopHit = top;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Detection: while hanging
+
+bool ClimbAbility::HasCurrentLedge()
+{
+    const hh::Vec3 grab = GrabPosition();
+    const hh::Vec3 up = hh::Vec3::Up();
+    const hh::Vec3 forward = Transform().Forward();
+    // The capsule's height comes from the shimmy settings, its radius from the wall sweep's.
+    const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
+    Physics().CapsuleCastAll(grab + up * halfHeight, grab - up * halfHeight, capsuleRadius, forward, _wallHits,
+                             capsuleCastDistance, climbMask, hh::QueryTriggers::Collide);
+    if (_debug)
+    {
+        DrawCapsule(grab - up * halfHeight, grab + up * halfHeight, capsuleRadius, TrackColor, 0.0f);
+    }
+    _climbablePoints.clear();
+    for (const hh::CastHit& wall : _wallHits)
+    {
+        if (!IsUsable(wall) || !wall.collider)
+        {
+            continue;
+        }
+        if (_currentCollider && wall.collider == _currentCollider)
+        {
+            DrawSphere(wall.point, capsuleRadius, TrackColor, 0.0f);
+            bool found = false;
+            const bool tracked = TrackCurrentLedge(wall, found);
+            if (found)
+            {
+                return tracked;
+            }
+        }
+        if (!_currentCollider && ReacquireLedge(wall))
+        {
+            return true;
+        }
+    }
+    ResetClimbVars();
+    return false;
+}
+
+bool ClimbAbility::TrackCurrentLedge(const hh::CastHit& wall, bool& found)
+{
+    const hh::Vec3 grab = GrabPosition();
+    const hh::Vec3 forward = Transform().Forward();
+    const hh::Collider* collider = wall.collider.Get();
+    // The rays cover 0 to 0.95 m in front of the hands; the first one that lands on a qualifying top wins.
+    for (int ray = 0; ray < TrackingRayCount; ++ray)
+    {
+        const hh::Vec3 origin = grab + hh::Vec3::Up() + forward * (TrackingRayStep * static_cast<float>(ray));
+        Physics().RaycastAll(origin, hh::Vec3::Down(), _topHits, TopProbeLength, climbMask,
+                             hh::QueryTriggers::Collide);
+        DrawLine(origin, origin + hh::Vec3::Down() * sphereCastMaxHeight, TrackColor, 0.0f);
+        for (const hh::CastHit& top : _topHits)
+        {
+            if (!IsUsable(top) || top.collider.Get() != collider)
+            {
+                continue;
+            }
+            if (!IsLedgeTop(top.normal) || !PositionFreeToClimb(wall, top))
+            {
+                continue;
+            }
+            found = true;
+            SetCurrentLedge(wall, top);
+            if (IsIgnored(collider))
+            {
+                return false;
+            }
+            // The grab point lies straight above the wall hit, at the top's height.
+            _currentTopHit.point = hh::Vec3(wall.point.x, top.point.y, wall.point.z);
+            UpdateClimbHit();
+            DrawSphere(_currentTopHit.point, sphereCastRadius, TrackColor, 0.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ClimbAbility::ReacquireLedge(const hh::CastHit& wall)
+{
+    const hh::Vec3 grab = GrabPosition();
+    const hh::Collider* collider = wall.collider.Get();
+    const hh::Vec3 probeStart(wall.point.x, grab.y + sphereCastMaxHeight, wall.point.z);
+    Physics().SphereCastAll(probeStart, sphereCastRadius, hh::Vec3::Down(), _topHits, TopProbeLength, climbMask,
+                            hh::QueryTriggers::Collide);
+    for (const hh::CastHit& top : _topHits)
+    {
+        if (!IsUsable(top) || top.collider.Get() != collider || !IsLedgeTop(top.normal) ||
+            !PositionFreeToClimb(wall, top))
+        {
+            continue;
+        }
+        ClimbablePoint point;
+        point.horizontalHit = wall;
+        point.verticalHit = top;
+        point.verticalHit.point = hh::Vec3(wall.point.x, top.point.y, wall.point.z);
+        if (const Ledge* ledge = collider->GetComponent<Ledge>())
+        {
+            if (const hh::SceneNode* grabPoint = ledge->GetClosestPoint(point.verticalHit.point))
+            {
+                point.verticalHit.point = grabPoint->Position();
+                point.horizontalHit.normal = grabPoint->Forward();
+            }
+        }
+        point.factor = std::fabs(point.verticalHit.point.y - grab.y);
+        _climbablePoints.push_back(point);
+    }
+    if (_climbablePoints.empty())
+    {
+        return false;
+    }
+    std::stable_sort(_climbablePoints.begin(), _climbablePoints.end(),
+                     [](const ClimbablePoint& a, const ClimbablePoint& b) { return a.factor > b.factor; });
+    const ClimbablePoint& chosen = _climbablePoints.front();
+    SetCurrentLedge(chosen.horizontalHit, chosen.verticalHit);
+    UpdateClimbHit();
+    return true;
+}
+
+void ClimbAbility::ResetClimbVars()
+{
+    _currentCollider = nullptr;
+    _currentHorizontalHit = hh::CastHit{};
+    _currentTopHit = hh::CastHit{};
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Detection: the hanging nodes
+
+void ClimbAbility::UpdateClimbHit()
+{
+    hh::SceneNode* grabPoint = ClimbTargetHit();
+    hh::SceneNode* hangingPosition = TargetClimbCharPos();
+    if (grabPoint == nullptr || hangingPosition == nullptr)
+    {
+        return;
+    }
+    hh::SceneNode* ledgeNode = _currentCollider ? &_currentCollider->Node() : nullptr;
+    // After the first moments of a climb the grab point stays where it was taken unless the player pushes
+    // sideways or the ledge changes, so small differences between frames' hits do not make it wander.
+    const bool refresh = std::fabs(_localCoordMove.x) > ShimmyRefreshInput || grabPoint->Parent() != ledgeNode ||
+                         !IsAbilityRunning || GameTime() - StartTime < StartRefreshTime;
+    if (refresh)
+    {
+        grabPoint->SetParent(ledgeNode, true);
+        grabPoint->SetPosition(_currentTopHit.point);
+        grabPoint->SetForward(_currentHorizontalHit.normal);
+    }
+    hangingPosition->SetParent(ledgeNode, true);
+    hangingPosition->SetPosition(GetCharacterPositionOnLedge());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Detection: the free edge to each side, the wall under the feet
+
+void ClimbAbility::CastShimmy(float& shimmyDistance, int direction)
+{
+    shimmyDistance = sideCastRange;
+    const int samples = sideCastIterations;
+    if (samples > 0)
+    {
+        const float step = sideCastRange / static_cast<float>(samples);
+        const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
+        const hh::Vec3 grab = GrabPosition();
+        const hh::Vec3 side = Transform().Right() * static_cast<float>(direction);
+        // From the farthest sample inwards: the result is the nearest sampled offset where the face is missing.
+        for (int sample = 0; sample < samples; ++sample)
+        {
+            const float reach = sideCastRange - step * static_cast<float>(sample);
+            const hh::Vec3 origin = grab + side * reach;
+            if (CountHeldFaceHits(origin, halfHeight) == 0)
+            {
+                shimmyDistance = reach;
+            }
+        }
+    }
+    if (RequestsCornerOut(shimmyDistance, sideCastRange, _shimmyMinRatio, _localCoordMove.x, direction))
+    {
+        CornerOut(direction > 0 ? CornerSide::Right : CornerSide::Left);
+    }
+}
+
+int ClimbAbility::CountHeldFaceHits(const hh::Vec3& origin, float halfHeight)
+{
+    const hh::Vec3 up = hh::Vec3::Up();
+    Physics().CapsuleCastAll(origin + up * halfHeight, origin - up * halfHeight, sideCastRadius, Transform().Forward(),
+                             _wallHits, capsuleCastDistance, climbMask, hh::QueryTriggers::Collide);
+    DrawCapsule(origin - up * halfHeight, origin + up * halfHeight, sideCastRadius, debugColor, 0.0f);
+    int count = 0;
+    for (const hh::CastHit& hit : _wallHits)
+    {
+        if (!IsUsable(hit) || !IsSameFace(hit.normal, _currentHorizontalHit.normal) || !hit.collider ||
+            hit.collider != _currentCollider)
+        {
+            continue;
+        }
+        ++count;
+        DrawSphere(hit.point, sideCastRadius, debugColor, 0.0f);
+        DrawLine(origin, hit.point, debugColor, 0.0f);
+    }
+    return count;
+}
+
+void ClimbAbility::CheckLedgeSide()
+{
+    CastShimmy(_leftDistanceToShimmy, -1);
+    CastShimmy(_rightDistanceToShimmy, 1);
+}
+
+bool ClimbAbility::HasWall()
+{
+    hh::Vec3 base = Transform().Position();
+    hh::Vec3 direction = Transform().Forward();
+    if (_currentHorizontalHit.collider && !_isDoingTween)
+    {
+        base = GetCharacterPositionOnLedge();
+        direction = -_currentHorizontalHit.normal;
+    }
+    const hh::Vec3 up = hh::Vec3::Up();
+    const hh::Vec3 bottom = base + up * footCastRadius;
+    const hh::Vec3 top = base + up * (footCapsuleHeight - footCastRadius);
+    _wallHit = hh::CastHit{};
+    const bool hit = Physics().CapsuleCast(bottom, top, footCastRadius, direction, _wallHit, footCastDistance,
+                                           footMask, hh::QueryTriggers::Collide);
+    DrawCapsule(bottom, top, footCastRadius, FootCastColor, 0.0f);
+    if (hit)
+    {
+        const hh::Vec3 moved = direction * _wallHit.distance;
+        DrawCapsule(bottom + moved, top + moved, footCastRadius, FootHitColor, 0.0f);
+    }
+    return hit;
+}

@@ -1,0 +1,11 @@
+#include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+
+void ClimbStateContext::SetState(ClimbStateBase& newState)
+{
+    if (CurrentClimbState != nullptr)
+    {
+        CurrentClimbState->ExitState(*this);
+    }
+    CurrentClimbState = &newState;
+    newState.EnterState(*this);
+}
