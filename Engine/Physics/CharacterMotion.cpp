@@ -251,8 +251,10 @@ private:
     float _halfSegment;
     float _walkableNormalY;
     float _stepOffset;
-    std::vector<RawHit> _hits;
-    std::vector<Penetration> _penetrations;
+    // Query buffers shared by every move: the frame runs on one thread and a move never starts another
+    // before its last sweep, so they are reused rather than allocated per move.
+    inline static std::vector<RawHit> _hits;
+    inline static std::vector<Penetration> _penetrations;
 };
 
 void NotifyTouches(CharacterController& controller, const std::vector<Touch>& touches, const Vec3& displacement)
