@@ -1,7 +1,30 @@
-#include <cstdio>
+#include "Apps/handhold/CheckLevelCommand.h"
+#include "Apps/handhold/CommandLine.h"
+#include "Apps/handhold/Game.h"
+#include "Apps/handhold/SimCommand.h"
 
-int main()
+#include <iostream>
+
+int main(int argc, char** argv)
 {
-    std::puts("handhold: the game is not playable yet");
-    return 0;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const hh::ParsedCommand command = hh::CommandLine::Parse(arguments);
+    if (!command.error.empty())
+    {
+        std::cerr << "handhold: " << command.error << "\n" << hh::CommandLine::Synopsis();
+        return 2;
+    }
+    switch (command.kind)
+    {
+    case hh::ParsedCommand::Kind::Sim:
+        return hh::RunSimCommand(command.sim, std::cout, std::cerr);
+    case hh::ParsedCommand::Kind::CheckLevel:
+        return hh::RunCheckLevelCommand(command.levelFile, std::cout);
+    case hh::ParsedCommand::Kind::Help:
+        std::cout << hh::CommandLine::Usage();
+        return 0;
+    case hh::ParsedCommand::Kind::Game:
+        break;
+    }
+    return hh::RunGame(command.gameArguments);
 }

@@ -132,14 +132,12 @@ bool PlanReader::ReadHeader(const Json& object, const std::string& jsonPath, Pla
     {
         return false;
     }
-    bool ok = true;
     for (const std::string& key : value.Keys())
     {
         if (std::find(ObjectKeys.begin(), ObjectKeys.end(), key) == ObjectKeys.end())
         {
-            ok = value.Member(key)->Fail("an object has no field " + Quoted(key) +
-                                         DidYouMean(key, {ObjectKeys.begin(), ObjectKeys.end()})) &&
-                 ok;
+            value.Member(key)->Fail("an object has no field " + Quoted(key) +
+                                    DidYouMean(key, {ObjectKeys.begin(), ObjectKeys.end()}));
         }
     }
     const std::optional<FieldValue> name = value.Member("name");
@@ -177,48 +175,48 @@ bool PlanReader::ReadHeader(const Json& object, const std::string& jsonPath, Pla
     if (const std::optional<FieldValue> templateName = value.Member("template"))
     {
         std::string ignored;
-        ok = templateName->ReadString(ignored) && ok;
+        if (!templateName->ReadString(ignored))
+        {
+            return false;
+        }
         for (const char* key : {"tag", "layer", "components"})
         {
             if (const std::optional<FieldValue> member = value.Member(key))
             {
-                ok = member->Fail(Quoted(key) + " cannot be set on an instance of a template") && ok;
+                member->Fail(Quoted(key) + " cannot be set on an instance of a template");
             }
         }
     }
     if (const std::optional<FieldValue> tag = value.Member("tag"); tag && !isInstance)
     {
-        ok = tag->ReadString(planned.tag) && ok;
+        tag->ReadString(planned.tag);
     }
     if (const std::optional<FieldValue> layer = value.Member("layer"); layer && !isInstance)
     {
         std::string layerName;
-        if (layer->ReadString(layerName))
+        const std::optional<int> index =
+            layer->ReadString(layerName) ? session.Layers().IndexOf(layerName) : std::optional<int>(0);
+        planned.layer = index.value_or(0);
+        if (!index)
         {
-            const std::optional<int> index = session.Layers().IndexOf(layerName);
-            planned.layer = index.value_or(0);
-            ok = (index.has_value() || layer->Fail("unknown layer " + Quoted(layerName) +
-                                                   DidYouMean(layerName, LayerNameList(session.Layers())))) &&
-                 ok;
-        }
-        else
-        {
-            ok = false;
+            layer->Fail("unknown layer " + Quoted(layerName) + DidYouMean(layerName, LayerNameList(session.Layers())));
         }
     }
     if (const std::optional<FieldValue> active = value.Member("active"))
     {
-        ok = active->ReadBool(planned.active) && ok;
+        active->ReadBool(planned.active);
     }
     if (const std::optional<FieldValue> position = value.Member("position"))
     {
-        ok = DecodeField(*position, planned.position) && ok;
+        DecodeField(*position, planned.position);
     }
     if (const std::optional<FieldValue> rotation = value.Member("rotation"))
     {
-        ok = rotation->ReadNumbers(&planned.rotation.x, 3, "Euler angles x, y, z in degrees") && ok;
+        rotation->ReadNumbers(&planned.rotation.x, 3, "Euler angles x, y, z in degrees");
     }
-    return ok;
+    // The other problems are reported, but the object still takes its place, so that references to it and its
+    // components are checked and not reported again as missing.
+    return true;
 }
 
 void PlanReader::ReadComponents(const Json& object, const std::string& jsonPath, PlannedObject& planned,

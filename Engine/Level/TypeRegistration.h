@@ -64,6 +64,19 @@ public:
         return *this;
     }
 
+    /// A field with its own reading and checks: `read(value, target)` decodes with `DecodeField` or the
+    /// `FieldValue` readers, reports what is wrong with `value.Fail`, and changes `target` only while
+    /// `value.IsBuilding()` (while a file is checked, target is a component that belongs to no object).
+    template <class Read>
+        requires std::is_invocable_r_v<bool, Read, const FieldValue&, T&>
+    TypeRegistration& CustomField(std::string name, Read read)
+    {
+        _type->SetField({std::move(name), [read](const FieldValue& value, void* instance) {
+                             return read(value, *static_cast<T*>(instance));
+                         }});
+        return *this;
+    }
+
     /// An operation that level events may call on this type (the component answers it in ReceiveMessage).
     TypeRegistration& Operation(std::string name)
     {

@@ -1,0 +1,157 @@
+#include "Apps/handhold/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string_view>
+
+namespace hh
+{
+namespace
+{
+
+constexpr int MaxFrames = 10'000'000;
+
+bool ParseFrames(const std::string& text, int& out)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxFrames)
+    {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, float& out)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // A frame longer than a second is no frame a game runs; it is almost certainly a typo (60 for 1/60).
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0 ||
+        value > 1.0)
+    {
+        return false;
+    }
+    out = static_cast<float>(value);
+    return true;
+}
+
+/// Reads "--name value" pairs; answers an error sentence, or "" when all were known and had values.
+std::string ReadOptions(const std::vector<std::string>& arguments, size_t first,
+                        const std::vector<std::string_view>& known, std::map<std::string, std::string>& values)
+{
+    for (size_t index = first; index < arguments.size(); ++index)
+    {
+        const std::string& option = arguments[index];
+        bool isKnown = false;
+        for (std::string_view name : known)
+        {
+            isKnown = isKnown || option == name;
+        }
+        if (!isKnown)
+        {
+            return option.starts_with("--") ? "unknown option " + option : "unexpected argument \"" + option + "\"";
+        }
+        if (index + 1 >= arguments.size() || arguments[index + 1].starts_with("--"))
+        {
+            return option + " needs a value";
+        }
+        if (!values.emplace(option, arguments[index + 1]).second)
+        {
+            return option + " is given twice";
+        }
+        ++index;
+    }
+    return "";
+}
+
+ParsedCommand ParseSim(const std::vector<std::string>& arguments)
+{
+    ParsedCommand command;
+    command.kind = ParsedCommand::Kind::Sim;
+    std::map<std::string, std::string> values;
+    command.error = ReadOptions(arguments, 1, {"--level", "--input", "--frames", "--dt", "--trace"}, values);
+    if (!command.error.empty())
+    {
+        return command;
+    }
+    if (!values.contains("--level") || !values.contains("--input"))
+    {
+        command.error = std::string("sim needs ") + (values.contains("--level") ? "--input SCRIPT" : "--level FILE");
+        return command;
+    }
+    command.sim.level = values["--level"];
+    command.sim.input = values["--input"];
+    command.sim.trace = values.contains("--trace") ? values["--trace"] : "";
+    if (values.contains("--frames") && !ParseFrames(values["--frames"], command.sim.frames))
+    {
+        command.error = "--frames must be a whole number from 1 to " + std::to_string(MaxFrames) + ", not \"" +
+                        values["--frames"] + "\"";
+    }
+    else if (values.contains("--dt") && !ParseSeconds(values["--dt"], command.sim.deltaTime))
+    {
+        command.error = "--dt must be a number of seconds above 0 and at most 1, not \"" + values["--dt"] + "\"";
+    }
+    return command;
+}
+
+ParsedCommand ParseCheckLevel(const std::vector<std::string>& arguments)
+{
+    ParsedCommand command;
+    command.kind = ParsedCommand::Kind::CheckLevel;
+    if (arguments.size() != 2 || arguments[1].starts_with("--"))
+    {
+        command.error = "check-level needs exactly one level or template file";
+        return command;
+    }
+    command.levelFile = arguments[1];
+    return command;
+}
+
+} // namespace
+
+ParsedCommand CommandLine::Parse(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty() || (arguments.front().starts_with("--") && arguments.front() != "--help"))
+    {
+        ParsedCommand game;
+        game.gameArguments = arguments;
+        return game;
+    }
+    const std::string& word = arguments.front();
+    if (word == "sim")
+    {
+        return ParseSim(arguments);
+    }
+    if (word == "check-level")
+    {
+        return ParseCheckLevel(arguments);
+    }
+    ParsedCommand command;
+    command.kind = ParsedCommand::Kind::Help;
+    if (word != "help" && word != "--help")
+    {
+        command.error = "unknown command \"" + word + "\"";
+    }
+    return command;
+}
+
+std::string CommandLine::Synopsis()
+{
+    return "usage: handhold [game options]\n"
+           "       handhold sim --level FILE --input SCRIPT [--frames N] [--dt SECONDS] [--trace FILE]\n"
+           "       handhold check-level FILE\n"
+           "       handhold help\n";
+}
+
+std::string CommandLine::Usage()
+{
+    return Synopsis() + "\n"
+           "  sim          runs a level headless with scripted input (600 frames of 1/60 s unless told\n"
+           "               otherwise), prints what the character did and writes a per-frame trace as JSON lines\n"
+           "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n";
+}
+
+} // namespace hh

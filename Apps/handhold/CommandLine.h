@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hh
+{
+
+/// `handhold sim` options.
+struct SimArguments
+{
+    std::string level;
+    std::string input;
+    /// Where to write the per-frame trace; empty for none.
+    std::string trace;
+    int frames = 600;
+    /// Seconds per frame.
+    float deltaTime = 1.0f / 60.0f;
+};
+
+/// The command a command line asks for, with its options, or a usage error.
+struct ParsedCommand
+{
+    enum class Kind
+    {
+        /// No command word: the game itself, with whatever options it takes.
+        Game,
+        Sim,
+        CheckLevel,
+        Help
+    };
+
+    Kind kind = Kind::Game;
+    SimArguments sim;
+    /// `check-level` file.
+    std::string levelFile;
+    /// Everything after the program name, for the game.
+    std::vector<std::string> gameArguments;
+    /// Set when the arguments are wrong: a sentence saying what is wrong.
+    std::string error;
+};
+
+/// Reads handhold's command line: `sim`, `check-level`, `help`, or (no command word) the game.
+class CommandLine
+{
+public:
+    /// Arguments without the program name.
+    static ParsedCommand Parse(const std::vector<std::string>& arguments);
+    /// The forms of the command line, one per line.
+    static std::string Synopsis();
+    /// The synopsis and what each command does.
+    static std::string Usage();
+};
+
+} // namespace hh

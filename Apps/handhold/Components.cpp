@@ -1,0 +1,10 @@
+#include "Apps/handhold/Components.h"
+
+#include "Engine/Level/EngineComponents.h"
+
+namespace hh
+{
+
+void RegisterAllComponents(ComponentRegistry& registry) { RegisterEngineComponents(registry); }
+
+} // namespace hh

@@ -1,0 +1,135 @@
+#include "Apps/handhold/CheckLevelCommand.h"
+#include "Apps/handhold/CommandLine.h"
+#include "Apps/handhold/SimCommand.h"
+#include "SimFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace hh::simtest
+{
+namespace
+{
+
+struct BadArguments
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* error;
+};
+
+const BadArguments BadArgumentCases[] = {
+    {"UnknownCommand", {"simulate"}, "unknown command \"simulate\""},
+    {"SimWithoutInput", {"sim", "--level", "a.json"}, "sim needs --input SCRIPT"},
+    {"SimWithoutLevel", {"sim", "--input", "a.json"}, "sim needs --level FILE"},
+    {"OptionWithoutValue", {"sim", "--level", "a.json", "--input"}, "--input needs a value"},
+    {"OptionGivenTwice", {"sim", "--level", "a", "--level", "b", "--input", "c"}, "--level is given twice"},
+    {"UnknownOption", {"sim", "--level", "a", "--input", "b", "--fps", "30"}, "unknown option --fps"},
+    {"StrayArgument", {"sim", "a.json"}, "unexpected argument \"a.json\""},
+    {"FramesNotANumber", {"sim", "--level", "a", "--input", "b", "--frames", "lots"}, "--frames must be a whole number"},
+    {"FramesZero", {"sim", "--level", "a", "--input", "b", "--frames", "0"}, "--frames must be a whole number"},
+    {"FrameTimeInFramesPerSecond", {"sim", "--level", "a", "--input", "b", "--dt", "60"}, "--dt must be a number"},
+    {"FrameTimeNegative", {"sim", "--level", "a", "--input", "b", "--dt", "-0.01"}, "--dt must be a number"},
+    {"CheckLevelWithoutFile", {"check-level"}, "check-level needs exactly one"},
+    {"CheckLevelWithTwoFiles", {"check-level", "a", "b"}, "check-level needs exactly one"},
+};
+
+class BadCommandLine : public testing::TestWithParam<BadArguments>
+{
+};
+
+TEST_P(BadCommandLine, IsAUsageErrorSayingWhatIsWrong)
+{
+    const ParsedCommand command = CommandLine::Parse(GetParam().arguments);
+
+    EXPECT_EQ(command.error.rfind(GetParam().error, 0), 0u) << command.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadCommandLine, testing::ValuesIn(BadArgumentCases),
+                         [](const testing::TestParamInfo<BadArguments>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(CommandLine, ReadsTheSimOptionsAndLeavesEverythingElseToTheGame)
+{
+    const ParsedCommand sim = CommandLine::Parse(
+        {"sim", "--frames", "90", "--level", "l.json", "--dt", "0.02", "--input", "i.json", "--trace", "t.jsonl"});
+    ASSERT_TRUE(sim.error.empty()) << sim.error;
+    EXPECT_EQ(sim.kind, ParsedCommand::Kind::Sim);
+    EXPECT_EQ(sim.sim.level, "l.json");
+    EXPECT_EQ(sim.sim.input, "i.json");
+    EXPECT_EQ(sim.sim.trace, "t.jsonl");
+    EXPECT_EQ(sim.sim.frames, 90);
+    EXPECT_FLOAT_EQ(sim.sim.deltaTime, 0.02f);
+
+    const ParsedCommand defaults = CommandLine::Parse({"sim", "--level", "l.json", "--input", "i.json"});
+    EXPECT_EQ(defaults.sim.frames, 600);
+    EXPECT_FLOAT_EQ(defaults.sim.deltaTime, 1.0f / 60.0f);
+
+    const ParsedCommand game = CommandLine::Parse({"--headless", "--frames", "10"});
+    EXPECT_EQ(game.kind, ParsedCommand::Kind::Game);
+    EXPECT_EQ(game.gameArguments.size(), 3u);
+    EXPECT_EQ(CommandLine::Parse({}).kind, ParsedCommand::Kind::Game);
+}
+
+TEST(CheckLevelCommand, PrintsOkOrEveryErrorWithAnExitCode)
+{
+    std::ostringstream good;
+    EXPECT_EQ(RunCheckLevelCommand(DataFile("EngineOnlyLevel.json"), good), 0);
+    EXPECT_EQ(good.str(), "ok\n");
+
+    std::ostringstream bad;
+    EXPECT_EQ(RunCheckLevelCommand(DataFile("BrokenLevel.json"), bad), 1);
+    const std::string text = bad.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_NE(text.find("BrokenLevel.json: /objects/0/layer: unknown layer \"Grund\""), std::string::npos) << text;
+}
+
+TEST(SimCommand, WritesTheSummaryAndATraceLinePerFrame)
+{
+    const std::filesystem::path trace = std::filesystem::temp_directory_path() / "hh_sim_command_trace.jsonl";
+    SimArguments arguments;
+    arguments.level = DataFile("EngineOnlyLevel.json");
+    arguments.input = DataFile("Walk.input.json");
+    arguments.trace = trace.string();
+    arguments.frames = 30;
+    std::ostringstream out;
+    std::ostringstream err;
+
+    EXPECT_EQ(RunSimCommand(arguments, out, err), 0) << err.str();
+
+    EXPECT_NE(out.str().find("frames: 30 (0.500 s)"), std::string::npos) << out.str();
+    std::ifstream lines(trace);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        EXPECT_EQ(line.rfind("{\"frame\":" + std::to_string(++count) + ",", 0), 0u) << line;
+    }
+    EXPECT_EQ(count, 30);
+    std::filesystem::remove(trace);
+}
+
+TEST(SimCommand, ProblemsWithTheFilesFailWithAMessage)
+{
+    SimArguments arguments;
+    arguments.level = DataFile("BrokenLevel.json");
+    arguments.input = DataFile("Walk.input.json");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunSimCommand(arguments, out, err), 1);
+    EXPECT_NE(err.str().find("unknown layer"), std::string::npos);
+
+    arguments.level = DataFile("EngineOnlyLevel.json");
+    arguments.input = DataFile("Missing.input.json");
+    err.str("");
+    EXPECT_EQ(RunSimCommand(arguments, out, err), 1);
+    EXPECT_NE(err.str().find("Missing.input.json: cannot read the file"), std::string::npos);
+
+    arguments.input = DataFile("Walk.input.json");
+    arguments.trace = "/nonexistent/dir/trace.jsonl";
+    err.str("");
+    EXPECT_EQ(RunSimCommand(arguments, out, err), 1);
+    EXPECT_NE(err.str().find("cannot write the trace file"), std::string::npos);
+}
+
+} // namespace
+} // namespace hh::simtest
