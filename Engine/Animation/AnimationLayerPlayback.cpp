@@ -15,6 +15,10 @@ namespace
 constexpr float MinLength = 0.0001f;
 /// A frame never covers more passes of a looping state than this; more is not meaningful motion.
 constexpr int MaxPassesPerFrame = 4;
+/// States fading out of an interrupted transition with less share than this are dropped, and at most
+/// MaxFadingStates are kept.
+constexpr float MinVisibleShare = 0.001f;
+constexpr size_t MaxFadingStates = 8;
 
 float PassTime(bool loop, float time)
 {
@@ -64,6 +68,7 @@ bool AnimationLayerPlayback::CrossFade(int state, float duration, float offsetSe
         {
             fading.share = fading.weight;
         }
+        DropFaintFading();
         _current = std::move(_next);
         _current.share = _current.weight;
     }
@@ -267,6 +272,18 @@ void AnimationLayerPlayback::Refresh(PlayingState& playing, std::span<const floa
     if (def.mirrorParameter >= 0 && parameters[static_cast<size_t>(def.mirrorParameter)] != 0.0f)
     {
         playing.mirrored = !playing.mirrored;
+    }
+}
+
+void AnimationLayerPlayback::DropFaintFading()
+{
+    // Cross-fades interrupted frame after frame would otherwise pile up states that no one can see.
+    std::erase_if(_fading, [](const PlayingState& fading) { return fading.share < MinVisibleShare; });
+    while (_fading.size() > MaxFadingStates)
+    {
+        _fading.erase(std::min_element(_fading.begin(), _fading.end(),
+                                       [](const PlayingState& a, const PlayingState& b)
+                                       { return a.share < b.share; }));
     }
 }
 

@@ -77,6 +77,7 @@ public:
 private:
     PlayingState NewInstance(int state, std::span<const float> parameters);
     void Refresh(PlayingState& playing, std::span<const float> parameters) const;
+    void DropFaintFading();
     void UpdateWeights();
     void FinishTransition();
     void StartExitIfDue(std::span<const float> parameters);

@@ -178,6 +178,21 @@ TEST_F(ControllerTest, InterruptedTransitionMakesTheInterruptedTargetCurrent)
     EXPECT_TRUE(controller.GetCurrentStateInfo(0).IsName("Reach"));
 }
 
+TEST_F(ControllerTest, CrossFadesInterruptedEveryFrameStillBlendToTheLastRequest)
+{
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        controller.CrossFadeInFixedTime(frame % 2 == 0 ? "Reach" : "Lift", 0.3f);
+        character.scene.Tick(1.0f / 60.0f);
+    }
+    controller.CrossFadeInFixedTime("Group.Loop", 0.3f);
+    character.Run(0.35f);
+    EXPECT_FALSE(controller.IsInTransition(0));
+    EXPECT_TRUE(controller.GetCurrentStateInfo(0).IsName("Group.Loop"));
+    const AnimationPose rest = controller.Asset()->skeleton.rest;
+    EXPECT_TRUE(Near(controller.CurrentPose()[PosePoint::RightHand], rest[PosePoint::RightHand]));
+}
+
 struct TimeCase
 {
     const char* state;
