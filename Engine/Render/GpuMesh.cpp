@@ -1,6 +1,7 @@
 #include "Engine/Render/GpuMesh.h"
 
 #include <epoxy/gl.h>
+#include <algorithm>
 #include <vector>
 
 namespace hh
@@ -8,6 +9,22 @@ namespace hh
 
 GpuMesh::GpuMesh(const MeshData& data) : _indexCount(data.indices.size())
 {
+    // The middle of the bounding box is close enough to the tightest centre for culling.
+    if (!data.positions.empty())
+    {
+        Vec3 low = data.positions.front();
+        Vec3 high = low;
+        for (const Vec3& p : data.positions)
+        {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        _boundsCenter = (low + high) * 0.5f;
+        for (const Vec3& p : data.positions)
+        {
+            _boundsRadius = std::max(_boundsRadius, Vec3::Distance(p, _boundsCenter));
+        }
+    }
     std::vector<float> interleaved;
     interleaved.reserve(data.positions.size() * 6);
     for (size_t index = 0; index < data.positions.size(); ++index)

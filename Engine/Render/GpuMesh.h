@@ -20,8 +20,13 @@ public:
     /// Issues the draw call; the caller has bound a program and set its uniforms.
     void Draw() const;
     size_t TriangleCount() const { return _indexCount / 3; }
+    /// A sphere around every vertex, in the mesh's own frame: what view culling tests.
+    const Vec3& BoundsCenter() const { return _boundsCenter; }
+    float BoundsRadius() const { return _boundsRadius; }
 
 private:
+    Vec3 _boundsCenter;
+    float _boundsRadius = 0.0f;
     uint32_t _vertexArray = 0;
     uint32_t _vertexBuffer = 0;
     uint32_t _indexBuffer = 0;

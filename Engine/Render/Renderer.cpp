@@ -49,6 +49,31 @@ Vec3 AtLeast(const Vec3& scale)
             std::max(std::abs(scale.z), MinScale)};
 }
 
+/// Planes of the view volume from a view-projection matrix: a point p is inside when
+/// row3 . p +- rowN . p >= 0 for the x, y and z rows.
+std::array<std::array<float, 4>, 6> FrustumPlanes(const Mat4& m)
+{
+    std::array<std::array<float, 4>, 6> planes{};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            std::array<float, 4>& plane = planes[static_cast<size_t>(axis * 2 + side)];
+            for (int column = 0; column < 4; ++column)
+            {
+                plane[static_cast<size_t>(column)] = m.At(3, column) + sign * m.At(axis, column);
+            }
+            const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+            for (float& value : plane)
+            {
+                value /= length > 0.0f ? length : 1.0f;
+            }
+        }
+    }
+    return planes;
+}
+
 } // namespace
 
 struct Renderer::Programs
@@ -133,6 +158,8 @@ void Renderer::BeginFrame(const CameraView& camera, int width, int height)
     const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
     _viewProjection = Mat4::Perspective(camera.verticalFov, aspect, camera.nearPlane, camera.farPlane) *
                       Mat4::View(camera.position, camera.rotation);
+    _frustum = FrustumPlanes(_viewProjection);
+    _culled = 0;
     _opaque.clear();
     _translucent.clear();
     _shadows.clear();
@@ -143,6 +170,17 @@ void Renderer::AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& ro
                        const Rgba& color, float grid, bool doubleSided)
 {
     const Vec3 safeScale = AtLeast(scale);
+    const Vec3 boundsCenter = position + rotation * Vec3::Scale(mesh.BoundsCenter(), safeScale);
+    const float boundsRadius = mesh.BoundsRadius() * std::max({safeScale.x, safeScale.y, safeScale.z});
+    for (const auto& plane : _frustum)
+    {
+        if (plane[0] * boundsCenter.x + plane[1] * boundsCenter.y + plane[2] * boundsCenter.z + plane[3] <
+            -boundsRadius)
+        {
+            ++_culled;
+            return;
+        }
+    }
     Item item;
     item.mesh = &mesh;
     item.model = Mat4::TRS(position, rotation, safeScale);
@@ -150,7 +188,7 @@ void Renderer::AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& ro
     item.color = color;
     item.grid = grid;
     item.doubleSided = doubleSided;
-    item.distance = Vec3::Distance(position, _camera.position);
+    item.distance = Vec3::Distance(boundsCenter, _camera.position);
     (color.a < 1.0f ? _translucent : _opaque).push_back(item);
 }
 
@@ -226,6 +264,7 @@ void Renderer::DrawWireSphere(const Vec3& center, float radius, const Rgba& colo
 void Renderer::EndFrame()
 {
     _stats = {};
+    _stats.culled = _culled;
     glViewport(0, 0, _width, _height);
     glClearColor(_skyColor.r, _skyColor.g, _skyColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -239,6 +278,9 @@ void Renderer::EndFrame()
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 
+    // Near to far, so that hidden surfaces fail the depth test before they are shaded.
+    std::sort(_opaque.begin(), _opaque.end(),
+              [](const Item& a, const Item& b) { return a.distance < b.distance; });
     DrawItems(_opaque);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

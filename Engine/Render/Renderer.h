@@ -26,12 +26,14 @@ struct RenderStats
     int drawCalls = 0;
     size_t triangles = 0;
     int lineSegments = 0;
+    /// Shapes left out because they lay wholly outside the view.
+    int culled = 0;
 };
 
 /// Draws lit, shaded primitives with OpenGL 3.3: boxes, spheres, capsules and triangle meshes, blob
 /// shadows, and debug lines. A frame is `BeginFrame`, any number of draw calls (which only collect), then
-/// `EndFrame`, which clears the back buffer and draws opaque shapes, shadows, translucent shapes (far to
-/// near) and lines, in that order. Lines show faintly through what hides them, so casts inside walls stay
+/// `EndFrame`, which clears the back buffer and draws opaque shapes (near to far), shadows, translucent
+/// shapes (far to near) and lines, in that order. Shapes wholly outside the view are left out. Lines show faintly through what hides them, so casts inside walls stay
 /// visible. Needs the window's OpenGL context current; sizes and positions are in metres.
 class Renderer
 {
@@ -131,6 +133,9 @@ private:
     std::vector<LineVertex> _lines;
     CameraView _camera;
     Mat4 _viewProjection;
+    /// The view's six bounding planes (x, y, z: inward normal, w: offset), from the view-projection.
+    std::array<std::array<float, 4>, 6> _frustum{};
+    int _culled = 0;
     int _width = 1;
     int _height = 1;
     Rgba _skyColor{0.62f, 0.74f, 0.86f, 1.0f};
