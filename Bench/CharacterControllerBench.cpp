@@ -2,18 +2,16 @@
 // requested moves: time per move, where each ends, the deepest penetration into the course and how many
 // moves made no headway.
 
-#include "PhysicsBenchCourse.h"
-
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
+#include "PhysicsBenchCourse.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -85,7 +83,8 @@ bool Stuck(const btVector3& before, const btVector3& after, const hh::Vec3& velo
     return asked.length() > 1e-4f && moved.length() < 0.05f * asked.length();
 }
 
-Outcome RunOurs(const std::vector<bench::BoxSpec>& boxes, bench::RawWorld& raw, const std::vector<hh::Vec3>& script)
+Outcome RunOurs(const std::vector<bench::BoxSpec>& boxes, bench::RawWorld& raw,
+                const std::vector<hh::Vec3>& script)
 {
     hh::Scene scene;
     bench::BuildScene(scene, boxes);

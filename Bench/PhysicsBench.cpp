@@ -1,14 +1,12 @@
 // Each benchmark runs one of our queries and the raw Bullet call it wraps over the same batch of queries in
 // the same iteration, and reports both costs and their ratio (ours / Bullet): the wrapper's overhead.
 
-#include "PhysicsBenchCourse.h"
-
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
+#include "PhysicsBenchCourse.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -30,7 +28,8 @@ std::vector<Probe> Probes()
 {
     std::vector<Probe> probes;
     uint32_t state = 12345u;
-    auto next = [&state]() {
+    auto next = [&state]()
+    {
         state = state * 1664525u + 1013904223u;
         return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
     };
@@ -129,17 +128,22 @@ template <class Ours, class Raw> void Compare(benchmark::State& state, const Our
     state.counters["ratio"] = rawSeconds > 0.0 ? oursSeconds / rawSeconds : 0.0;
 }
 
-btTransform At(const hh::Vec3& position) { return btTransform(btQuaternion::getIdentity(), bench::Bt(position)); }
+btTransform At(const hh::Vec3& position)
+{
+    return btTransform(btQuaternion::getIdentity(), bench::Bt(position));
+}
 
 void PhysicsBenchRaycast(benchmark::State& state)
 {
     Compare(
         state,
-        [](Setup& s, const Probe& p) {
+        [](Setup& s, const Probe& p)
+        {
             hh::CastHit hit;
             return s.world->Raycast(p.origin, p.direction, hit, Distance);
         },
-        [](Setup& s, const Probe& p) {
+        [](Setup& s, const Probe& p)
+        {
             const btVector3 from = bench::Bt(p.origin);
             const btVector3 to = bench::Bt(p.origin + p.direction * Distance);
             btCollisionWorld::ClosestRayResultCallback callback(from, to);
@@ -151,8 +155,10 @@ void PhysicsBenchRaycast(benchmark::State& state)
 void PhysicsBenchRaycastAll(benchmark::State& state)
 {
     Compare(
-        state, [](Setup& s, const Probe& p) { return s.world->RaycastAll(p.origin, p.direction, s.hits, Distance); },
-        [](Setup& s, const Probe& p) {
+        state,
+        [](Setup& s, const Probe& p) { return s.world->RaycastAll(p.origin, p.direction, s.hits, Distance); },
+        [](Setup& s, const Probe& p)
+        {
             const btVector3 from = bench::Bt(p.origin);
             const btVector3 to = bench::Bt(p.origin + p.direction * Distance);
             btCollisionWorld::AllHitsRayResultCallback callback(from, to);
@@ -165,15 +171,18 @@ void PhysicsBenchSphereCast(benchmark::State& state)
 {
     Compare(
         state,
-        [](Setup& s, const Probe& p) {
+        [](Setup& s, const Probe& p)
+        {
             hh::CastHit hit;
             return s.world->SphereCast(p.origin, SphereRadius, p.direction, hit, Distance);
         },
-        [](Setup& s, const Probe& p) {
+        [](Setup& s, const Probe& p)
+        {
             btSphereShape sphere(SphereRadius);
-            btCollisionWorld::ClosestConvexResultCallback callback(bench::Bt(p.origin),
-                                                                   bench::Bt(p.origin + p.direction * Distance));
-            s.raw.World().convexSweepTest(&sphere, At(p.origin), At(p.origin + p.direction * Distance), callback, 0.0f);
+            btCollisionWorld::ClosestConvexResultCallback callback(
+                bench::Bt(p.origin), bench::Bt(p.origin + p.direction * Distance));
+            s.raw.World().convexSweepTest(&sphere, At(p.origin), At(p.origin + p.direction * Distance),
+                                          callback, 0.0f);
             return callback.hasHit();
         });
 }
@@ -182,13 +191,14 @@ void PhysicsBenchSphereCastAll(benchmark::State& state)
 {
     Compare(
         state,
-        [](Setup& s, const Probe& p) {
-            return s.world->SphereCastAll(p.origin, SphereRadius, p.direction, s.hits, Distance);
-        },
-        [](Setup& s, const Probe& p) {
+        [](Setup& s, const Probe& p)
+        { return s.world->SphereCastAll(p.origin, SphereRadius, p.direction, s.hits, Distance); },
+        [](Setup& s, const Probe& p)
+        {
             btSphereShape sphere(SphereRadius);
             AllConvexHits callback;
-            s.raw.World().convexSweepTest(&sphere, At(p.origin), At(p.origin + p.direction * Distance), callback, 0.0f);
+            s.raw.World().convexSweepTest(&sphere, At(p.origin), At(p.origin + p.direction * Distance),
+                                          callback, 0.0f);
             return callback.objects.size();
         });
 }
@@ -197,17 +207,19 @@ void PhysicsBenchCapsuleCast(benchmark::State& state)
 {
     Compare(
         state,
-        [](Setup& s, const Probe& p) {
+        [](Setup& s, const Probe& p)
+        {
             hh::CastHit hit;
-            return s.world->CapsuleCast(p.origin - CapsuleHalf, p.origin + CapsuleHalf, CapsuleRadius, p.direction, hit,
-                                        Distance);
+            return s.world->CapsuleCast(p.origin - CapsuleHalf, p.origin + CapsuleHalf, CapsuleRadius,
+                                        p.direction, hit, Distance);
         },
-        [](Setup& s, const Probe& p) {
+        [](Setup& s, const Probe& p)
+        {
             btCapsuleShape capsule(CapsuleRadius, 2.0f * CapsuleHalf.y);
-            btCollisionWorld::ClosestConvexResultCallback callback(bench::Bt(p.origin),
-                                                                   bench::Bt(p.origin + p.direction * Distance));
-            s.raw.World().convexSweepTest(&capsule, At(p.origin), At(p.origin + p.direction * Distance), callback,
-                                          0.0f);
+            btCollisionWorld::ClosestConvexResultCallback callback(
+                bench::Bt(p.origin), bench::Bt(p.origin + p.direction * Distance));
+            s.raw.World().convexSweepTest(&capsule, At(p.origin), At(p.origin + p.direction * Distance),
+                                          callback, 0.0f);
             return callback.hasHit();
         });
 }
@@ -216,15 +228,17 @@ void PhysicsBenchCapsuleCastAll(benchmark::State& state)
 {
     Compare(
         state,
-        [](Setup& s, const Probe& p) {
-            return s.world->CapsuleCastAll(p.origin - CapsuleHalf, p.origin + CapsuleHalf, CapsuleRadius, p.direction,
-                                           s.hits, Distance);
+        [](Setup& s, const Probe& p)
+        {
+            return s.world->CapsuleCastAll(p.origin - CapsuleHalf, p.origin + CapsuleHalf, CapsuleRadius,
+                                           p.direction, s.hits, Distance);
         },
-        [](Setup& s, const Probe& p) {
+        [](Setup& s, const Probe& p)
+        {
             btCapsuleShape capsule(CapsuleRadius, 2.0f * CapsuleHalf.y);
             AllConvexHits callback;
-            s.raw.World().convexSweepTest(&capsule, At(p.origin), At(p.origin + p.direction * Distance), callback,
-                                          0.0f);
+            s.raw.World().convexSweepTest(&capsule, At(p.origin), At(p.origin + p.direction * Distance),
+                                          callback, 0.0f);
             return callback.objects.size();
         });
 }
@@ -244,7 +258,8 @@ size_t RawOverlap(Setup& s, const Probe& p)
 void PhysicsBenchOverlapSphere(benchmark::State& state)
 {
     Compare(
-        state, [](Setup& s, const Probe& p) { return s.world->OverlapSphere(p.origin, 0.6f, s.colliders); }, RawOverlap);
+        state, [](Setup& s, const Probe& p) { return s.world->OverlapSphere(p.origin, 0.6f, s.colliders); },
+        RawOverlap);
 }
 
 void PhysicsBenchCheckSphere(benchmark::State& state)

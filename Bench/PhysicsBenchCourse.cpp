@@ -20,7 +20,8 @@ std::vector<BoxSpec> Course()
             const float x = -30.0f + 5.0f * static_cast<float>(i);
             const float z = 8.0f + 2.5f * static_cast<float>(j);
             const float height = 0.5f + static_cast<float>((i * 7 + j * 3) % 5);
-            boxes.push_back({{x, height * 0.5f, z}, {1.2f, height, 1.2f}, static_cast<float>((i + j) % 4) * 15.0f});
+            boxes.push_back(
+                {{x, height * 0.5f, z}, {1.2f, height, 1.2f}, static_cast<float>((i + j) % 4) * 15.0f});
         }
     }
     // Steps of 0.2 m, then a wall, a 30 degree ramp, a 90 degree corner and a corridor.

@@ -7,7 +7,6 @@
 #include "Engine/Core/Vec3.h"
 
 #include <btBulletCollisionCommon.h>
-
 #include <memory>
 #include <vector>
 
@@ -52,6 +51,9 @@ private:
 /// Adds the boxes to a scene as box colliders.
 void BuildScene(hh::Scene& scene, const std::vector<BoxSpec>& boxes);
 
-inline btVector3 Bt(const hh::Vec3& v) { return {v.x, v.y, v.z}; }
+inline btVector3 Bt(const hh::Vec3& v)
+{
+    return {v.x, v.y, v.z};
+}
 
 } // namespace bench

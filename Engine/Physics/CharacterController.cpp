@@ -12,7 +12,10 @@ CharacterController::CharacterController() = default;
 
 CharacterController::~CharacterController() = default;
 
-CollisionFlags CharacterController::Move(const Vec3& displacement) { return CharacterMotion::Move(*this, displacement); }
+CollisionFlags CharacterController::Move(const Vec3& displacement)
+{
+    return CharacterMotion::Move(*this, displacement);
+}
 
 void CharacterController::SetRadius(float radius)
 {
@@ -33,13 +36,25 @@ void CharacterController::SetCenter(const Vec3& center)
     MarkShapeChanged();
 }
 
-void CharacterController::SetSkinWidth(float skinWidth) { _skinWidth = std::max(0.0f, skinWidth); }
+void CharacterController::SetSkinWidth(float skinWidth)
+{
+    _skinWidth = std::max(0.0f, skinWidth);
+}
 
-void CharacterController::SetStepOffset(float stepOffset) { _stepOffset = std::max(0.0f, stepOffset); }
+void CharacterController::SetStepOffset(float stepOffset)
+{
+    _stepOffset = std::max(0.0f, stepOffset);
+}
 
-void CharacterController::SetSlopeLimit(float degrees) { _slopeLimit = std::clamp(degrees, 0.0f, 90.0f); }
+void CharacterController::SetSlopeLimit(float degrees)
+{
+    _slopeLimit = std::clamp(degrees, 0.0f, 90.0f);
+}
 
-Vec3 CharacterController::WorldCenter() const { return Node().TransformPoint(_center); }
+Vec3 CharacterController::WorldCenter() const
+{
+    return Node().TransformPoint(_center);
+}
 
 void CharacterController::OnDisable()
 {

@@ -30,7 +30,10 @@ constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b)
 {
     return static_cast<CollisionFlags>(static_cast<uint8_t>(a) & static_cast<uint8_t>(b));
 }
-constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag) { return (flags & flag) != CollisionFlags::None; }
+constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag)
+{
+    return (flags & flag) != CollisionFlags::None;
+}
 
 /// The character's upright capsule, moved by collide-and-slide. It is a collider too (casts, overlaps and
 /// triggers see it), but no rigid body: nothing pushes it, it moves only through `Move` or its node.

@@ -114,7 +114,8 @@ public:
                 return;
             }
             const btVector3 direction = displacement / length;
-            QueryEngine::Cast(_world, Capsule(trace.position), direction, length, _filter, CastMode::Contacts, _hits);
+            QueryEngine::Cast(_world, Capsule(trace.position), direction, length, _filter, CastMode::Contacts,
+                              _hits);
             if (_hits.empty())
             {
                 trace.position += displacement;
@@ -122,8 +123,8 @@ public:
             }
             const RawHit& hit = _hits.front();
             // Stop short by the contact offset measured along the normal, so that the gap left is the same
-            // whatever the angle of approach; otherwise two walls of a corner end up with unequal gaps and the
-            // capsule swaps between them from frame to frame.
+            // whatever the angle of approach; otherwise two walls of a corner end up with unequal gaps and
+            // the capsule swaps between them from frame to frame.
             const float approach = std::max(-direction.dot(hit.contactNormal), 0.1f);
             const float advance = std::max(0.0f, hit.distance - ContactOffset / approach);
             trace.position += direction * advance;
@@ -165,7 +166,8 @@ public:
 
     /// Climbs a step: up by the step offset, across, then down onto it. Answers false if there is no walkable
     /// top within the step offset or the step gains nothing over the plain move.
-    bool TryStep(Trace& trace, const btVector3& horizontal, float vertical, float plainProgress, const btVector3& start)
+    bool TryStep(Trace& trace, const btVector3& horizontal, float vertical, float plainProgress,
+                 const btVector3& start)
     {
         Trace raised = trace;
         Slide(raised, btVector3(0, _stepOffset, 0), Pass::Up);
@@ -257,7 +259,8 @@ private:
     inline static std::vector<Penetration> _penetrations;
 };
 
-void NotifyTouches(CharacterController& controller, const std::vector<Touch>& touches, const Vec3& displacement)
+void NotifyTouches(CharacterController& controller, const std::vector<Touch>& touches,
+                   const Vec3& displacement)
 {
     if (touches.empty())
     {
@@ -330,13 +333,14 @@ CollisionFlags CharacterMotion::Move(CharacterController& controller, const Vec3
     mover.Slide(plain, horizontal, Pass::Side);
 
     bool stepped = false;
-    if (HasFlag(plain.flags, CollisionFlags::Sides) && wasGrounded && vertical <= 0.0f && !horizontal.fuzzyZero())
+    if (HasFlag(plain.flags, CollisionFlags::Sides) && wasGrounded && vertical <= 0.0f &&
+        !horizontal.fuzzyZero())
     {
         Trace attempt = trace;
         stepTouches = touches;
         attempt.touches = &stepTouches;
-        stepped = mover.TryStep(attempt, horizontal, vertical, Mover::Progress(plain.position, beforeSide, horizontal),
-                                beforeSide);
+        stepped = mover.TryStep(attempt, horizontal, vertical,
+                                Mover::Progress(plain.position, beforeSide, horizontal), beforeSide);
         if (stepped)
         {
             trace = attempt;

@@ -42,7 +42,10 @@ RigidBody* Collider::AttachedRigidBody() const
     return body != nullptr && body->IsActiveAndEnabled() ? body : nullptr;
 }
 
-void Collider::OnEnable() { PhysicsInternals::WorldOf(*this).Register(*this); }
+void Collider::OnEnable()
+{
+    PhysicsInternals::WorldOf(*this).Register(*this);
+}
 
 void Collider::OnDisable()
 {
@@ -52,7 +55,10 @@ void Collider::OnDisable()
     }
 }
 
-void Collider::OnDestroy() { OnDisable(); }
+void Collider::OnDestroy()
+{
+    OnDisable();
+}
 
 void Collider::MarkShapeChanged()
 {

@@ -59,7 +59,10 @@ void Joint::SetTwistLimit(float degrees)
     Remake(*this);
 }
 
-void Joint::OnEnable() { PhysicsInternals::WorldOf(*this).Register(*this); }
+void Joint::OnEnable()
+{
+    PhysicsInternals::WorldOf(*this).Register(*this);
+}
 
 void Joint::OnDisable()
 {
@@ -69,6 +72,9 @@ void Joint::OnDisable()
     }
 }
 
-void Joint::OnDestroy() { OnDisable(); }
+void Joint::OnDestroy()
+{
+    OnDisable();
+}
 
 } // namespace hh

@@ -9,7 +9,8 @@ std::string MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> i
 {
     if (indices.size() % 3 != 0)
     {
-        return "mesh has " + std::to_string(indices.size()) + " indices, which is not a whole number of triangles";
+        return "mesh has " + std::to_string(indices.size()) +
+               " indices, which is not a whole number of triangles";
     }
     for (size_t i = 0; i < vertices.size(); ++i)
     {
@@ -23,8 +24,8 @@ std::string MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> i
     {
         if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= vertices.size())
         {
-            return "mesh index " + std::to_string(i) + " is " + std::to_string(indices[i]) + ", outside the " +
-                   std::to_string(vertices.size()) + " vertices";
+            return "mesh index " + std::to_string(i) + " is " + std::to_string(indices[i]) +
+                   ", outside the " + std::to_string(vertices.size()) + " vertices";
         }
     }
     _vertices = std::move(vertices);

@@ -15,7 +15,6 @@
 #include <BulletCollision/CollisionShapes/btStridingMeshInterface.h>
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
-
 #include <memory>
 #include <vector>
 

@@ -39,8 +39,14 @@ struct PhysicsLayerMask
     }
     constexpr bool IsEmpty() const { return bits == 0; }
 
-    constexpr PhysicsLayerMask operator|(PhysicsLayerMask other) const { return PhysicsLayerMask(bits | other.bits); }
-    constexpr PhysicsLayerMask operator&(PhysicsLayerMask other) const { return PhysicsLayerMask(bits & other.bits); }
+    constexpr PhysicsLayerMask operator|(PhysicsLayerMask other) const
+    {
+        return PhysicsLayerMask(bits | other.bits);
+    }
+    constexpr PhysicsLayerMask operator&(PhysicsLayerMask other) const
+    {
+        return PhysicsLayerMask(bits & other.bits);
+    }
     constexpr PhysicsLayerMask operator~() const { return PhysicsLayerMask(~bits); }
     constexpr bool operator==(const PhysicsLayerMask&) const = default;
 };

@@ -9,7 +9,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
-
 #include <algorithm>
 
 namespace hh
@@ -253,7 +252,8 @@ void PhysicsWorld::Impl::DetachBody(BodyProxy& proxy)
     for (Joint* joint : joints)
     {
         JointProxy& jointProxy = PhysicsInternals::Proxy(*joint);
-        if (jointProxy.constraint && (jointProxy.bodyA == proxy.body.get() || jointProxy.bodyB == proxy.body.get()))
+        if (jointProxy.constraint &&
+            (jointProxy.bodyA == proxy.body.get() || jointProxy.bodyB == proxy.body.get()))
         {
             world.removeConstraint(jointProxy.constraint.get());
             jointProxy.constraint.reset();
@@ -416,8 +416,8 @@ void PhysicsWorld::Impl::RefreshJoint(Joint& joint)
     JointProxy& proxy = PhysicsInternals::Proxy(joint);
     RigidBody* own = joint.GetComponent<RigidBody>();
     RigidBody* other = joint.ConnectedBody();
-    const bool ready = own != nullptr && other != nullptr && own != other && PhysicsInternals::Proxy(*own).inWorld &&
-                       PhysicsInternals::Proxy(*other).inWorld;
+    const bool ready = own != nullptr && other != nullptr && own != other &&
+                       PhysicsInternals::Proxy(*own).inWorld && PhysicsInternals::Proxy(*other).inWorld;
     btRigidBody* a = ready ? PhysicsInternals::Proxy(*own).body.get() : nullptr;
     btRigidBody* b = ready ? PhysicsInternals::Proxy(*other).body.get() : nullptr;
     if (proxy.constraint && (proxy.bodyA != a || proxy.bodyB != b))
@@ -430,7 +430,8 @@ void PhysicsWorld::Impl::RefreshJoint(Joint& joint)
         return;
     }
     // The cone-twist constraint twists about its frame's X axis: turn X onto the joint's axis.
-    const btVector3 axis = ToBt(joint.Axis().Normalized().SqrLength() > 0.0f ? joint.Axis().Normalized() : Vec3::Up());
+    const btVector3 axis =
+        ToBt(joint.Axis().Normalized().SqrLength() > 0.0f ? joint.Axis().Normalized() : Vec3::Up());
     btTransform frameA(shortestArcQuat(btVector3(1, 0, 0), axis), ToBt(joint.Anchor()));
     if (axis.dot(btVector3(1, 0, 0)) < -0.9999f)
     {
@@ -555,7 +556,8 @@ void PhysicsWorld::Impl::UpdateTriggers()
         QueryEngine::TriggerContacts(*this, proxy, overlapping);
         for (Collider* other : overlapping)
         {
-            currentPairs.push_back({Ref<Collider>(collider), Ref<Collider>(other), collider->StableId(), other->StableId()});
+            currentPairs.push_back(
+                {Ref<Collider>(collider), Ref<Collider>(other), collider->StableId(), other->StableId()});
         }
     }
     triggerEvents.clear();
@@ -594,22 +596,27 @@ void PhysicsWorld::Impl::DeliverTrigger(const TriggerEvent& event)
     {
         return;
     }
-    ForEachListener(trigger->GetGameObject(), [&](ITriggerListener& listener) {
-        if (trigger && other)
-        {
-            event.enter ? listener.OnTriggerEnter(*other) : listener.OnTriggerExit(*other);
-        }
-    });
+    ForEachListener(trigger->GetGameObject(),
+                    [&](ITriggerListener& listener)
+                    {
+                        if (trigger && other)
+                        {
+                            event.enter ? listener.OnTriggerEnter(*other) : listener.OnTriggerExit(*other);
+                        }
+                    });
     if (!trigger || !other)
     {
         return;
     }
-    ForEachListener(other->GetGameObject(), [&](ITriggerListener& listener) {
-        if (trigger && other)
-        {
-            event.enter ? listener.OnTriggerEnter(*trigger) : listener.OnTriggerExit(*trigger);
-        }
-    });
+    ForEachListener(other->GetGameObject(),
+                    [&](ITriggerListener& listener)
+                    {
+                        if (trigger && other)
+                        {
+                            event.enter ? listener.OnTriggerEnter(*trigger)
+                                        : listener.OnTriggerExit(*trigger);
+                        }
+                    });
 }
 
 // ---- PhysicsInternals -----------------------------------------------------------------------------------
@@ -640,9 +647,15 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene)
     return scene.AddSystem<PhysicsWorld>(scene);
 }
 
-Scene& PhysicsWorld::GetScene() const { return _impl->scene; }
+Scene& PhysicsWorld::GetScene() const
+{
+    return _impl->scene;
+}
 
-Vec3 PhysicsWorld::Gravity() const { return FromBt(_impl->world.getGravity()); }
+Vec3 PhysicsWorld::Gravity() const
+{
+    return FromBt(_impl->world.getGravity());
+}
 
 void PhysicsWorld::SetGravity(const Vec3& gravity)
 {
@@ -694,8 +707,9 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     return true;
 }
 
-int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<CastHit>& outHits,
-                                float maxDistance, PhysicsLayerMask mask, QueryTriggers triggers)
+int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                std::vector<CastHit>& outHits, float maxDistance, PhysicsLayerMask mask,
+                                QueryTriggers triggers)
 {
     QueryEngine::Cast(*_impl, CastShape::Sphere(ToBt(origin), radius), ToBt(direction.Normalized()),
                       Travel(maxDistance), Filter(mask, triggers), CastMode::AllHits, _impl->rawHits);
@@ -708,10 +722,12 @@ int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& di
 }
 
 bool PhysicsWorld::CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
-                               CastHit& outHit, float maxDistance, PhysicsLayerMask mask, QueryTriggers triggers)
+                               CastHit& outHit, float maxDistance, PhysicsLayerMask mask,
+                               QueryTriggers triggers)
 {
-    QueryEngine::Cast(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius), ToBt(direction.Normalized()),
-                      Travel(maxDistance), Filter(mask, triggers), CastMode::FirstHit, _impl->rawHits);
+    QueryEngine::Cast(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius),
+                      ToBt(direction.Normalized()), Travel(maxDistance), Filter(mask, triggers),
+                      CastMode::FirstHit, _impl->rawHits);
     if (_impl->rawHits.empty())
     {
         return false;
@@ -724,8 +740,9 @@ int PhysicsWorld::CapsuleCastAll(const Vec3& point1, const Vec3& point2, float r
                                  std::vector<CastHit>& outHits, float maxDistance, PhysicsLayerMask mask,
                                  QueryTriggers triggers)
 {
-    QueryEngine::Cast(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius), ToBt(direction.Normalized()),
-                      Travel(maxDistance), Filter(mask, triggers), CastMode::AllHits, _impl->rawHits);
+    QueryEngine::Cast(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius),
+                      ToBt(direction.Normalized()), Travel(maxDistance), Filter(mask, triggers),
+                      CastMode::AllHits, _impl->rawHits);
     outHits.clear();
     for (const RawHit& raw : _impl->rawHits)
     {
@@ -737,21 +754,25 @@ int PhysicsWorld::CapsuleCastAll(const Vec3& point1, const Vec3& point2, float r
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& outColliders,
                                 PhysicsLayerMask mask, QueryTriggers triggers)
 {
-    QueryEngine::Overlap(*_impl, CastShape::Sphere(ToBt(center), radius), Filter(mask, triggers), &outColliders);
-    return static_cast<int>(outColliders.size());
-}
-
-int PhysicsWorld::OverlapCapsule(const Vec3& point1, const Vec3& point2, float radius,
-                                 std::vector<Collider*>& outColliders, PhysicsLayerMask mask, QueryTriggers triggers)
-{
-    QueryEngine::Overlap(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius), Filter(mask, triggers),
+    QueryEngine::Overlap(*_impl, CastShape::Sphere(ToBt(center), radius), Filter(mask, triggers),
                          &outColliders);
     return static_cast<int>(outColliders.size());
 }
 
-bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, PhysicsLayerMask mask, QueryTriggers triggers)
+int PhysicsWorld::OverlapCapsule(const Vec3& point1, const Vec3& point2, float radius,
+                                 std::vector<Collider*>& outColliders, PhysicsLayerMask mask,
+                                 QueryTriggers triggers)
 {
-    return QueryEngine::Overlap(*_impl, CastShape::Sphere(ToBt(center), radius), Filter(mask, triggers), nullptr);
+    QueryEngine::Overlap(*_impl, CastShape::Capsule(ToBt(point1), ToBt(point2), radius),
+                         Filter(mask, triggers), &outColliders);
+    return static_cast<int>(outColliders.size());
+}
+
+bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, PhysicsLayerMask mask,
+                               QueryTriggers triggers)
+{
+    return QueryEngine::Overlap(*_impl, CastShape::Sphere(ToBt(center), radius), Filter(mask, triggers),
+                                nullptr);
 }
 
 bool PhysicsWorld::CheckCapsule(const Vec3& point1, const Vec3& point2, float radius, PhysicsLayerMask mask,
@@ -761,8 +782,14 @@ bool PhysicsWorld::CheckCapsule(const Vec3& point1, const Vec3& point2, float ra
                                 Filter(mask, triggers), nullptr);
 }
 
-void PhysicsWorld::SyncTransforms() { _impl->Prepare(); }
+void PhysicsWorld::SyncTransforms()
+{
+    _impl->Prepare();
+}
 
-void PhysicsWorld::OnPhysicsStep(Scene&, float fixedDeltaTime) { _impl->Step(fixedDeltaTime); }
+void PhysicsWorld::OnPhysicsStep(Scene&, float fixedDeltaTime)
+{
+    _impl->Step(fixedDeltaTime);
+}
 
 } // namespace hh

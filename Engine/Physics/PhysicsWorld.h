@@ -70,8 +70,9 @@ public:
                       float maxDistance = MathUtil::Infinity, PhysicsLayerMask mask = PhysicsLayerMask::All(),
                       QueryTriggers triggers = QueryTriggers::Collide);
 
-    bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, CastHit& outHit,
-                     float maxDistance = MathUtil::Infinity, PhysicsLayerMask mask = PhysicsLayerMask::All(),
+    bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                     CastHit& outHit, float maxDistance = MathUtil::Infinity,
+                     PhysicsLayerMask mask = PhysicsLayerMask::All(),
                      QueryTriggers triggers = QueryTriggers::Collide);
     int CapsuleCastAll(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
                        std::vector<CastHit>& outHits, float maxDistance = MathUtil::Infinity,
@@ -79,16 +80,18 @@ public:
                        QueryTriggers triggers = QueryTriggers::Collide);
 
     int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& outColliders,
-                      PhysicsLayerMask mask = PhysicsLayerMask::All(), QueryTriggers triggers = QueryTriggers::Collide);
-    int OverlapCapsule(const Vec3& point1, const Vec3& point2, float radius, std::vector<Collider*>& outColliders,
-                       PhysicsLayerMask mask = PhysicsLayerMask::All(),
+                      PhysicsLayerMask mask = PhysicsLayerMask::All(),
+                      QueryTriggers triggers = QueryTriggers::Collide);
+    int OverlapCapsule(const Vec3& point1, const Vec3& point2, float radius,
+                       std::vector<Collider*>& outColliders, PhysicsLayerMask mask = PhysicsLayerMask::All(),
                        QueryTriggers triggers = QueryTriggers::Collide);
     /// Whether any collider overlaps the sphere.
     bool CheckSphere(const Vec3& center, float radius, PhysicsLayerMask mask = PhysicsLayerMask::All(),
                      QueryTriggers triggers = QueryTriggers::Collide);
     /// Whether any collider overlaps the capsule.
     bool CheckCapsule(const Vec3& point1, const Vec3& point2, float radius,
-                      PhysicsLayerMask mask = PhysicsLayerMask::All(), QueryTriggers triggers = QueryTriggers::Collide);
+                      PhysicsLayerMask mask = PhysicsLayerMask::All(),
+                      QueryTriggers triggers = QueryTriggers::Collide);
 
     /// Brings colliders and kinematic bodies to their nodes' poses now (queries and steps do it themselves).
     void SyncTransforms();

@@ -15,7 +15,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -79,7 +78,8 @@ struct Closest
 };
 
 /// GJK distance between two convex shapes; negative when they penetrate (EPA depth).
-Closest ConvexClosest(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb)
+Closest ConvexClosest(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                      const btTransform& tb)
 {
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver epa;
@@ -101,8 +101,9 @@ Closest ConvexClosest(const btConvexShape& a, const btTransform& ta, const btCon
     // GJK and EPA only give up when the cores intersect deeply; count it as a penetration.
     closest.found = true;
     closest.distance = -std::numeric_limits<float>::epsilon();
-    closest.normal = (ta.getOrigin() - tb.getOrigin()).fuzzyZero() ? btVector3(0, 1, 0)
-                                                                   : (ta.getOrigin() - tb.getOrigin()).normalized();
+    closest.normal = (ta.getOrigin() - tb.getOrigin()).fuzzyZero()
+                         ? btVector3(0, 1, 0)
+                         : (ta.getOrigin() - tb.getOrigin()).normalized();
     closest.point = tb.getOrigin();
     return closest;
 }
@@ -136,7 +137,8 @@ private:
 };
 
 /// Closest distance between the query shape (at pose) and a collider, searching a mesh within margin.
-Closest ClosestTo(const ShapeContext& context, const btTransform& pose, const ColliderProxy& proxy, float margin)
+Closest ClosestTo(const ShapeContext& context, const btTransform& pose, const ColliderProxy& proxy,
+                  float margin)
 {
     if (proxy.kind != ColliderProxy::ShapeKind::Mesh)
     {
@@ -149,7 +151,8 @@ Closest ClosestTo(const ShapeContext& context, const btTransform& pose, const Co
     context.Convex()->getAabb(local, low, high);
     const btVector3 grow(margin, margin, margin);
     NearestTriangle nearest(*context.Convex(), pose, proxy.worldTransform);
-    static_cast<const btConcaveShape*>(proxy.shape.get())->processAllTriangles(&nearest, low - grow, high + grow);
+    static_cast<const btConcaveShape*>(proxy.shape.get())
+        ->processAllTriangles(&nearest, low - grow, high + grow);
     return nearest.best;
 }
 
@@ -177,7 +180,8 @@ bool ContainsPoint(const ColliderProxy& proxy, const btVector3& point)
 
 btVector3 TriangleVertex(const MeshCollider& mesh, int triangle, int corner)
 {
-    const Vec3& v = mesh.Vertices()[static_cast<size_t>(mesh.Indices()[static_cast<size_t>(triangle * 3 + corner)])];
+    const Vec3& v =
+        mesh.Vertices()[static_cast<size_t>(mesh.Indices()[static_cast<size_t>(triangle * 3 + corner)])];
     return {v.x, v.y, v.z};
 }
 
@@ -233,7 +237,8 @@ btVector3 BoxFaceNormal(const ColliderProxy& proxy, const btVector3& point, cons
         float most = -1.0f;
         for (int i = 0; i < 3; ++i)
         {
-            const float reach = proxy.halfExtents[i] > 0.0f ? std::fabs(local[i]) / proxy.halfExtents[i] : 0.0f;
+            const float reach =
+                proxy.halfExtents[i] > 0.0f ? std::fabs(local[i]) / proxy.halfExtents[i] : 0.0f;
             if (reach > most)
             {
                 most = reach;
@@ -285,7 +290,8 @@ struct ContactChoice
     int triangle = -1;
     float faceDot = 2.0f;
 
-    /// Answers the fraction to pass back to Bullet, which then keeps reporting hits up to a tie with the best.
+    /// Answers the fraction to pass back to Bullet, which then keeps reporting hits up to a tie with the
+    /// best.
     float Offer(float candidateFraction, const btVector3& candidateNormal, const btVector3& candidatePoint,
                 int candidateTriangle, float candidateFaceDot, float tieFraction)
     {
@@ -307,17 +313,19 @@ struct ContactChoice
 class SweepCollector : public btCollisionWorld::ConvexResultCallback
 {
 public:
-    SweepCollector(const ColliderProxy& proxy, const btVector3& from, const btVector3& to, const btVector3& direction,
-                   float tieFraction)
+    SweepCollector(const ColliderProxy& proxy, const btVector3& from, const btVector3& to,
+                   const btVector3& direction, float tieFraction)
         : _proxy(proxy), _from(from), _to(to), _direction(direction), _tieFraction(tieFraction)
     {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
-        const btVector3 normal =
-            normalInWorldSpace ? result.m_hitNormalLocal : _proxy.worldTransform.getBasis() * result.m_hitNormalLocal;
-        const int triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : _proxy.worldTransform.getBasis() * result.m_hitNormalLocal;
+        const int triangle =
+            result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         float faceDot = normal.dot(_direction);
         if (_proxy.kind == ColliderProxy::ShapeKind::Mesh && triangle >= 0)
         {
@@ -331,8 +339,8 @@ public:
             }
             faceDot = face.dot(_direction);
         }
-        m_closestHitFraction = choice.Offer(result.m_hitFraction, normal, result.m_hitPointLocal, triangle, faceDot,
-                                            _tieFraction);
+        m_closestHitFraction = choice.Offer(result.m_hitFraction, normal, result.m_hitPointLocal, triangle,
+                                            faceDot, _tieFraction);
         return m_closestHitFraction;
     }
 
@@ -349,8 +357,8 @@ private:
 class RayCollector : public btCollisionWorld::RayResultCallback
 {
 public:
-    RayCollector(const ColliderProxy& proxy, const btVector3& from, const btVector3& to, const btVector3& direction,
-                 float tieFraction)
+    RayCollector(const ColliderProxy& proxy, const btVector3& from, const btVector3& to,
+                 const btVector3& direction, float tieFraction)
         : _proxy(proxy), _from(from), _to(to), _direction(direction), _tieFraction(tieFraction)
     {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
@@ -358,12 +366,14 @@ public:
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
-        const btVector3 normal =
-            normalInWorldSpace ? result.m_hitNormalLocal : _proxy.worldTransform.getBasis() * result.m_hitNormalLocal;
-        const int triangle = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : _proxy.worldTransform.getBasis() * result.m_hitNormalLocal;
+        const int triangle =
+            result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         const btVector3 point = _from.lerp(_to, result.m_hitFraction);
-        m_closestHitFraction =
-            choice.Offer(result.m_hitFraction, normal.normalized(), point, triangle, normal.dot(_direction), _tieFraction);
+        m_closestHitFraction = choice.Offer(result.m_hitFraction, normal.normalized(), point, triangle,
+                                            normal.dot(_direction), _tieFraction);
         return m_closestHitFraction;
     }
 
@@ -414,8 +424,9 @@ bool Accepts(const QueryFilter& filter, const Collider& collider)
 }
 
 /// Calls visit(ColliderProxy&) for every collider of the candidate objects that the filter accepts.
-template <class Visit> void ForEachCandidate(const std::vector<btCollisionObject*>& objects, const QueryFilter& filter,
-                                             const Visit& visit)
+template <class Visit>
+void ForEachCandidate(const std::vector<btCollisionObject*>& objects, const QueryFilter& filter,
+                      const Visit& visit)
 {
     for (btCollisionObject* object : objects)
     {
@@ -439,8 +450,8 @@ template <class Visit> void ForEachCandidate(const std::vector<btCollisionObject
     }
 }
 
-void GatherSwept(QueryEngine::World& world, const ShapeContext& context, const btVector3& direction, float distance,
-                 std::vector<btCollisionObject*>& out)
+void GatherSwept(QueryEngine::World& world, const ShapeContext& context, const btVector3& direction,
+                 float distance, std::vector<btCollisionObject*>& out)
 {
     out.clear();
     CandidateCollector collector(out);
@@ -485,8 +496,9 @@ bool StartsInside(const ShapeContext& context, const ColliderProxy& proxy)
     return closest.found && closest.distance < 0.0f;
 }
 
-std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy& proxy, btCollisionObject* object,
-                               const btVector3& direction, float distance, float closestFraction)
+std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy& proxy,
+                               btCollisionObject* object, const btVector3& direction, float distance,
+                               float closestFraction)
 {
     const btVector3 from = context.start.getOrigin();
     const btVector3 to = from + direction * distance;
@@ -497,8 +509,8 @@ std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy&
         RayCollector collector(proxy, from, to, direction, tieFraction);
         collector.m_closestHitFraction = closestFraction;
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), object, proxy.shape.get(),
-                                        proxy.worldTransform, collector);
+                                        btTransform(btQuaternion::getIdentity(), to), object,
+                                        proxy.shape.get(), proxy.worldTransform, collector);
         choice = collector.choice;
     }
     else
@@ -506,8 +518,8 @@ std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy&
         SweepCollector collector(proxy, from, to, direction, tieFraction);
         collector.m_closestHitFraction = closestFraction;
         const btTransform target(context.start.getRotation(), to);
-        btCollisionWorld::objectQuerySingle(context.Convex(), context.start, target, object, proxy.shape.get(),
-                                            proxy.worldTransform, collector, 0.0f);
+        btCollisionWorld::objectQuerySingle(context.Convex(), context.start, target, object,
+                                            proxy.shape.get(), proxy.worldTransform, collector, 0.0f);
         choice = collector.choice;
     }
     if (!choice.has)
@@ -544,8 +556,8 @@ bool Before(const RawHit& a, const RawHit& b)
 }
 
 /// Contacts mode: a collider touched at the start stops a motion that goes into it, at distance 0.
-std::optional<RawHit> StartContact(const ShapeContext& context, const ColliderProxy& proxy, const btVector3& direction,
-                                   bool& outLeaving)
+std::optional<RawHit> StartContact(const ShapeContext& context, const ColliderProxy& proxy,
+                                   const btVector3& direction, bool& outLeaving)
 {
     outLeaving = false;
     const Closest closest = ClosestTo(context, context.start, proxy, ContactDistance);
@@ -615,56 +627,63 @@ void QueryEngine::Cast(World& world, const CastShape& shape, const btVector3& un
     GatherSwept(world, context, unitDirection, travel, world.candidates);
 
     std::optional<RawHit> best;
-    ForEachCandidate(world.candidates, filter, [&](const ColliderProxy& proxy, btCollisionObject* object) {
-        if (mode == CastMode::AllHits && StartsInside(context, proxy))
-        {
-            out.push_back(StartOverlapHit(context, *proxy.owner, unitDirection));
-            return;
-        }
-        if (mode == CastMode::FirstHit && context.IsRay() && ContainsPoint(proxy, context.start.getOrigin()))
-        {
-            return;
-        }
-        if (mode == CastMode::Contacts)
-        {
-            bool leaving = false;
-            if (auto contact = StartContact(context, proxy, unitDirection, leaving))
-            {
-                if (!best || Before(*contact, *best))
-                {
-                    best = contact;
-                }
-                return;
-            }
-            if (leaving)
-            {
-                return;
-            }
-        }
-        if (!moving)
-        {
-            return;
-        }
-        // A first hit only needs to beat the best so far; let Bullet stop early beyond it.
-        const float limit = mode != CastMode::AllHits && best ? std::min(1.0f, best->distance / travel + 1e-4f) : 1.0f;
-        std::optional<RawHit> hit = SweepOne(context, proxy, object, unitDirection, travel, limit);
-        if (!hit)
-        {
-            return;
-        }
-        if (mode == CastMode::FirstHit && hit->distance < StartCheckDistance && StartsInside(context, proxy))
-        {
-            return;
-        }
-        if (mode == CastMode::AllHits)
-        {
-            out.push_back(*hit);
-        }
-        else if (!best || Before(*hit, *best))
-        {
-            best = hit;
-        }
-    });
+    ForEachCandidate(world.candidates, filter,
+                     [&](const ColliderProxy& proxy, btCollisionObject* object)
+                     {
+                         if (mode == CastMode::AllHits && StartsInside(context, proxy))
+                         {
+                             out.push_back(StartOverlapHit(context, *proxy.owner, unitDirection));
+                             return;
+                         }
+                         if (mode == CastMode::FirstHit && context.IsRay() &&
+                             ContainsPoint(proxy, context.start.getOrigin()))
+                         {
+                             return;
+                         }
+                         if (mode == CastMode::Contacts)
+                         {
+                             bool leaving = false;
+                             if (auto contact = StartContact(context, proxy, unitDirection, leaving))
+                             {
+                                 if (!best || Before(*contact, *best))
+                                 {
+                                     best = contact;
+                                 }
+                                 return;
+                             }
+                             if (leaving)
+                             {
+                                 return;
+                             }
+                         }
+                         if (!moving)
+                         {
+                             return;
+                         }
+                         // A first hit only needs to beat the best so far; let Bullet stop early beyond it.
+                         const float limit = mode != CastMode::AllHits && best
+                                                 ? std::min(1.0f, best->distance / travel + 1e-4f)
+                                                 : 1.0f;
+                         std::optional<RawHit> hit =
+                             SweepOne(context, proxy, object, unitDirection, travel, limit);
+                         if (!hit)
+                         {
+                             return;
+                         }
+                         if (mode == CastMode::FirstHit && hit->distance < StartCheckDistance &&
+                             StartsInside(context, proxy))
+                         {
+                             return;
+                         }
+                         if (mode == CastMode::AllHits)
+                         {
+                             out.push_back(*hit);
+                         }
+                         else if (!best || Before(*hit, *best))
+                         {
+                             best = hit;
+                         }
+                     });
     if (mode == CastMode::AllHits)
     {
         std::sort(out.begin(), out.end(), Before);
@@ -676,7 +695,8 @@ void QueryEngine::Cast(World& world, const CastShape& shape, const btVector3& un
     }
 }
 
-bool QueryEngine::Overlap(World& world, const CastShape& shape, const QueryFilter& filter, std::vector<Collider*>* out)
+bool QueryEngine::Overlap(World& world, const CastShape& shape, const QueryFilter& filter,
+                          std::vector<Collider*>* out)
 {
     if (out != nullptr)
     {
@@ -686,17 +706,19 @@ bool QueryEngine::Overlap(World& world, const CastShape& shape, const QueryFilte
     const ShapeContext context(shape);
     GatherSwept(world, context, btVector3(0, 0, 0), 0.0f, world.candidates);
     bool any = false;
-    ForEachCandidate(world.candidates, filter, [&](const ColliderProxy& proxy, btCollisionObject*) {
-        if ((any && out == nullptr) || !StartsInside(context, proxy))
-        {
-            return;
-        }
-        any = true;
-        if (out != nullptr)
-        {
-            out->push_back(proxy.owner);
-        }
-    });
+    ForEachCandidate(world.candidates, filter,
+                     [&](const ColliderProxy& proxy, btCollisionObject*)
+                     {
+                         if ((any && out == nullptr) || !StartsInside(context, proxy))
+                         {
+                             return;
+                         }
+                         any = true;
+                         if (out != nullptr)
+                         {
+                             out->push_back(proxy.owner);
+                         }
+                     });
     if (out != nullptr)
     {
         std::sort(out->begin(), out->end(),
@@ -712,20 +734,24 @@ void QueryEngine::Penetrations(World& world, const CastShape& shape, const Query
     world.Prepare();
     const ShapeContext context(shape);
     GatherSwept(world, context, btVector3(0, 0, 0), 0.0f, world.candidates);
-    ForEachCandidate(world.candidates, filter, [&](const ColliderProxy& proxy, btCollisionObject*) {
-        if (!AabbsOverlap(context, proxy))
-        {
-            return;
-        }
-        const Closest closest = ClosestTo(context, context.start, proxy, 0.0f);
-        if (closest.found && closest.distance < 0.0f)
-        {
-            out.push_back({proxy.owner, -closest.distance, closest.normal});
-        }
-    });
-    std::sort(out.begin(), out.end(), [](const Penetration& a, const Penetration& b) {
-        return a.depth != b.depth ? a.depth > b.depth : a.collider->StableId() < b.collider->StableId();
-    });
+    ForEachCandidate(world.candidates, filter,
+                     [&](const ColliderProxy& proxy, btCollisionObject*)
+                     {
+                         if (!AabbsOverlap(context, proxy))
+                         {
+                             return;
+                         }
+                         const Closest closest = ClosestTo(context, context.start, proxy, 0.0f);
+                         if (closest.found && closest.distance < 0.0f)
+                         {
+                             out.push_back({proxy.owner, -closest.distance, closest.normal});
+                         }
+                     });
+    std::sort(out.begin(), out.end(),
+              [](const Penetration& a, const Penetration& b) {
+                  return a.depth != b.depth ? a.depth > b.depth
+                                            : a.collider->StableId() < b.collider->StableId();
+              });
 }
 
 void QueryEngine::TriggerContacts(World& world, const ColliderProxy& trigger, std::vector<Collider*>& out)
@@ -746,20 +772,25 @@ void QueryEngine::TriggerContacts(World& world, const ColliderProxy& trigger, st
     filter.includeTriggers = false;
     filter.ignore = trigger.owner;
     const GameObject* triggerObject = &trigger.owner->GetGameObject();
-    ForEachCandidate(world.candidates, filter, [&](const ColliderProxy& other, btCollisionObject*) {
-        const bool moves = other.body != nullptr || dynamic_cast<const CharacterController*>(other.owner) != nullptr;
-        if (!moves || &other.owner->GetGameObject() == triggerObject)
-        {
-            return;
-        }
-        const Closest closest = ConvexClosest(*static_cast<const btConvexShape*>(other.shape.get()),
-                                              other.worldTransform, shape, trigger.worldTransform);
-        if (closest.found && closest.distance < 0.0f)
-        {
-            out.push_back(other.owner);
-        }
-    });
-    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->StableId() < b->StableId(); });
+    ForEachCandidate(world.candidates, filter,
+                     [&](const ColliderProxy& other, btCollisionObject*)
+                     {
+                         const bool moves = other.body != nullptr ||
+                                            dynamic_cast<const CharacterController*>(other.owner) != nullptr;
+                         if (!moves || &other.owner->GetGameObject() == triggerObject)
+                         {
+                             return;
+                         }
+                         const Closest closest =
+                             ConvexClosest(*static_cast<const btConvexShape*>(other.shape.get()),
+                                           other.worldTransform, shape, trigger.worldTransform);
+                         if (closest.found && closest.distance < 0.0f)
+                         {
+                             out.push_back(other.owner);
+                         }
+                     });
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->StableId() < b->StableId(); });
 }
 
 } // namespace hh

@@ -8,7 +8,6 @@
 
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btVector3.h>
-
 #include <vector>
 
 namespace hh
@@ -88,7 +87,8 @@ public:
                      const QueryFilter& filter, CastMode mode, std::vector<RawHit>& out);
     /// Colliders the shape overlaps (penetrates). With out == nullptr it stops at the first and only answers
     /// whether there is one; otherwise out is cleared and filled in stable-id order.
-    static bool Overlap(World& world, const CastShape& shape, const QueryFilter& filter, std::vector<Collider*>* out);
+    static bool Overlap(World& world, const CastShape& shape, const QueryFilter& filter,
+                        std::vector<Collider*>* out);
     /// Every collider the shape penetrates, with depth and freeing direction; out is cleared first.
     static void Penetrations(World& world, const CastShape& shape, const QueryFilter& filter,
                              std::vector<Penetration>& out);

@@ -139,7 +139,10 @@ void RigidBody::AddImpulse(const Vec3& impulse)
     }
 }
 
-void RigidBody::OnEnable() { PhysicsInternals::WorldOf(*this).Register(*this); }
+void RigidBody::OnEnable()
+{
+    PhysicsInternals::WorldOf(*this).Register(*this);
+}
 
 void RigidBody::OnDisable()
 {
@@ -149,6 +152,9 @@ void RigidBody::OnDisable()
     }
 }
 
-void RigidBody::OnDestroy() { OnDisable(); }
+void RigidBody::OnDestroy()
+{
+    OnDisable();
+}
 
 } // namespace hh

@@ -13,7 +13,6 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +45,8 @@ void BuildSphere(ColliderProxy& proxy, const SphereCollider& sphere)
     proxy.localOffset = btTransform(btQuaternion::getIdentity(), ToBt(sphere.Center()));
 }
 
-void BuildCapsule(ColliderProxy& proxy, float radius, float height, const Vec3& center, const btQuaternion& axis)
+void BuildCapsule(ColliderProxy& proxy, float radius, float height, const Vec3& center,
+                  const btQuaternion& axis)
 {
     proxy.kind = ColliderProxy::ShapeKind::Capsule;
     proxy.radius = std::fabs(radius);
@@ -78,7 +78,8 @@ bool BuildMesh(ColliderProxy& proxy, const MeshCollider& mesh)
     {
         return false;
     }
-    // Bullet reads the collider's own arrays in place; SetMesh marks the shape for a rebuild before they change.
+    // Bullet reads the collider's own arrays in place; SetMesh marks the shape for a rebuild before they
+    // change.
     static_assert(sizeof(Vec3) == 3 * sizeof(btScalar), "vertices are read as packed btScalar triples");
     auto* indices = const_cast<int*>(mesh.Indices().data());
     auto* vertices = reinterpret_cast<btScalar*>(const_cast<Vec3*>(mesh.Vertices().data()));
@@ -119,7 +120,8 @@ bool ShapeBuilder::Build(ColliderProxy& proxy)
     }
     if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&owner))
     {
-        BuildCapsule(proxy, capsule->Radius(), capsule->Height(), capsule->Center(), CapsuleAxis(capsule->Axis()));
+        BuildCapsule(proxy, capsule->Radius(), capsule->Height(), capsule->Center(),
+                     CapsuleAxis(capsule->Axis()));
         return true;
     }
     if (const auto* mesh = dynamic_cast<const MeshCollider*>(&owner))

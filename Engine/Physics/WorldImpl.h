@@ -12,7 +12,6 @@
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -64,7 +63,10 @@ struct PhysicsWorld::Impl
         Ref<Collider> other;
         uint64_t triggerId = 0;
         uint64_t otherId = 0;
-        bool operator==(const TriggerPair& o) const { return triggerId == o.triggerId && otherId == o.otherId; }
+        bool operator==(const TriggerPair& o) const
+        {
+            return triggerId == o.triggerId && otherId == o.otherId;
+        }
     };
     std::vector<TriggerPair> triggerPairs;
     std::vector<TriggerPair> currentPairs;

@@ -1,7 +1,6 @@
-#include "PhysicsFixture.h"
-
 #include "Engine/Physics/ITriggerListener.h"
 #include "Engine/Physics/Joint.h"
+#include "PhysicsFixture.h"
 
 #include <string>
 #include <vector>
@@ -120,8 +119,14 @@ class TriggerLog : public Component, public ITriggerListener
 {
 public:
     std::vector<std::string>* log = nullptr;
-    void OnTriggerEnter(Collider& other) override { log->push_back(GetGameObject().Name() + " enter " + other.GetGameObject().Name()); }
-    void OnTriggerExit(Collider& other) override { log->push_back(GetGameObject().Name() + " exit " + other.GetGameObject().Name()); }
+    void OnTriggerEnter(Collider& other) override
+    {
+        log->push_back(GetGameObject().Name() + " enter " + other.GetGameObject().Name());
+    }
+    void OnTriggerExit(Collider& other) override
+    {
+        log->push_back(GetGameObject().Name() + " exit " + other.GetGameObject().Name());
+    }
 };
 
 class Triggers : public Bodies
@@ -168,8 +173,8 @@ TEST_F(Triggers, TheCharacterControllerEntersTriggersItWalksThrough)
             seenAt.push_back(std::to_string(static_cast<int>(controller.Node().Position().z * 10.0f + 0.5f)));
         }
     }
-    const std::vector<std::string> expected = {"Zone enter Character", "Character enter Zone", "Zone exit Character",
-                                               "Character exit Zone"};
+    const std::vector<std::string> expected = {"Zone enter Character", "Character enter Zone",
+                                               "Zone exit Character", "Character exit Zone"};
     EXPECT_EQ(log, expected);
     // Enters when the capsule (radius 0.5) reaches z = 4, leaves once it is past z = 6.
     ASSERT_EQ(seenAt.size(), 2u);

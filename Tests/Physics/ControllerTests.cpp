@@ -1,6 +1,5 @@
-#include "PhysicsFixture.h"
-
 #include "Engine/Physics/IControllerHitListener.h"
+#include "PhysicsFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,9 +122,9 @@ TEST_F(ControllerSeams, WalkingAcrossAbuttingBoxesAndMeshTrianglesKeepsGroundAnd
         Vec3 velocity;
     };
     for (const Case& c : std::vector<Case>{{"boxes along x", {-2.5f, 0.2f, 0}, {4, 0, 0}},
-                                          {"boxes diagonally", {-2.5f, 0.2f, -0.9f}, {4, 0, 0.5f}},
-                                          {"mesh triangles along x", {-2.5f, 0.2f, 10}, {4, 0, 0}},
-                                          {"mesh diagonally", {-2.5f, 0.2f, 9}, {4, 0, 1}}})
+                                           {"boxes diagonally", {-2.5f, 0.2f, -0.9f}, {4, 0, 0.5f}},
+                                           {"mesh triangles along x", {-2.5f, 0.2f, 10}, {4, 0, 0}},
+                                           {"mesh diagonally", {-2.5f, 0.2f, 9}, {4, 0, 1}}})
     {
         Walker& walker = Character(c.start);
         Run(20, 1.0f / 60.0f);
@@ -133,7 +132,8 @@ TEST_F(ControllerSeams, WalkingAcrossAbuttingBoxesAndMeshTrianglesKeepsGroundAnd
         walker.grounded.clear();
         walker.positions.clear();
         Run(90, 1.0f / 60.0f);
-        EXPECT_TRUE(std::all_of(walker.grounded.begin(), walker.grounded.end(), [](bool g) { return g; })) << c.name;
+        EXPECT_TRUE(std::all_of(walker.grounded.begin(), walker.grounded.end(), [](bool g) { return g; }))
+            << c.name;
         EXPECT_LT(Spread(walker.positions, 0, &Vec3::y), 1e-4f) << c.name;
         EXPECT_NEAR(walker.positions.back().y, Skin, 5e-3f) << c.name << ": rests one skin width up";
         EXPECT_GT(walker.positions.back().x, 3.0f) << c.name << ": got across";
@@ -209,7 +209,8 @@ TEST_F(ControllerSteps, StepsBelowTheOffsetAreClimbedAndHigherOnesRefused)
         float height;
         bool climbed;
     };
-    for (const Case& c : std::vector<Case>{{0.1f, true}, {0.2f, true}, {0.28f, true}, {0.35f, false}, {0.5f, false}})
+    for (const Case& c :
+         std::vector<Case>{{0.1f, true}, {0.2f, true}, {0.28f, true}, {0.35f, false}, {0.5f, false}})
     {
         Box({0, -0.5f, 0}, {10, 1, 20});
         Box({0, c.height * 0.5f, 3}, {10, c.height, 2});
@@ -252,7 +253,8 @@ protected:
         const float length = 8.0f;
         const float rise = length * std::tan(degrees * MathUtil::DegToRad);
         auto& ramp = Object("Ramp", {}).AddComponent<MeshCollider>();
-        ASSERT_EQ(ramp.SetMesh({{-3, 0, 1}, {-3, rise, 1 + length}, {3, rise, 1 + length}, {3, 0, 1}}, {0, 1, 2, 0, 2, 3}),
+        ASSERT_EQ(ramp.SetMesh({{-3, 0, 1}, {-3, rise, 1 + length}, {3, rise, 1 + length}, {3, 0, 1}},
+                               {0, 1, 2, 0, 2, 3}),
                   "");
     }
 
@@ -284,7 +286,8 @@ TEST_F(ControllerSlopes, SlopesBelowTheLimitAreClimbedAndSteeperOnesRefused)
         if (c.climbed)
         {
             EXPECT_GT(end.z, 3.0f) << name;
-            EXPECT_GT(end.y, (end.z - 1.5f) * std::tan(c.degrees * MathUtil::DegToRad)) << name << ": on the ramp";
+            EXPECT_GT(end.y, (end.z - 1.5f) * std::tan(c.degrees * MathUtil::DegToRad))
+                << name << ": on the ramp";
         }
         else
         {

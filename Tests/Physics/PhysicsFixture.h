@@ -10,7 +10,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -25,8 +24,8 @@ protected:
         return object;
     }
 
-    hh::BoxCollider& Box(const hh::Vec3& position, const hh::Vec3& size, const hh::Quat& rotation = {}, int layer = 0,
-                         bool trigger = false)
+    hh::BoxCollider& Box(const hh::Vec3& position, const hh::Vec3& size, const hh::Quat& rotation = {},
+                         int layer = 0, bool trigger = false)
     {
         hh::GameObject& object = Object("Box", position, rotation);
         object.SetLayer(layer);
@@ -74,7 +73,8 @@ protected:
     hh::Scene scene;
 };
 
-inline void ExpectNear(const hh::Vec3& actual, const hh::Vec3& expected, float tolerance, const std::string& what)
+inline void ExpectNear(const hh::Vec3& actual, const hh::Vec3& expected, float tolerance,
+                       const std::string& what)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
