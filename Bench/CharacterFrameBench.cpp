@@ -8,7 +8,6 @@
 #include "Tests/Gameplay/CharacterScene.h"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -80,8 +79,9 @@ struct QueryWorld : CharacterScene
     void Frame(Phase phase, int frameIndex)
     {
         const hh::Vec3 position = body->Node().Position();
-        const bool grounded = physics.CheckSphere(position + hh::Vec3(0.0f, 0.14f, 0.0f), 0.28f,
-                                                  hh::PhysicsLayerMask::Of({0, 6}), hh::QueryTriggers::Ignore);
+        const bool grounded =
+            physics.CheckSphere(position + hh::Vec3(0.0f, 0.14f, 0.0f), 0.28f,
+                                hh::PhysicsLayerMask::Of({0, 6}), hh::QueryTriggers::Ignore);
         if (grounded)
         {
             physics.SphereCastAll(position + hh::Vec3::Up(), 0.28f, hh::Vec3::Down(), hits, 1.14f,
@@ -133,8 +133,8 @@ void CharacterFrameBench(benchmark::State& state, Phase phase)
         querySeconds += TimeQueries(queries, phase, queryFrame);
         frames += FramesPerBatch;
     }
-    const bool stayedInPhase =
-        phase == Phase::Walking ? character.IsCurrent(character.locomotion) : character.IsCurrent(character.air);
+    const bool stayedInPhase = phase == Phase::Walking ? character.IsCurrent(character.locomotion)
+                                                       : character.IsCurrent(character.air);
     if (!stayedInPhase)
     {
         state.SkipWithError("the character left the phase it is measured in");

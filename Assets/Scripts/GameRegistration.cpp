@@ -23,7 +23,8 @@ void RegisterCharacterCore(hh::ComponentRegistry& registry)
 {
     registry.RegisterInterface<IMover>("IMover");
     registry.RegisterInterface<ICapsule>("ICapsule");
-    registry.RegisterFields<AbstractAbility>("AbstractAbility").Field("abilityPriority", &AbstractAbility::abilityPriority);
+    registry.RegisterFields<AbstractAbility>("AbstractAbility")
+        .Field("abilityPriority", &AbstractAbility::abilityPriority);
     registry.Register<AbilityScheduler>("AbilityScheduler").Operation("Stop").Operation("Load");
     registry.Register<Mover>("Mover")
         .Field("RotationSmoothTime", &Mover::RotationSmoothTime)

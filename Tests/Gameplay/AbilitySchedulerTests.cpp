@@ -5,7 +5,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -20,7 +19,8 @@ using QUIL::Mobile::Inputs::MobileInputs;
 class ScriptedAbility : public AbstractAbility
 {
 public:
-    ScriptedAbility(std::string name, int priority, Journal& journal) : _name(std::move(name)), _journal(journal)
+    ScriptedAbility(std::string name, int priority, Journal& journal)
+        : _name(std::move(name)), _journal(journal)
     {
         abilityPriority = priority;
     }
@@ -104,7 +104,8 @@ struct SchedulerFixture
         }
         for (int index = 0; index < combatCount; ++index)
         {
-            combats.push_back(&character.AddComponent<ScriptedCombat>("combat" + std::to_string(index), journal));
+            combats.push_back(
+                &character.AddComponent<ScriptedCombat>("combat" + std::to_string(index), journal));
         }
         scheduler = &character.AddComponent<AbilityScheduler>();
         inputs = &character.AddComponent<MobileInputs>();
@@ -191,7 +192,8 @@ TEST_P(ChoosingTheCurrentAbility, FollowsPriorityThenAttachmentOrder)
     for (ScriptedAbility* ability : fixture.abilities)
     {
         // The current ability of the frame's start is never asked; every other one is, whatever its priority.
-        const bool wasCurrent = test.initiallyCurrent >= 0 && ability == fixture.abilities[test.initiallyCurrent];
+        const bool wasCurrent =
+            test.initiallyCurrent >= 0 && ability == fixture.abilities[test.initiallyCurrent];
         EXPECT_EQ(ability->readyQuestions, wasCurrent ? 0 : 1) << ability->Name();
     }
 }
@@ -205,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"ALowerPriorityNeverDisplacesTheCurrent", {3, 1}, 0, {false, true}, "A"},
                     ChoiceCase{"AStrictlyHigherPriorityDisplacesTheCurrent", {2, 3}, 0, {false, true}, "B"},
                     ChoiceCase{"TheCurrentKeepsRunningThoughNoLongerReady", {2, 1}, 0, {false, false}, "A"},
-                    ChoiceCase{"AHigherReadyAbilityBeatsAnEqualOneBeforeIt", {2, 2, 3}, 0, {true, true, true},
-                               "C"}),
+                    ChoiceCase{
+                        "AHigherReadyAbilityBeatsAnEqualOneBeforeIt", {2, 2, 3}, 0, {true, true, true}, "C"}),
     [](const testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
 
 TEST(AbilitySchedulerTests, ASwitchStopsTheOldStartsTheNewAndUpdatesItAllInOneFrame)
@@ -261,10 +263,12 @@ TEST_P(TheStopGuard, DropsAStopInsideTheFirstTenthOfASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(AbilitySchedulerTests, TheStopGuard,
-                         testing::Values(StopGuardCase{"AtOneTwentiethOfASecondTheAbilityRunsOn", 0.05f, true},
+                         testing::Values(StopGuardCase{"AtOneTwentiethOfASecondTheAbilityRunsOn", 0.05f,
+                                                       true},
                                          StopGuardCase{"AtATenthOfASecondItStops", 0.1f, false},
                                          StopGuardCase{"LaterItStops", 0.5f, false}),
-                         [](const testing::TestParamInfo<StopGuardCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<StopGuardCase>& param)
+                         { return std::string(param.param.name); });
 
 TEST(AbilitySchedulerTests, AnAbilityThatStopsItselfLeavesNoCurrentAbilityUntilTheNextFrameChooses)
 {
@@ -311,7 +315,8 @@ TEST(AbilitySchedulerTests, ACombatStartsUnderAnAllowedAbilityAndIsFirstUpdatedI
     fixture.Ready({true, false});
     fixture.combat.ready = true;
 
-    EXPECT_EQ(fixture.Step(), (Journal{"A start", "started A", "A update", "combat0 start", "combat update"}));
+    EXPECT_EQ(fixture.Step(),
+              (Journal{"A start", "started A", "A update", "combat0 start", "combat update"}));
     EXPECT_EQ(fixture.scheduler->CurrentCombat.Get(), &fixture.combat);
     EXPECT_TRUE(fixture.combat.IsCombatRunning);
     EXPECT_EQ(fixture.combat.RunningUnder(), fixture.abilities[0]);

@@ -4,7 +4,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace
@@ -30,9 +29,9 @@ struct AnimatedAbility
 
     AnimatedAbility()
     {
-        animator.SetAsset(
-            hh::AnimationAssetLoader::LoadShared(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Animation/Character.json")
-                .asset);
+        animator.SetAsset(hh::AnimationAssetLoader::LoadShared(std::string(HANDHOLD_SOURCE_DIR) +
+                                                               "/Assets/Animation/Character.json")
+                              .asset);
         scene.Tick(1.0f / 60.0f);
     }
 };

@@ -1,18 +1,19 @@
-#include "Tests/Gameplay/CharacterScene.h"
-
 #include "Engine/Core/MathUtil.h"
-
-#include <gtest/gtest.h>
+#include "Tests/Gameplay/CharacterScene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace
 {
 
 /// Yaw of the horizontal direction of a velocity, in degrees (0 along +Z, 90 along +X).
-float HeadingOf(const hh::Vec3& velocity) { return std::atan2(velocity.x, velocity.z) * hh::MathUtil::RadToDeg; }
+float HeadingOf(const hh::Vec3& velocity)
+{
+    return std::atan2(velocity.x, velocity.z) * hh::MathUtil::RadToDeg;
+}
 
 /// A character standing on flat ground, settled; it notes the vertical velocity the motor has at every
 /// take-off (the moment the air ability has started with a jump).
@@ -27,12 +28,14 @@ struct JumpScene : CharacterScene
         options.position.y = 0.05f;
         AddCharacter(options);
         Run(0.5f);
-        scheduler->OnAbilityStarted.Add(this, 1, [this](AbstractAbility& started) {
-            if (&started == air && mover->GetVelocity().y > 0.0f)
-            {
-                takeOffSpeeds.push_back(mover->GetVelocity().y);
-            }
-        });
+        scheduler->OnAbilityStarted.Add(this, 1,
+                                        [this](AbstractAbility& started)
+                                        {
+                                            if (&started == air && mover->GetVelocity().y > 0.0f)
+                                            {
+                                                takeOffSpeeds.push_back(mover->GetVelocity().y);
+                                            }
+                                        });
     }
 
     /// Holds Jump until the character has left the ground, then lets go.
@@ -59,7 +62,8 @@ TEST_P(JumpApex, AJumpLaunchesAtSixMetresPerSecondAndPeaksAtTheJumpHeightWithinO
 
     world.JumpOnce();
     world.RunUntil(
-        [&] {
+        [&]
+        {
             apex = std::max(apex, world.Position().y);
             return world.BackOnItsFeet();
         },
@@ -72,7 +76,8 @@ TEST_P(JumpApex, AJumpLaunchesAtSixMetresPerSecondAndPeaksAtTheJumpHeightWithinO
     EXPECT_GE(rise, world.air->jumpHeight - 6.0f * frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(AirControlTests, JumpApex, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+INSTANTIATE_TEST_SUITE_P(AirControlTests, JumpApex,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
                          [](const testing::TestParamInfo<float>& param) {
                              return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
                          });
@@ -196,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(AirControlTests, FallDamage,
                                          FallCase{"ThreeMetresLandHardWithoutDamage", 3.0f, 1, 1000},
                                          FallCase{"FiveMetresCostAHundredPoints", 5.0f, 1, 900},
                                          FallCase{"SevenMetresCostTwoHundredPoints", 7.0f, 1, 800}),
-                         [](const testing::TestParamInfo<FallCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<FallCase>& param)
+                         { return std::string(param.param.name); });
 
 TEST(AirControlTests, AHardLandingPlaysUnderRootMotionAnnouncesItselfOnceAndHandsBackToWalking)
 {

@@ -128,7 +128,10 @@ public:
     }
 
     /// Flat ground whose top is at height y.
-    hh::GameObject& AddGround(float y = 0.0f) { return AddBox("Ground", {0.0f, y, 0.0f}, {200.0f, 1.0f, 200.0f}); }
+    hh::GameObject& AddGround(float y = 0.0f)
+    {
+        return AddBox("Ground", {0.0f, y, 0.0f}, {200.0f, 1.0f, 200.0f});
+    }
 
     void AddCharacter(const CharacterOptions& options = {})
     {
@@ -213,5 +216,8 @@ public:
         const hh::Vec3 velocity = controller->Velocity();
         return hh::Vec3(velocity.x, 0.0f, velocity.z).Length();
     }
-    bool IsCurrent(const AbstractAbility* ability) const { return scheduler->CurrentAbility.Get() == ability; }
+    bool IsCurrent(const AbstractAbility* ability) const
+    {
+        return scheduler->CurrentAbility.Get() == ability;
+    }
 };

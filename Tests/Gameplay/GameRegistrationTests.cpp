@@ -1,9 +1,8 @@
 #include "Assets/Scripts/GameRegistration.h"
-#include "Tests/Gameplay/CharacterScene.h"
-
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/EngineComponents.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Tests/Gameplay/CharacterScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,23 @@
+#include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/CharacterScene.h"
 
-#include "Engine/Core/MathUtil.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {
 
 /// Degrees from a to b the shortest way, unsigned.
-float AngleBetween(float a, float b) { return std::fabs(hh::MathUtil::DeltaAngle(a, b)); }
+float AngleBetween(float a, float b)
+{
+    return std::fabs(hh::MathUtil::DeltaAngle(a, b));
+}
 
 /// Yaw of the horizontal direction of a velocity, in degrees (0 along +Z, 90 along +X).
-float HeadingOf(const hh::Vec3& velocity) { return std::atan2(velocity.x, velocity.z) * hh::MathUtil::RadToDeg; }
+float HeadingOf(const hh::Vec3& velocity)
+{
+    return std::atan2(velocity.x, velocity.z) * hh::MathUtil::RadToDeg;
+}
 
 /// A character on flat ground, settled for a moment, with the camera looking along cameraYaw.
 struct WalkingScene : CharacterScene
@@ -67,16 +71,33 @@ INSTANTIATE_TEST_SUITE_P(
     LocomotionTests, WalkingSpeeds,
     testing::Values(
         // Within 0.1 m/s of the target the speed snaps to it exactly.
-        WalkingCase{"FullStickReachesTheWalkingTarget", MovementStyle::Walk, {0.0f, 1.0f}, false, 2.0f, 0.0f, 0.0f},
-        WalkingCase{"SprintStyleRunsAtTheSprintSpeed", MovementStyle::Sprint, {1.0f, 0.0f}, false, 5.3f, 90.0f, 0.0f},
+        WalkingCase{
+            "FullStickReachesTheWalkingTarget", MovementStyle::Walk, {0.0f, 1.0f}, false, 2.0f, 0.0f, 0.0f},
+        WalkingCase{
+            "SprintStyleRunsAtTheSprintSpeed", MovementStyle::Sprint, {1.0f, 0.0f}, false, 5.3f, 90.0f, 0.0f},
         // The half stick scales the target to 2.65 and the motor scales it again; the speed only eases
         // towards 1.325, in steps rounded to millimetres per second.
-        WalkingCase{"HoldToSprintAtHalfStickReachesItsScaledGoal", MovementStyle::HoldToSprint, {0.0f, 0.5f}, false,
-                    1.325f, 0.0f, 0.004f},
-        WalkingCase{"HoldToSprintWithSprintHeldRuns", MovementStyle::HoldToSprint, {0.0f, 0.5f}, true, 5.3f, 0.0f,
+        WalkingCase{"HoldToSprintAtHalfStickReachesItsScaledGoal",
+                    MovementStyle::HoldToSprint,
+                    {0.0f, 0.5f},
+                    false,
+                    1.325f,
+                    0.0f,
+                    0.004f},
+        WalkingCase{"HoldToSprintWithSprintHeldRuns",
+                    MovementStyle::HoldToSprint,
+                    {0.0f, 0.5f},
+                    true,
+                    5.3f,
+                    0.0f,
                     0.0f},
         // Sprint replaces the stick's forward value, so pulling back while sprinting still runs forward.
-        WalkingCase{"SprintWithTheStickPulledBackGoesForward", MovementStyle::Walk, {0.0f, -1.0f}, true, 2.0f, 0.0f,
+        WalkingCase{"SprintWithTheStickPulledBackGoesForward",
+                    MovementStyle::Walk,
+                    {0.0f, -1.0f},
+                    true,
+                    2.0f,
+                    0.0f,
                     0.0f}),
     [](const testing::TestParamInfo<WalkingCase>& param) { return std::string(param.param.name); });
 
@@ -172,7 +193,8 @@ TEST(LocomotionTests, OnASeventyDegreeSlopeTheCharacterIsNotGroundedAndSlidesOff
     int framesOnTheSlope = 0;
 
     const bool reachedTheFoot = world.RunUntil(
-        [&] {
+        [&]
+        {
             if (world.Position().y > 0.5f)
             {
                 ++framesOnTheSlope;

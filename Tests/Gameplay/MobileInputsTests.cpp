@@ -1,7 +1,6 @@
-#include "Tests/Gameplay/CharacterScene.h"
-
 #include "Assets/Scripts/Inputs/CanvasInputs/UICanvasControllerInput.h"
 #include "Engine/Scene/LevelEvent.h"
+#include "Tests/Gameplay/CharacterScene.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +55,9 @@ TEST(MobileInputsTests, TheOnScreenControlsWriteThroughTheCanvasOperationsByName
     hh::LevelEvent stick;
     stick.AddListener(canvas, "VirtualMoveInput");
     hh::LevelEvent button;
-    for (const char* operation : {"VirtualJumpInput", "VirtualSprintInput", "VirtualCrouchInput", "VirtualDropInput",
-                                  "VirtuaRollInput", "VirtuaCrawlInput", "VirtuaInteractInput"})
+    for (const char* operation :
+         {"VirtualJumpInput", "VirtualSprintInput", "VirtualCrouchInput", "VirtualDropInput",
+          "VirtuaRollInput", "VirtuaCrawlInput", "VirtuaInteractInput"})
     {
         button.AddListener(canvas, operation);
     }

@@ -1,10 +1,8 @@
+#include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/CharacterScene.h"
 
-#include "Engine/Core/MathUtil.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {

@@ -54,10 +54,22 @@ bool AbstractAbility::HasFinishedAnimation(std::string_view state) const
     return pass >= 0.95f;
 }
 
-void AbstractAbility::SetActionReference(QUIL::Mobile::Inputs::MobileInputs& newAction) { _action = &newAction; }
+void AbstractAbility::SetActionReference(QUIL::Mobile::Inputs::MobileInputs& newAction)
+{
+    _action = &newAction;
+}
 
-void AbstractAbility::Start() { _animator = GetComponent<hh::AnimationController>(); }
+void AbstractAbility::Start()
+{
+    _animator = GetComponent<hh::AnimationController>();
+}
 
-float AbstractAbility::GameTime() const { return GetScene().Clock().Time(); }
+float AbstractAbility::GameTime() const
+{
+    return GetScene().Clock().Time();
+}
 
-float AbstractAbility::DeltaTime() const { return GetScene().Clock().DeltaTime(); }
+float AbstractAbility::DeltaTime() const
+{
+    return GetScene().Clock().DeltaTime();
+}

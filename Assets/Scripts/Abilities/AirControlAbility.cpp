@@ -142,8 +142,8 @@ void AirControlAbility::RotateCharacter()
         return;
     }
     _targetRotation = CameraYaw() + std::atan2(_startInput.x, _startInput.y) * hh::MathUtil::RadToDeg;
-    const float yaw = hh::Smoothing::SmoothDampAngle(Node().Rotation().EulerAngles().y, _targetRotation, _angleVel,
-                                                     airControl, DeltaTime());
+    const float yaw = hh::Smoothing::SmoothDampAngle(Node().Rotation().EulerAngles().y, _targetRotation,
+                                                     _angleVel, airControl, DeltaTime());
     Node().SetRotation(hh::Quat::Euler(0.0f, yaw, 0.0f));
 }
 

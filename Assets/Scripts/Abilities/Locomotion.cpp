@@ -8,9 +8,15 @@
 
 Locomotion::Locomotion() : _animIDSpeed(hh::AnimationController::StringToHash("Speed")) {}
 
-void Locomotion::Awake() { _mover = GetComponent<IMover>(); }
+void Locomotion::Awake()
+{
+    _mover = GetComponent<IMover>();
+}
 
-bool Locomotion::ReadyToRun() { return _mover && _action && _mover->IsGrounded(); }
+bool Locomotion::ReadyToRun()
+{
+    return _mover && _action && _mover->IsGrounded();
+}
 
 void Locomotion::OnStartAbility()
 {
@@ -41,7 +47,8 @@ float Locomotion::TargetSpeed() const
     case MovementStyle::Sprint:
         return sprintSpeed;
     case MovementStyle::HoldToSprint:
-        return _action->Sprint ? sprintSpeed : walkSpeed * (std::min(_action->Move.Length(), 1.0f) * _speedCoef);
+        return _action->Sprint ? sprintSpeed
+                               : walkSpeed * (std::min(_action->Move.Length(), 1.0f) * _speedCoef);
     }
     return 0.0f;
 }

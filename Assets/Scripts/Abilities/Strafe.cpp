@@ -21,9 +21,15 @@ void Strafe::Awake()
     _animVerticalID = hh::AnimationController::StringToHash(verticalAnimFloat);
 }
 
-bool Strafe::ReadyToRun() { return _mover && _action && _mover->IsGrounded(); }
+bool Strafe::ReadyToRun()
+{
+    return _mover && _action && _mover->IsGrounded();
+}
 
-void Strafe::OnStartAbility() { SetAnimationState(strafeAnimState, 0.1f); }
+void Strafe::OnStartAbility()
+{
+    SetAnimationState(strafeAnimState, 0.1f);
+}
 
 void Strafe::UpdateAbility()
 {

@@ -22,12 +22,19 @@ void AbstractCombat::StopCombat()
     OnCombatStop.Invoke();
 }
 
-void AbstractCombat::SetActionReference(QUIL::Mobile::Inputs::MobileInputs& action) { _action = &action; }
+void AbstractCombat::SetActionReference(QUIL::Mobile::Inputs::MobileInputs& action)
+{
+    _action = &action;
+}
 
 bool AbstractCombat::IsAbilityAllowed(const AbstractAbility* abilityToCheck) const
 {
     return std::any_of(AllowedAbilities.begin(), AllowedAbilities.end(),
-                       [abilityToCheck](const hh::Ref<AbstractAbility>& allowed) { return allowed.Get() == abilityToCheck; });
+                       [abilityToCheck](const hh::Ref<AbstractAbility>& allowed)
+                       { return allowed.Get() == abilityToCheck; });
 }
 
-void AbstractCombat::SetCurrentAbility(AbstractAbility* newAbility) { _abilityRunning = newAbility; }
+void AbstractCombat::SetCurrentAbility(AbstractAbility* newAbility)
+{
+    _abilityRunning = newAbility;
+}

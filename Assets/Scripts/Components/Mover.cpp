@@ -120,8 +120,8 @@ void Mover::Depenetrate()
         }
     }
     hh::CastHit nearest;
-    if (!_physics->SphereCast(origin, radius, hh::Vec3::Down(), nearest, distance, hh::PhysicsLayerMask::All(),
-                              hh::QueryTriggers::Ignore))
+    if (!_physics->SphereCast(origin, radius, hh::Vec3::Down(), nearest, distance,
+                              hh::PhysicsLayerMask::All(), hh::QueryTriggers::Ignore))
     {
         return;
     }
@@ -194,7 +194,8 @@ void Mover::Move(hh::Vec2 moveInput, float targetSpeed, const hh::Quat& cameraRo
     SetAnimationFloat(_animIDMotionSpeed, inputMagnitude);
 
     // The character moves along the target yaw at once; only its facing is smoothed.
-    const hh::Vec3 direction = (hh::Quat::Euler(0.0f, _targetRotation, 0.0f) * hh::Vec3::Forward()).Normalized();
+    const hh::Vec3 direction =
+        (hh::Quat::Euler(0.0f, _targetRotation, 0.0f) * hh::Vec3::Forward()).Normalized();
     _timeoutToResetVars = ResetTimeout;
     _velocity.x = direction.x * _speed;
     _velocity.z = direction.z * _speed;
@@ -285,11 +286,20 @@ void Mover::SetCapsuleSize(float newHeight, float newRadius)
     controller->SetCenter({0.0f, newHeight / 2.0f, 0.0f});
 }
 
-void Mover::ResetCapsuleSize() { SetCapsuleSize(_initialCapsuleHeight, _initialCapsuleRadius); }
+void Mover::ResetCapsuleSize()
+{
+    SetCapsuleSize(_initialCapsuleHeight, _initialCapsuleRadius);
+}
 
-float Mover::GetCapsuleHeight() const { return _controller ? _controller->Height() : 0.0f; }
+float Mover::GetCapsuleHeight() const
+{
+    return _controller ? _controller->Height() : 0.0f;
+}
 
-float Mover::GetCapsuleRadius() const { return _controller ? _controller->Radius() : 0.0f; }
+float Mover::GetCapsuleRadius() const
+{
+    return _controller ? _controller->Radius() : 0.0f;
+}
 
 void Mover::EnableCollision()
 {
@@ -368,7 +378,10 @@ hh::Quat Mover::CameraRotation()
     return camera != nullptr ? camera->Node().Rotation() : hh::Quat::Identity();
 }
 
-const hh::GameObject* Mover::Camera() const { return _mainCamera.Get(); }
+const hh::GameObject* Mover::Camera() const
+{
+    return _mainCamera.Get();
+}
 
 void Mover::SetAnimationFloat(int id, float value)
 {

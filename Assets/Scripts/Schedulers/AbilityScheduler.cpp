@@ -4,13 +4,15 @@
 #include "Assets/Scripts/Combat/AbstractCombat.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
-AbilityScheduler::~AbilityScheduler() { StopListening(); }
+AbilityScheduler::~AbilityScheduler()
+{
+    StopListening();
+}
 
 void AbilityScheduler::Init(QUIL::Mobile::Inputs::MobileInputs& inputs)
 {
@@ -34,7 +36,10 @@ void AbilityScheduler::Init(QUIL::Mobile::Inputs::MobileInputs& inputs)
     }
 }
 
-void AbilityScheduler::Load() { SetEnabled(true); }
+void AbilityScheduler::Load()
+{
+    SetEnabled(true);
+}
 
 void AbilityScheduler::Stop()
 {
@@ -205,8 +210,8 @@ std::string AbilityScheduler::CurrentAbilityName() const
     // Gameplay classes live in the global namespace, so the demangled name is the class name itself.
     const char* mangled = typeid(*current).name();
     int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                                &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
 }
 
