@@ -1,5 +1,7 @@
 #include "Apps/Sim/SimRunner.h"
 
+#include "Engine/Animation/AnimationAsset.h"
+#include "Engine/Animation/AnimationController.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Input/ScriptedInputSource.h"
 #include "Engine/Level/LevelLoader.h"
@@ -11,6 +13,28 @@
 
 namespace hh
 {
+namespace
+{
+
+/// The full name of the state the character's animation controller plays on its first layer.
+std::optional<std::string> AnimationStateOf(const GameObject& character)
+{
+    const auto* controller = character.GetComponentInChildren<AnimationController>();
+    if (controller == nullptr || controller->Asset() == nullptr || controller->Asset()->layers.empty())
+    {
+        return std::nullopt;
+    }
+    const AnimatorStateInfo info = controller->GetCurrentStateInfo(0);
+    const AnimationLayerDef& layer = controller->Asset()->layers.front();
+    const int state = info.valid ? layer.FindState(info.fullPathHash) : -1;
+    if (state < 0)
+    {
+        return std::nullopt;
+    }
+    return layer.states[static_cast<size_t>(state)].name;
+}
+
+} // namespace
 
 SimRunner::SimRunner(const ComponentRegistry& registry) : _registry(registry), _scene(std::make_unique<Scene>())
 {
@@ -86,6 +110,10 @@ SimFrame SimRunner::Sample()
         state = state ? state : probe->CurrentAnimationState();
         frame.grounded = frame.grounded ? frame.grounded : probe->IsGrounded();
         frame.hitPoints = frame.hitPoints ? frame.hitPoints : probe->HitPoints();
+    }
+    if (!state)
+    {
+        state = AnimationStateOf(*character);
     }
     if (!frame.grounded)
     {

@@ -22,7 +22,8 @@ class ScriptedInputSource;
 /// animation), loads a level into it, steps it frame by frame at a fixed time step, and after each frame
 /// samples the character (the first active object with the character tag): its pose, and what the
 /// character's `ISimProbe` components report (ability, ground contact, animation state, hit points), with the
-/// engine's character controller answering ground contact when no probe does.
+/// engine's components answering where no probe does: the animation controller its current state on the
+/// first layer, the character controller its ground contact.
 ///
 /// Nothing in a run depends on the wall clock, so the same level, script and time step give the same
 /// frames, byte for byte.

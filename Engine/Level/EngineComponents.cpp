@@ -1,5 +1,7 @@
 #include "Engine/Level/EngineComponents.h"
 
+#include "Engine/Animation/AnimationAssetLoader.h"
+#include "Engine/Animation/AnimationController.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Physics/BoxCollider.h"
@@ -10,6 +12,8 @@
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/SphereCollider.h"
+
+#include <filesystem>
 
 namespace hh
 {
@@ -103,6 +107,39 @@ void RegisterPhysics(ComponentRegistry& registry)
         .Field("collisionMask", &CharacterController::SetCollisionMask);
 }
 
+/// The controller's asset: a file name, found from the folder of the level or template that names it. The
+/// asset is loaded (once per process) while the file is checked, so its problems stop the load.
+bool ReadAnimationAsset(const FieldValue& value, AnimationController& controller)
+{
+    std::string name;
+    if (!value.ReadString(name))
+    {
+        return false;
+    }
+    const std::filesystem::path path = std::filesystem::path(value.File()).parent_path() / name;
+    const AnimationAssetLoadResult loaded = AnimationAssetLoader::LoadShared(path.lexically_normal().string());
+    if (!loaded.IsOk())
+    {
+        const std::string first = loaded.errors.empty() ? "it could not be read" : loaded.errors.front().ToString();
+        const size_t more = loaded.errors.size() > 1 ? loaded.errors.size() - 1 : 0;
+        return value.Fail("cannot use the animation asset " + path.lexically_normal().string() + ": " + first +
+                          (more > 0 ? " (and " + std::to_string(more) + " more problems)" : ""));
+    }
+    if (value.IsBuilding())
+    {
+        controller.SetAsset(loaded.asset);
+    }
+    return true;
+}
+
+void RegisterAnimation(ComponentRegistry& registry)
+{
+    registry.Register<AnimationController>("AnimationController")
+        .CustomField("asset", &ReadAnimationAsset)
+        .Field("speed", &AnimationController::SetSpeed)
+        .Field("applyRootMotion", &AnimationController::SetApplyRootMotion);
+}
+
 void RegisterInput(ComponentRegistry& registry)
 {
     registry.RegisterEnum<InputDevice>("InputDevice", {{"None", InputDevice::None},
@@ -121,6 +158,7 @@ void RegisterInput(ComponentRegistry& registry)
 void RegisterEngineComponents(ComponentRegistry& registry)
 {
     RegisterPhysics(registry);
+    RegisterAnimation(registry);
     RegisterInput(registry);
 }
 

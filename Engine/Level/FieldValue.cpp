@@ -56,6 +56,7 @@ FieldValue::FieldValue(const void* json, std::string path, LoadSession& session)
 }
 
 bool FieldValue::IsBuilding() const { return _session->IsBuilding(); }
+const std::string& FieldValue::File() const { return _session->Plan().file; }
 bool FieldValue::IsNull() const { return AsJson(_json).is_null(); }
 bool FieldValue::IsArray() const { return AsJson(_json).is_array(); }
 bool FieldValue::IsObject() const { return AsJson(_json).is_object(); }

@@ -28,6 +28,8 @@ public:
     FieldValue(const void* json, std::string path, LoadSession& session);
 
     const std::string& Path() const { return _path; }
+    /// The file the value is in, as the loader was given it (files it names are found from its folder).
+    const std::string& File() const;
     /// True while building: references resolve to real objects. False while checking: they are only checked.
     bool IsBuilding() const;
 
