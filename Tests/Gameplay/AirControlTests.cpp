@@ -168,6 +168,7 @@ struct FallCase
     float fallHeight;
     int damageCalls;
     int hitPointsLeft;
+    float heightForKillOnLand = 7.0f;
 };
 
 class FallDamage : public testing::TestWithParam<FallCase>
@@ -183,6 +184,7 @@ TEST_P(FallDamage, GrowsFromZeroAtThreeMetresToTwoHundredAtSeven)
     ReleaseScene world(test.fallHeight + 0.001f, options);
     world.health->MaxHealthPoints = 1000;
     world.health->RestoreFullHealth();
+    world.air->heightForKillOnLand = test.heightForKillOnLand;
     int damageCalls = 0;
     world.health->OnHealthChanged.Add(&world, 1, [&] { ++damageCalls; });
     ASSERT_TRUE(world.IsCurrent(world.air));
@@ -200,7 +202,9 @@ INSTANTIATE_TEST_SUITE_P(AirControlTests, FallDamage,
                          testing::Values(FallCase{"JustBelowThreeMetresLandsSoftly", 2.99f, 0, 1000},
                                          FallCase{"ThreeMetresLandHardWithoutDamage", 3.0f, 1, 1000},
                                          FallCase{"FiveMetresCostAHundredPoints", 5.0f, 1, 900},
-                                         FallCase{"SevenMetresCostTwoHundredPoints", 7.0f, 1, 800}),
+                                         FallCase{"SevenMetresCostTwoHundredPoints", 7.0f, 1, 800},
+                                         FallCase{"AKillHeightNotAboveTheHardLandingCostsTwoHundredPoints",
+                                                  3.5f, 1, 800, 3.0f}),
                          [](const testing::TestParamInfo<FallCase>& param)
                          { return std::string(param.param.name); });
 

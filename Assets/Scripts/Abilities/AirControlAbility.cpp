@@ -129,7 +129,10 @@ void AirControlAbility::LandHard(float fallHeight)
     OnLanded.Invoke();
     if (IDamage* damage = _damage.Get())
     {
-        const float share = (fallHeight - heightForHardLand) / (heightForKillOnLand - heightForHardLand);
+        // A level whose kill height is not above the hard-landing height would divide by zero (or heal):
+        // every hard landing then counts as one from the kill height.
+        const float range = heightForKillOnLand - heightForHardLand;
+        const float share = range > 0.0f ? (fallHeight - heightForHardLand) / range : 1.0f;
         damage->Damage(static_cast<int>(share * KillOnLandDamage));
     }
 }
