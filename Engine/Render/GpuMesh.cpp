@@ -1,7 +1,7 @@
 #include "Engine/Render/GpuMesh.h"
 
-#include <epoxy/gl.h>
 #include <algorithm>
+#include <epoxy/gl.h>
 #include <vector>
 
 namespace hh

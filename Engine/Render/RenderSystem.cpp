@@ -67,14 +67,9 @@ void RenderSystem::RequestScreenshot(std::string path)
 
 void RenderSystem::OnInput(Scene& scene)
 {
-    _window->PumpEvents();
-    if (_window->IsCloseRequested())
+    if (_pumpsEvents)
     {
-        scene.RequestQuit();
-    }
-    if (_window->WasKeyPressed(DebugView::ToggleKey))
-    {
-        _debugView.Toggle();
+        _window->PumpEvents();
     }
     if (!_error.empty())
     {
@@ -89,6 +84,7 @@ void RenderSystem::OnInput(Scene& scene)
 void RenderSystem::OnRender(Scene& scene)
 {
     const float frameSeconds = MeasureFrameSeconds();
+    HandleWindowRequests(scene);
     if (!_error.empty())
     {
         return;
@@ -104,6 +100,19 @@ void RenderSystem::OnRender(Scene& scene)
     _imgui->Render();
     TakeScreenshots(width, height);
     _window->Present();
+}
+
+void RenderSystem::HandleWindowRequests(Scene& scene)
+{
+    if (_window->IsCloseRequested())
+    {
+        scene.RequestQuit();
+    }
+    if (_window->WasKeyPressed(DebugView::ToggleKey))
+    {
+        _debugView.Toggle();
+    }
+    _window->ForgetFrameEvents();
 }
 
 CameraView RenderSystem::FindCamera(const Scene& scene) const

@@ -20,14 +20,17 @@ class Renderer;
 class SceneDrawer;
 class UiContext;
 
-/// The scene in a window (a `SceneSystem`). In the frame's input step it empties the window's event queue
-/// (a close request becomes the scene's quit request; `DebugView::ToggleKey` shows or hides the debug
-/// view) and opens the UI frame, so that any code may add UI during the frame. In the render step it
-/// draws the scene from the main camera (the first active object tagged "MainCamera", with the opening
-/// angle of its `FollowCamera`), the debug view and the UI, takes the screenshots asked for, and presents.
+/// The scene in a window (a `SceneSystem`). In the frame's input step it reads SDL's event queue (unless
+/// the input layer reads it: `SetPumpsEvents`) and opens the UI frame, so that any code may add UI during
+/// the frame. In the render step it draws the scene from the main camera (the first active object tagged
+/// "MainCamera", with the opening angle of its `FollowCamera`), the debug view and the UI, takes the
+/// screenshots asked for, and presents; a close request of the window becomes the scene's quit request, and
+/// `DebugView::ToggleKey` shows or hides the debug view.
 ///
-/// Add it to the scene before the input system, so that the events it pumps reach input in the same frame.
-/// It owns the window; the window's OpenGL context stays current on the frame thread.
+/// With the input layer's SDL source, which reads the queue itself: turn pumping off, pass the source's
+/// events to `Window::HandleEvent`, and add this system after the input system, so that the UI frame
+/// opens with this frame's events. It owns the window; the window's OpenGL context stays current on the
+/// frame thread.
 class RenderSystem : public SceneSystem
 {
 public:
@@ -39,6 +42,10 @@ public:
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
+
+    /// Whether the system empties SDL's event queue itself in the input step (default yes). Turn it off when
+    /// another reader (the input layer's SDL source) empties it and hands the events to the window.
+    void SetPumpsEvents(bool pumps) { _pumpsEvents = pumps; }
 
     /// Empty when drawing works; otherwise why not (the system then draws nothing).
     const std::string& Error() const { return _error; }
@@ -63,6 +70,7 @@ public:
 
 private:
     CameraView FindCamera(const Scene& scene) const;
+    void HandleWindowRequests(Scene& scene);
     void TakeScreenshots(int width, int height);
     float MeasureFrameSeconds();
 
@@ -80,6 +88,7 @@ private:
     std::string _error;
     std::chrono::steady_clock::time_point _lastFrameTime;
     bool _hasFrameTime = false;
+    bool _pumpsEvents = true;
 };
 
 } // namespace hh

@@ -33,8 +33,9 @@ struct RenderStats
 /// Draws lit, shaded primitives with OpenGL 3.3: boxes, spheres, capsules and triangle meshes, blob
 /// shadows, and debug lines. A frame is `BeginFrame`, any number of draw calls (which only collect), then
 /// `EndFrame`, which clears the back buffer and draws opaque shapes (near to far), shadows, translucent
-/// shapes (far to near) and lines, in that order. Shapes wholly outside the view are left out. Lines show faintly through what hides them, so casts inside walls stay
-/// visible. Needs the window's OpenGL context current; sizes and positions are in metres.
+/// shapes (far to near) and lines, in that order. Shapes wholly outside the view are left out. Lines show
+/// faintly through what hides them, so casts inside walls stay visible. Needs the window's OpenGL context
+/// current; sizes and positions are in metres.
 class Renderer
 {
 public:

@@ -92,25 +92,34 @@ Window::~Window()
 
 void Window::PumpEvents()
 {
-    _pressedKeys.clear();
-    _closeRequested = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
-        {
-            _closeRequested = true;
-        }
-        if (event.type == SDL_KEYDOWN && event.key.repeat == 0)
-        {
-            _pressedKeys.push_back(static_cast<int>(event.key.keysym.sym));
-        }
-        for (const auto& entry : _listeners)
-        {
-            entry.second(event);
-        }
+        HandleEvent(event);
     }
+}
+
+void Window::HandleEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+    {
+        _closeRequested = true;
+    }
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0)
+    {
+        _pressedKeys.push_back(static_cast<int>(event.key.keysym.sym));
+    }
+    for (const auto& entry : _listeners)
+    {
+        entry.second(event);
+    }
+}
+
+void Window::ForgetFrameEvents()
+{
+    _pressedKeys.clear();
+    _closeRequested = false;
 }
 
 int Window::AddEventListener(EventListener listener)

@@ -40,9 +40,10 @@ struct WindowResult
 /// An SDL window with an OpenGL 3.3 core context, current on the calling (frame) thread for the window's
 /// life. Opening fails cleanly, with a message, on a machine without a display or without OpenGL 3.3.
 ///
-/// The window owns SDL's event queue: `PumpEvents` empties it once per frame, remembers the keys pressed
-/// and whether closing was asked for, and hands every event to the listeners. Other layers that want raw
-/// events either listen here or watch the queue themselves (SDL_AddEventWatch), never poll it.
+/// SDL's event queue has one reader per frame. Either the window empties it itself (`PumpEvents`), or the
+/// input layer does and hands each event to `HandleEvent`. Either way the window remembers the keys
+/// pressed and whether closing was asked for until `ForgetFrameEvents`, and passes every event on to its
+/// listeners (the UI).
 class Window
 {
 public:
@@ -54,12 +55,19 @@ public:
     Window& operator=(const Window&) = delete;
     ~Window();
 
-    /// Empties the event queue: listeners see each event; key presses and the close request are kept until
-    /// the next pump.
+    /// Empties SDL's event queue into `HandleEvent`.
     void PumpEvents();
-    /// Whether the key was pressed since the last pump. keyName is SDL's key name ("F3", "Space", "`").
+    /// Takes one event read from SDL's queue by whoever reads it: remembers key presses and close
+    /// requests, then hands the event to the listeners.
+    void HandleEvent(const SDL_Event& event);
+    /// Drops the key presses and the close request remembered so far; the frame calls it once it has
+    /// looked at them.
+    void ForgetFrameEvents();
+    /// Whether the key was pressed since the last `ForgetFrameEvents`. keyName is SDL's key name ("F3",
+    /// "Space", "`").
     bool WasKeyPressed(std::string_view keyName) const;
-    /// The window's close box was used (or the system asked the application to quit).
+    /// The window's close box was used (or the system asked the application to quit) since the last
+    /// `ForgetFrameEvents`.
     bool IsCloseRequested() const { return _closeRequested; }
     /// Adds a listener for every event of later pumps; answers the number that removes it again.
     int AddEventListener(EventListener listener);

@@ -11,6 +11,7 @@
 #include "Tests/Render/PngFile.h"
 #include "Tests/Render/VirtualDisplay.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -209,6 +210,40 @@ TEST_F(RenderSystemScene, DebugViewShowsOverlayLinesAndCastRecordsOnlyWhileOn)
     EXPECT_GT(CountPixels(on, magenta), 50) << "the wire sphere and the line are drawn";
     EXPECT_GT(brightTextIn(on), brightTextIn(off) + 40)
         << "the overlay's lines are written in the top-left corner";
+}
+
+void PushKey(SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(RenderSystemScene, ToggleKeyAndCloseRequestReachTheFrameWhoeverReadsTheQueue)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    PushKey(SDLK_F3);
+    scene.Tick(Frame);
+    EXPECT_TRUE(system->GetDebugView().IsVisible());
+    scene.Tick(Frame);
+    EXPECT_TRUE(system->GetDebugView().IsVisible()) << "one press toggles once";
+
+    // Another reader of the queue (the input layer's SDL source) hands the events to the window.
+    system->SetPumpsEvents(false);
+    PushKey(SDLK_F3);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        system->GetWindow().HandleEvent(event);
+    }
+    scene.Tick(Frame);
+    EXPECT_FALSE(system->GetDebugView().IsVisible());
+    EXPECT_TRUE(scene.IsQuitRequested());
 }
 
 } // namespace

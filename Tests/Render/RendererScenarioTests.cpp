@@ -128,5 +128,19 @@ TEST(Window, WithoutADisplayOpeningFailsWithAMessage)
     EXPECT_NE(opened.error.find("no display"), std::string::npos) << opened.error;
 }
 
+TEST(Screenshot, SavingWhereNoFileCanBeWrittenOrWithoutAPictureSaysWhereAndWhy)
+{
+    Image pixel;
+    pixel.width = 1;
+    pixel.height = 1;
+    pixel.pixels = {10, 20, 30, 255};
+    const std::string unwritable = "/no/such/directory/shot.png";
+    const std::string error = Screenshot::SavePng(pixel, unwritable);
+    EXPECT_NE(error.find(unwritable), std::string::npos) << error;
+
+    const std::string empty = Screenshot::SavePng(Image{}, "shot.png");
+    EXPECT_NE(empty.find("empty"), std::string::npos) << empty;
+}
+
 } // namespace
 } // namespace hh
