@@ -1,4 +1,5 @@
 #include "Assets/Scripts/Inputs/CanvasInputs/UICanvasControllerInput.h"
+#include "Assets/Scripts/Inputs/Utilities/MobileDisableAutoSwitchControls.h"
 #include "Engine/Scene/LevelEvent.h"
 #include "Tests/Gameplay/CharacterScene.h"
 
@@ -7,6 +8,7 @@
 namespace
 {
 
+using QUIL::Mobile::Inputs::MobileDisableAutoSwitchControls;
 using QUIL::Mobile::Inputs::MobileInputs;
 using QUIL::Mobile::Inputs::UICanvasControllerInput;
 
@@ -72,6 +74,23 @@ TEST(MobileInputsTests, TheOnScreenControlsWriteThroughTheCanvasOperationsByName
 
     button.Invoke(false);
     EXPECT_FALSE(state.Jump || state.Interact);
+}
+
+TEST(MobileInputsTests, FromTheFirstFrameOnThePlayersInputComponentKeepsItsControlScheme)
+{
+    InputOnlyScene world;
+    auto& playerInput = *world.state->GetComponent<hh::PlayerInput>();
+    auto& keeper = world.scene.CreateObject("Touch Controls").AddComponent<MobileDisableAutoSwitchControls>();
+    keeper.playerInput = &playerInput;
+    ASSERT_TRUE(playerInput.IsAutoSwitchingControls());
+
+    world.Step();
+    playerInput.SetControlScheme(hh::InputDevice::Touch);
+    world.input->held.jump = true;
+    world.Run(0.1f);
+
+    EXPECT_FALSE(playerInput.IsAutoSwitchingControls());
+    EXPECT_EQ(playerInput.ControlScheme(), hh::InputDevice::Touch);
 }
 
 TEST(MobileInputsTests, ACanvasWithoutItsInputStateDoesNothing)
