@@ -4,12 +4,19 @@
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Abilities/Strafe.h"
+#include "Assets/Scripts/Components/CameraTargetFollow.h"
+#include "Assets/Scripts/Components/CastDebug.h"
+#include "Assets/Scripts/Components/DamageTrigger.h"
+#include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/Mover.h"
+#include "Assets/Scripts/Components/Ragdoll.h"
 #include "Assets/Scripts/Inputs/CanvasInputs/UICanvasControllerInput.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Inputs/Utilities/MobileDisableAutoSwitchControls.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
+#include "Assets/Scripts/Interfaces/IDamage.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
+#include "Assets/Scripts/Player/CameraFollow.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Level/ComponentRegistry.h"
@@ -87,6 +94,36 @@ void RegisterGroundAndAir(hh::ComponentRegistry& registry)
         .Field("OnLanded", &AirControlAbility::OnLanded);
 }
 
+void RegisterHealthAndDamage(hh::ComponentRegistry& registry)
+{
+    registry.RegisterInterface<IDamage>("IDamage");
+    registry.Register<Health>("Health")
+        .Field("MaxHealthPoints", &Health::MaxHealthPoints)
+        .Field("OnCharacterDeath", &Health::OnCharacterDeath)
+        .Field("OnCharacterResurrection", &Health::OnCharacterResurrection);
+    registry.Register<DamageTrigger>("DamageTrigger")
+        .Field("DamagePoints", &DamageTrigger::DamagePoints)
+        .Field("ignoreTag", &DamageTrigger::ignoreTag);
+    registry.Register<Ragdoll>("Ragdoll");
+}
+
+void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
+{
+    registry.Register<CameraFollow>("CameraFollow")
+        .Field("CameraTarget", &CameraFollow::CameraTarget)
+        .Field("CameraSensetivity", &CameraFollow::CameraSensetivity)
+        .Field("TopClamp", &CameraFollow::TopClamp)
+        .Field("BottomClamp", &CameraFollow::BottomClamp)
+        .Field("CameraAngleOverride", &CameraFollow::CameraAngleOverride)
+        .Field("LockCameraPosition", &CameraFollow::LockCameraPosition);
+    registry.RegisterEnum<CameraTargetFollow::UpdateMode>(
+        "UpdateMode", {{"PhysicsStep", CameraTargetFollow::UpdateMode::PhysicsStep},
+                       {"LateFrame", CameraTargetFollow::UpdateMode::LateFrame}});
+    registry.Register<CameraTargetFollow>("CameraTargetFollow")
+        .Field("updateMode", &CameraTargetFollow::updateMode);
+    registry.Register<CastDebug>("CastDebug");
+}
+
 } // namespace
 
 void RegisterGameComponents(hh::ComponentRegistry& registry)
@@ -94,4 +131,6 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterCharacterCore(registry);
     RegisterInputs(registry);
     RegisterGroundAndAir(registry);
+    RegisterHealthAndDamage(registry);
+    RegisterCameraAndDebug(registry);
 }

@@ -4,9 +4,8 @@
 #include "Engine/Core/MathUtil.h"
 #include "Engine/Scene/Scene.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
@@ -105,9 +104,11 @@ TEST(CameraRigTests, ClampAngleWrapsOnceThenClamps)
         float angle, low, high, expected;
     };
     const std::vector<Case> cases = {
-        {361.0f, lowest, highest, 1.0f},   {-361.0f, lowest, highest, -1.0f}, {360.0f, lowest, highest, 360.0f},
-        {725.0f, lowest, highest, 365.0f}, {-800.0f, lowest, highest, -440.0f}, {-400.0f, -30.0f, 70.0f, -30.0f},
-        {390.0f, -30.0f, 70.0f, 30.0f},    {80.0f, -30.0f, 70.0f, 70.0f},     {10.0f, 20.0f, 5.0f, 20.0f},
+        {361.0f, lowest, highest, 1.0f},     {-361.0f, lowest, highest, -1.0f},
+        {360.0f, lowest, highest, 360.0f},   {725.0f, lowest, highest, 365.0f},
+        {-800.0f, lowest, highest, -440.0f}, {-400.0f, -30.0f, 70.0f, -30.0f},
+        {390.0f, -30.0f, 70.0f, 30.0f},      {80.0f, -30.0f, 70.0f, 70.0f},
+        {10.0f, 20.0f, 5.0f, 20.0f},
     };
     for (const Case& c : cases)
     {
@@ -187,7 +188,8 @@ TEST(CameraRigTests, TheLocalPositionIsAddedInWorldAxesAndDoesNotTurnWithThePare
     FollowFixture fixture(CameraTargetFollow::UpdateMode::LateFrame);
     const hh::Quat targetRotation = fixture.target->Node().Rotation();
 
-    fixture.character->Node().SetPositionAndRotation({5.0f, 1.0f, -3.0f}, hh::Quat::Euler(0.0f, 180.0f, 0.0f));
+    fixture.character->Node().SetPositionAndRotation({5.0f, 1.0f, -3.0f},
+                                                     hh::Quat::Euler(0.0f, 180.0f, 0.0f));
     fixture.scene.Tick(1.0f / 60.0f);
 
     ExpectNear(fixture.target->Node().Position(), {5.0f, 2.5f, -2.5f});
@@ -202,7 +204,8 @@ TEST(CameraRigTests, TheTargetFollowsInTheUpdateItWasToldTo)
         FollowFixture fixture(CameraTargetFollow::UpdateMode::LateFrame);
         fixture.character->AddComponent<Walker>();
         fixture.scene.Tick(dt);
-        ExpectNear(fixture.target->Node().Position(), fixture.character->Node().Position() + hh::Vec3(0.0f, 1.5f, 0.5f));
+        ExpectNear(fixture.target->Node().Position(),
+                   fixture.character->Node().Position() + hh::Vec3(0.0f, 1.5f, 0.5f));
     }
     {
         SCOPED_TRACE("in the physics step, before this frame's walk");

@@ -2,7 +2,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -161,7 +160,8 @@ TEST(DebugCastTests, QueuesStayBoundedWhenNoPassRuns)
     }
     EXPECT_EQ(fixture.debug.capsuleGizmosQueue.size(), CastDebug::Capacity);
     EXPECT_EQ(fixture.debug.capsuleGizmosQueue.front().top.y, static_cast<float>(extra));
-    EXPECT_EQ(fixture.debug.capsuleGizmosQueue.back().top.y, static_cast<float>(CastDebug::Capacity + extra - 1));
+    EXPECT_EQ(fixture.debug.capsuleGizmosQueue.back().top.y,
+              static_cast<float>(CastDebug::Capacity + extra - 1));
 }
 
 TEST(DebugCastTests, HeadlessRecordsStillExpire)

@@ -5,9 +5,8 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +44,8 @@ struct HealthFixture
     HealthFixture()
     {
         character.AddComponent<OperationJournal>(journal);
-        health.OnRagdoll.Add(this, 1, [this](bool on) { journal.push_back(on ? "ragdoll on" : "ragdoll off"); });
+        health.OnRagdoll.Add(this, 1,
+                             [this](bool on) { journal.push_back(on ? "ragdoll on" : "ragdoll off"); });
         health.OnCharacterDeath.AddListener(character, "death");
         health.OnCharacterResurrection.AddListener(character, "resurrection");
         health.OnHealthChanged.Add(this, 4, [this] { journal.push_back("changed"); });
@@ -98,8 +98,18 @@ TEST(HealthTests, PointsAndEventsOfEachOperation)
         {"negative damage heals past full", 100, PointsCase::Damage, -20, 120, {"changed"}},
         {"restore 50 at 80", 80, PointsCase::RestoreHealth, 50, 100, {"changed"}},
         {"restore 50 at 0 resurrects nobody", 0, PointsCase::RestoreHealth, 50, 50, {"changed"}},
-        {"restore full at 0", 0, PointsCase::RestoreFullHealth, 0, 100, {"changed", "resurrection", "ragdoll off"}},
-        {"restore full at 40", 40, PointsCase::RestoreFullHealth, 0, 100, {"changed", "resurrection", "ragdoll off"}},
+        {"restore full at 0",
+         0,
+         PointsCase::RestoreFullHealth,
+         0,
+         100,
+         {"changed", "resurrection", "ragdoll off"}},
+        {"restore full at 40",
+         40,
+         PointsCase::RestoreFullHealth,
+         0,
+         100,
+         {"changed", "resurrection", "ragdoll off"}},
     };
     for (const PointsCase& c : cases)
     {

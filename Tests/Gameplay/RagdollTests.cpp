@@ -3,16 +3,14 @@
 #include "Engine/Animation/AnimationAssetLoader.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Animation/HumanBodyBones.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/EngineComponents.h"
+#include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/BoxCollider.h"
-#include "Engine/Physics/CapsuleCollider.h"
-#include "Engine/Physics/Joint.h"
 #include "Engine/Physics/RigidBody.h"
-#include "Engine/Physics/SphereCollider.h"
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
 #include <string>
 #include <vector>
 
@@ -21,95 +19,32 @@ namespace
 
 using Bone = hh::HumanBodyBones;
 
-/// One bone of the test skeleton: where it hangs, and the body it carries (none when mass is 0). Shapes are
-/// in the bone's frame, whose +Y runs along the bone; the joint's anchor is the bone's own joint.
-struct BoneSpec
-{
-    Bone bone;
-    Bone parent;
-    enum
-    {
-        None,
-        Box,
-        Capsule,
-        Sphere
-    } shape;
-    hh::Vec3 center;
-    hh::Vec3 size;
-    float mass;
-    Bone jointTo;
-};
-
-constexpr Bone Root = Bone::Count;
-
-// The character's rig hierarchy, parents first, with a body on the eleven bones a ragdoll usually has.
-const std::array<BoneSpec, 17> Skeleton = {{
-    {Bone::Hips, Root, BoneSpec::Box, {0, 0.08f, 0}, {0.30f, 0.22f, 0.18f}, 10.0f, Root},
-    {Bone::Spine, Bone::Hips, BoneSpec::Capsule, {0, 0.2f, 0}, {0.12f, 0.5f, 0}, 10.0f, Bone::Hips},
-    {Bone::Chest, Bone::Spine, BoneSpec::None, {}, {}, 0.0f, Root},
-    {Bone::Neck, Bone::Chest, BoneSpec::None, {}, {}, 0.0f, Root},
-    {Bone::Head, Bone::Neck, BoneSpec::Sphere, {0, 0.04f, 0}, {0.11f, 0, 0}, 5.0f, Bone::Spine},
-    {Bone::LeftUpperArm, Bone::Chest, BoneSpec::Capsule, {0, 0.16f, 0}, {0.045f, 0.32f, 0}, 2.5f, Bone::Spine},
-    {Bone::LeftLowerArm, Bone::LeftUpperArm, BoneSpec::Capsule, {0, 0.15f, 0}, {0.04f, 0.3f, 0}, 1.5f,
-     Bone::LeftUpperArm},
-    {Bone::LeftHand, Bone::LeftLowerArm, BoneSpec::None, {}, {}, 0.0f, Root},
-    {Bone::RightUpperArm, Bone::Chest, BoneSpec::Capsule, {0, 0.16f, 0}, {0.045f, 0.32f, 0}, 2.5f, Bone::Spine},
-    {Bone::RightLowerArm, Bone::RightUpperArm, BoneSpec::Capsule, {0, 0.15f, 0}, {0.04f, 0.3f, 0}, 1.5f,
-     Bone::RightUpperArm},
-    {Bone::RightHand, Bone::RightLowerArm, BoneSpec::None, {}, {}, 0.0f, Root},
-    {Bone::LeftUpperLeg, Bone::Hips, BoneSpec::Capsule, {0, 0.23f, 0}, {0.07f, 0.46f, 0}, 7.0f, Bone::Hips},
-    {Bone::LeftLowerLeg, Bone::LeftUpperLeg, BoneSpec::Capsule, {0, 0.23f, 0}, {0.055f, 0.46f, 0}, 4.0f,
-     Bone::LeftUpperLeg},
-    {Bone::LeftFoot, Bone::LeftLowerLeg, BoneSpec::None, {}, {}, 0.0f, Root},
-    {Bone::RightUpperLeg, Bone::Hips, BoneSpec::Capsule, {0, 0.23f, 0}, {0.07f, 0.46f, 0}, 7.0f, Bone::Hips},
-    {Bone::RightLowerLeg, Bone::RightUpperLeg, BoneSpec::Capsule, {0, 0.23f, 0}, {0.055f, 0.46f, 0}, 4.0f,
-     Bone::RightUpperLeg},
-    {Bone::RightFoot, Bone::RightLowerLeg, BoneSpec::None, {}, {}, 0.0f, Root},
-}};
-
+/// Bones of the shipped skeleton that carry a rigid body and a collider.
 constexpr size_t BodyCount = 11;
 
-void AddShape(hh::GameObject& object, const BoneSpec& spec)
+std::string SourceFile(const std::string& relative)
 {
-    switch (spec.shape)
-    {
-    case BoneSpec::Box: {
-        auto& box = object.AddComponent<hh::BoxCollider>();
-        box.SetCenter(spec.center);
-        box.SetSize(spec.size);
-        break;
-    }
-    case BoneSpec::Capsule: {
-        auto& capsule = object.AddComponent<hh::CapsuleCollider>();
-        capsule.SetCenter(spec.center);
-        capsule.SetRadius(spec.size.x);
-        capsule.SetHeight(spec.size.y);
-        break;
-    }
-    case BoneSpec::Sphere: {
-        auto& sphere = object.AddComponent<hh::SphereCollider>();
-        sphere.SetCenter(spec.center);
-        sphere.SetRadius(spec.size.x);
-        break;
-    }
-    case BoneSpec::None:
-        break;
-    }
+    return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative;
 }
 
-/// A floor and a character standing on it with the shipped animation, a skeleton whose bones carry
-/// rigid bodies, colliders and joints, a Health and a Ragdoll.
+/// A floor and a character standing on it with the shipped animation and the shipped skeleton template
+/// (bones with rigid bodies, colliders and joints), a Health and a Ragdoll.
 struct RagdollFixture
 {
+    hh::ComponentRegistry registry;
     hh::Scene scene;
     hh::GameObject* character = nullptr;
     hh::AnimationController* animator = nullptr;
     Health* health = nullptr;
     Ragdoll* ragdoll = nullptr;
-    std::array<hh::GameObject*, hh::HumanBodyBoneCount> bones{};
 
     explicit RagdollFixture(bool animated = true)
     {
+        hh::RegisterEngineComponents(registry);
+        const hh::LoadResult loaded =
+            hh::LevelLoader(scene, registry).LoadTemplate(SourceFile("Assets/Templates/Skeleton.json"));
+        EXPECT_TRUE(loaded.Ok()) << loaded.ErrorText();
+
         hh::GameObject& floor = scene.CreateObject("Floor");
         floor.Node().SetPosition({0.0f, -0.5f, 0.0f});
         floor.AddComponent<hh::BoxCollider>().SetSize({20.0f, 1.0f, 20.0f});
@@ -117,41 +52,49 @@ struct RagdollFixture
         hh::Scene::ConstructionScope scope(scene);
         character = &scene.CreateObject("Character");
         character->Node().SetPosition({1.0f, 0.0f, 2.0f});
-        BuildSkeleton();
         if (animated)
         {
             animator = &character->AddComponent<hh::AnimationController>();
-            const hh::AnimationAssetLoadResult loaded = hh::AnimationAssetLoader::LoadShared(
-                std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Animation/Character.json");
-            EXPECT_TRUE(loaded.IsOk());
-            animator->SetAsset(loaded.asset);
+            const hh::AnimationAssetLoadResult asset =
+                hh::AnimationAssetLoader::LoadShared(SourceFile("Assets/Animation/Character.json"));
+            EXPECT_TRUE(asset.IsOk());
+            animator->SetAsset(asset.asset);
         }
         health = &character->AddComponent<Health>();
         ragdoll = &character->AddComponent<Ragdoll>();
+        hh::GameObject* skeleton =
+            scene.Instantiate("Skeleton", character->Node().Position(), hh::Quat::Identity());
+        EXPECT_NE(skeleton, nullptr);
+        skeleton->Node().SetParent(&character->Node());
     }
 
-    void BuildSkeleton()
+    hh::GameObject& BoneObject(Bone bone) const
     {
-        for (const BoneSpec& spec : Skeleton)
+        hh::SceneNode* node = character->Node().FindChild(BonePath(bone));
+        EXPECT_NE(node, nullptr) << hh::ToString(bone);
+        return node->Owner();
+    }
+
+    static std::string BonePath(Bone bone)
+    {
+        switch (bone)
         {
-            hh::GameObject* parent = spec.parent == Root ? character : bones[static_cast<size_t>(spec.parent)];
-            hh::GameObject& object = scene.CreateObject(std::string(hh::ToString(spec.bone)), parent);
-            bones[static_cast<size_t>(spec.bone)] = &object;
-            if (spec.shape == BoneSpec::None)
-            {
-                continue;
-            }
-            AddShape(object, spec);
-            object.AddComponent<hh::RigidBody>().SetMass(spec.mass);
-            if (spec.jointTo != Root)
-            {
-                object.AddComponent<hh::Joint>().SetConnectedBody(
-                    bones[static_cast<size_t>(spec.jointTo)]->GetComponent<hh::RigidBody>());
-            }
+        case Bone::Hips:
+            return "Hips";
+        case Bone::Head:
+            return "Hips/Spine/Chest/Neck/Head";
+        case Bone::LeftUpperLeg:
+            return "Hips/LeftUpperLeg";
+        case Bone::LeftUpperArm:
+            return "Hips/Spine/Chest/LeftUpperArm";
+        case Bone::LeftLowerArm:
+            return "Hips/Spine/Chest/LeftUpperArm/LeftLowerArm";
+        default:
+            return std::string(hh::ToString(bone));
         }
     }
 
-    hh::Vec3 BonePosition(Bone bone) const { return bones[static_cast<size_t>(bone)]->Node().Position(); }
+    hh::Vec3 BonePosition(Bone bone) const { return BoneObject(bone).Node().Position(); }
 
     void RunSeconds(float seconds)
     {
@@ -198,7 +141,8 @@ TEST(RagdollTests, TheBodyFallsAsARagdollAtDeathAndReturnsToAnimationAtResurrect
     EXPECT_GT(lyingHips.y, 0.0f);
     EXPECT_LT(fixture.BonePosition(Bone::Head).y, 0.5f);
     EXPECT_LT(hh::Vec3::Distance(lyingHips, fixture.BonePosition(Bone::LeftUpperLeg)), 0.25f);
-    EXPECT_LT(hh::Vec3::Distance(fixture.BonePosition(Bone::LeftUpperArm), fixture.BonePosition(Bone::LeftLowerArm)),
+    EXPECT_LT(hh::Vec3::Distance(fixture.BonePosition(Bone::LeftUpperArm),
+                                 fixture.BonePosition(Bone::LeftLowerArm)),
               0.4f);
     // At rest, not jittering or drifting.
     fixture.RunSeconds(0.5f);
@@ -247,10 +191,10 @@ TEST(RagdollTests, ACharacterWithoutAnimationControllerHasNoRagdollBehaviour)
 
     EXPECT_TRUE(fixture.ragdoll->RagdollRigidbodies().empty());
     EXPECT_TRUE(fixture.ragdoll->RagdollColliders().empty());
-    // The bones keep what they were built with: dynamic bodies, colliders on.
-    auto* hipsBody = fixture.bones[static_cast<size_t>(Bone::Hips)]->GetComponent<hh::RigidBody>();
-    EXPECT_FALSE(hipsBody->IsKinematic());
-    EXPECT_TRUE(fixture.bones[static_cast<size_t>(Bone::Hips)]->GetComponent<hh::Collider>()->IsEnabled());
+    // The bones keep what the template gave them: kinematic bodies, colliders off.
+    EXPECT_TRUE(fixture.BoneObject(Bone::Hips).GetComponent<hh::RigidBody>()->IsKinematic());
+    EXPECT_FALSE(fixture.BoneObject(Bone::Hips).GetComponent<hh::Collider>()->IsEnabled());
+    EXPECT_EQ(fixture.BonePosition(Bone::Hips), hh::Vec3(1.0f, 0.0f, 2.0f));
 }
 
 } // namespace

@@ -27,7 +27,10 @@ void CastDebug::DrawPass(float frameTime)
     DrawQueue(labelGizmos, frameTime);
 }
 
-void CastDebug::LateUpdate() { DrawPass(GetScene().Clock().DeltaTime()); }
+void CastDebug::LateUpdate()
+{
+    DrawPass(GetScene().Clock().DeltaTime());
+}
 
 template <class Record> void CastDebug::Enqueue(std::deque<Record>& queue, Record record)
 {
@@ -72,7 +75,7 @@ void CastDebug::DrawRecord(const Capsule& capsule)
     const float r = capsule.radius;
     // World x and z offsets: the outline of an upright capsule.
     for (const hh::Vec3& offset : {hh::Vec3(r, 0.0f, 0.0f), hh::Vec3(0.0f, 0.0f, r), hh::Vec3(-r, 0.0f, 0.0f),
-                                  hh::Vec3(0.0f, 0.0f, -r)})
+                                   hh::Vec3(0.0f, 0.0f, -r)})
     {
         debug.Line(capsule.bot + offset, capsule.top + offset, capsule.color);
     }

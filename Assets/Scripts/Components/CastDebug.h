@@ -58,7 +58,8 @@ public:
     /// Queues a wire sphere for duration seconds (0: one pass).
     void DrawSphere(const hh::Vec3& center, float radius, const hh::Rgba& color, float duration);
     /// Queues an upright wire capsule between the end-sphere centres p1 (bottom) and p2 (top).
-    void DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color, float duration);
+    void DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color,
+                     float duration);
     /// Queues a text label at a world position.
     void DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color, float duration);
 

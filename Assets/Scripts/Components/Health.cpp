@@ -30,7 +30,10 @@ void Health::RestoreHealth(int hp)
     OnHealthChanged.Invoke();
 }
 
-void Health::Start() { RestoreFullHealth(); }
+void Health::Start()
+{
+    RestoreFullHealth();
+}
 
 void Health::Update()
 {

@@ -15,7 +15,10 @@ void CameraFollow::Awake()
     }
 }
 
-void CameraFollow::LateUpdate() { CameraRotation(); }
+void CameraFollow::LateUpdate()
+{
+    CameraRotation();
+}
 
 void CameraFollow::CameraRotation()
 {
@@ -24,11 +27,13 @@ void CameraFollow::CameraRotation()
         _targetYaw += inputs->Look.x * CameraSensetivity;
         _targetPitch += inputs->Look.y * CameraSensetivity;
     }
-    _targetYaw = ClampAngle(_targetYaw, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+    _targetYaw =
+        ClampAngle(_targetYaw, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
     _targetPitch = ClampAngle(_targetPitch, BottomClamp, TopClamp);
     if (CameraTarget)
     {
-        CameraTarget->Node().SetRotation(hh::Quat::Euler(_targetPitch + CameraAngleOverride, _targetYaw, 0.0f));
+        CameraTarget->Node().SetRotation(
+            hh::Quat::Euler(_targetPitch + CameraAngleOverride, _targetYaw, 0.0f));
     }
 }
 

@@ -23,7 +23,8 @@ public:
     float TopClamp = 70.0f;
     /// How far in degrees can you move the camera down.
     float BottomClamp = -30.0f;
-    /// Degrees added to the pitch when the rotation is applied: fine tuning, useful when the camera is locked.
+    /// Degrees added to the pitch when the rotation is applied: fine tuning, useful when the camera is
+    /// locked.
     float CameraAngleOverride = 0.0f;
     /// While set, look input is ignored (the rotation is still applied every frame).
     bool LockCameraPosition = false;
