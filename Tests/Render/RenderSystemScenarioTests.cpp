@@ -2,7 +2,10 @@
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/SphereCollider.h"
+#include "Engine/Render/Palette.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Component.h"
@@ -50,6 +53,19 @@ bool IsLedgeYellow(const uint8_t* pixel)
     return pixel[0] > 120 && pixel[1] > 100 && pixel[2] + 80 < pixel[1];
 }
 
+bool IsClimbableOrange(const uint8_t* pixel)
+{
+    return pixel[0] > 150 && pixel[0] > pixel[1] + 40 && pixel[1] > pixel[2] + 30;
+}
+
+/// The ragdoll colour the ragdoll test picks, unlike anything else in the scene.
+constexpr Rgba RagdollMarker{0.55f, 0.1f, 0.95f, 1.0f};
+
+bool IsRagdollViolet(const uint8_t* pixel)
+{
+    return pixel[2] > pixel[1] + 60 && pixel[0] > pixel[1] + 30;
+}
+
 /// A small level with a ledge and a walking character, drawn by the render system into a window, seen
 /// from a fixed main camera.
 class RenderSystemScene : public ::testing::Test
@@ -70,6 +86,7 @@ protected:
 
         Box("Floor", {0.0f, -0.25f, 0.0f}, {16.0f, 0.5f, 16.0f}, "Ground");
         Box("Ledge", {0.0f, 1.0f, 4.0f}, {6.0f, 2.0f, 1.0f}, "Ledge");
+        Ramp({-4.5f, 0.0f, 2.0f});
 
         AnimationAssetLoadResult loaded = AnimationAssetLoader::LoadShared(
             std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Animation/Character.json");
@@ -96,6 +113,18 @@ protected:
         object.SetLayer(scene.Layers().IndexOf(layer).value());
         object.Node().SetPosition(center);
         object.AddComponent<BoxCollider>().SetSize(size);
+    }
+
+    /// A climbable slab as a triangle mesh, rising from the floor towards +Z.
+    void Ramp(const Vec3& position)
+    {
+        GameObject& object = scene.CreateObject("Ramp");
+        object.SetLayer(scene.Layers().IndexOf("Climbable").value());
+        object.Node().SetPosition(position);
+        const std::string error = object.AddComponent<MeshCollider>().SetMesh(
+            {{-1.0f, 0.0f, -1.0f}, {-1.0f, 1.5f, 1.0f}, {1.0f, 1.5f, 1.0f}, {1.0f, 0.0f, -1.0f}},
+            {0, 1, 2, 0, 2, 3});
+        EXPECT_EQ(error, "");
     }
 
     /// Walks the character to x over the given frames, then saves a screenshot of the last one.
@@ -141,6 +170,8 @@ TEST_F(RenderSystemScene, DrawsLevelMannequinAndShadowAndShowsWhereTheCharacterM
 
     EXPECT_GT(CountPixels(first, IsCharacterGreen), 200) << "the mannequin is drawn";
     EXPECT_GT(CountPixels(first, IsLedgeYellow), 500) << "the ledge shows in the ledge colour";
+    EXPECT_GT(CountPixels(first, IsClimbableOrange), 300)
+        << "the climbable mesh shows in the climbable colour";
 
     // The chest of the mannequin, where it stood and where it went.
     const Vec2 oldChest = OnScreen({-1.5f, 1.25f, 0.0f});
@@ -244,6 +275,42 @@ TEST_F(RenderSystemScene, ToggleKeyAndCloseRequestReachTheFrameWhoeverReadsTheQu
     scene.Tick(Frame);
     EXPECT_FALSE(system->GetDebugView().IsVisible());
     EXPECT_TRUE(scene.IsQuitRequested());
+}
+
+TEST_F(RenderSystemScene, ActiveRagdollIsDrawnAsItsBoneBodiesInsteadOfTheMannequin)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    const test::TemporaryDirectory directory("ragdoll");
+    system->GetPalette().SetColor(Surface::Ragdoll, RagdollMarker);
+    auto* controller = character->GetComponent<AnimationController>();
+    scene.Tick(Frame);
+    // The skeleton's bodies, as a character template puts them on the bone objects; off while animated.
+    std::vector<SphereCollider*> bodies;
+    for (HumanBodyBones bone : {HumanBodyBones::Hips, HumanBodyBones::Chest, HumanBodyBones::Head})
+    {
+        auto& body = controller->GetBoneTransform(bone)->Owner().AddComponent<SphereCollider>();
+        body.SetRadius(0.15f);
+        body.SetEnabled(false);
+        bodies.push_back(&body);
+    }
+    system->RequestScreenshot(directory / "animated.png");
+    scene.Tick(Frame);
+    const Image animated = test::LoadPng(directory / "animated.png");
+
+    controller->SetEnabled(false);
+    for (SphereCollider* body : bodies)
+    {
+        body->SetEnabled(true);
+    }
+    system->RequestScreenshot(directory / "ragdoll.png");
+    scene.Tick(Frame);
+    const Image ragdoll = test::LoadPng(directory / "ragdoll.png");
+
+    EXPECT_GT(CountPixels(animated, IsCharacterGreen), 200);
+    EXPECT_EQ(CountPixels(animated, IsRagdollViolet), 0);
+    EXPECT_GT(CountPixels(ragdoll, IsRagdollViolet), 100) << "the bone bodies are drawn";
+    EXPECT_EQ(CountPixels(ragdoll, IsCharacterGreen), 0) << "and the mannequin is not";
 }
 
 } // namespace
