@@ -1,5 +1,9 @@
+#include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Components/Health.h"
+#include "Assets/Scripts/Components/Mover.h"
 #include "Assets/Scripts/Components/Ragdoll.h"
+#include "Assets/Scripts/GameRegistration.h"
+#include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Engine/Animation/AnimationAssetLoader.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Animation/HumanBodyBones.h"
@@ -7,6 +11,7 @@
 #include "Engine/Level/EngineComponents.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/BoxCollider.h"
+#include "Engine/Physics/CharacterController.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Scene/Scene.h"
 
@@ -195,6 +200,78 @@ TEST(RagdollTests, ACharacterWithoutAnimationControllerHasNoRagdollBehaviour)
     EXPECT_TRUE(fixture.BoneObject(Bone::Hips).GetComponent<hh::RigidBody>()->IsKinematic());
     EXPECT_FALSE(fixture.BoneObject(Bone::Hips).GetComponent<hh::Collider>()->IsEnabled());
     EXPECT_EQ(fixture.BonePosition(Bone::Hips), hh::Vec3(1.0f, 0.0f, 2.0f));
+}
+
+/// A character as the player template wires it: death stops the motor and the scheduler, resurrection
+/// gives the motor back its gravity and collision; the skeleton is the shipped template.
+constexpr const char* WiredCharacterLevel = R"({
+  "templates": ["../Templates/Skeleton.json"],
+  "objects": [
+    {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]},
+    {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 0.05, 0],
+     "components": [
+       {"type": "CharacterController", "radius": 0.28, "height": 1.8, "center": [0, 0.9, 0]},
+       {"type": "AnimationController", "asset": "../Animation/Character.json"},
+       {"type": "AbilityScheduler"},
+       {"type": "Mover", "GroundLayers": ["Default", "Ground"]},
+       {"type": "Locomotion", "abilityPriority": 1},
+       {"type": "MobileInputs"},
+       {"type": "Health",
+        "OnCharacterDeath": [{"object": "Player", "operation": "DeathEvent"}, {"object": "Player", "operation": "Stop"}],
+        "OnCharacterResurrection": [{"object": "Player", "operation": "Resurrection"}]},
+       {"type": "Ragdoll"}
+     ]},
+    {"name": "Hips", "parent": "Player", "template": "Skeleton"}
+  ]
+})";
+
+TEST(RagdollTests, TheLevelWiresDeathToTheMotorAndSchedulerAndResurrectionBackToTheMotor)
+{
+    hh::ComponentRegistry registry;
+    hh::Scene scene;
+    hh::RegisterEngineComponents(registry);
+    RegisterGameComponents(registry);
+    const hh::LoadResult loaded =
+        hh::LevelLoader(scene, registry)
+            .LoadLevelText(WiredCharacterLevel, SourceFile("Assets/Levels/Wired.json"));
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+    hh::GameObject& player = *scene.Find("Player");
+    auto& mover = *player.GetComponent<Mover>();
+    auto& scheduler = *player.GetComponent<AbilityScheduler>();
+    auto& health = *player.GetComponent<Health>();
+    auto& controller = *player.GetComponent<hh::CharacterController>();
+    const auto run = [&scene](float seconds)
+    {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f); ++frame)
+        {
+            scene.Tick(1.0f / 60.0f);
+        }
+    };
+    run(0.5f);
+    ASSERT_EQ(scheduler.CurrentAbility.Get(), player.GetComponent<Locomotion>());
+    ASSERT_EQ(player.GetComponent<Ragdoll>()->RagdollRigidbodies().size(), BodyCount);
+
+    const hh::Vec3 placeOfDeath = player.Node().Position();
+    health.Damage(100);
+    run(2.0f);
+
+    EXPECT_FALSE(mover.UseGravity);
+    EXPECT_TRUE(mover.IsUsingRootMotion());
+    EXPECT_FALSE(controller.IsEnabled());
+    EXPECT_FALSE(scheduler.IsEnabled());
+    EXPECT_FALSE(player.GetComponent<hh::AnimationController>()->IsEnabled());
+    EXPECT_LT(scene.Find("Player/Hips")->Node().Position().y, 0.4f);
+    // Neither gravity nor the animation moves the dead character object itself.
+    EXPECT_EQ(player.Node().Position(), placeOfDeath);
+
+    health.RestoreFullHealth();
+    run(0.5f);
+
+    EXPECT_TRUE(mover.UseGravity);
+    EXPECT_TRUE(controller.IsEnabled());
+    EXPECT_TRUE(player.GetComponent<hh::AnimationController>()->IsEnabled());
+    EXPECT_GT(scene.Find("Player/Hips")->Node().Position().y, 0.8f);
 }
 
 } // namespace
