@@ -1,6 +1,9 @@
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Render/FollowCamera.h"
+#include "Engine/Render/RenderComponents.h"
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +136,37 @@ TEST_F(FollowCameraTest, WithoutATargetTheCameraStaysPut)
     EXPECT_EQ(CameraPosition(), Vec3(1.0f, 2.0f, 3.0f));
     scene.Destroy(*target);
     Run(1);
+}
+
+TEST(FollowCameraLevelData, ALevelPutsTheCameraOnAnObjectWithItsTargetAndTunables)
+{
+    Scene scene;
+    ComponentRegistry registry;
+    RegisterRenderComponents(registry);
+    LevelLoader loader(scene, registry);
+    const LoadResult result = loader.LoadLevelText(R"({"objects": [
+        {"name": "Camera Target", "position": [0, 1.5, 0]},
+        {"name": "Main Camera", "tag": "MainCamera", "components": [
+            {"type": "FollowCamera", "target": "Camera Target", "distance": 3, "collisionRadius": 0.2,
+             "collisionMask": ["Default", "Ground"], "verticalFov": 55}]}
+    ]})",
+                                                   "camera.json");
+    ASSERT_TRUE(result.Ok()) << result.ErrorText();
+    const auto* camera = scene.MainCamera()->GetComponent<FollowCamera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->target.Get(), scene.Find("Camera Target"));
+    EXPECT_FLOAT_EQ(camera->distance, 3.0f);
+    EXPECT_FLOAT_EQ(camera->collisionRadius, 0.2f);
+    EXPECT_FLOAT_EQ(camera->verticalFov, 55.0f);
+    EXPECT_EQ(camera->collisionMask, PhysicsLayerMask::Of({0, scene.Layers().IndexOf("Ground").value()}));
+    scene.Tick(Frame);
+    EXPECT_EQ(scene.MainCamera()->Node().Position(), Vec3(0.0f, 1.5f, -3.0f));
+
+    const LoadResult wrong = loader.CheckText(
+        R"({"objects": [{"name": "C", "components": [{"type": "FollowCamera", "distance": "far"}]}]})",
+        "bad.json");
+    ASSERT_FALSE(wrong.Ok());
+    EXPECT_NE(wrong.ErrorText().find("distance"), std::string::npos) << wrong.ErrorText();
 }
 
 } // namespace
