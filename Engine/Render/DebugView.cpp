@@ -1,5 +1,6 @@
 #include "Engine/Render/DebugView.h"
 
+#include "Engine/Animation/AnimationController.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/DebugOverlay.h"
@@ -16,6 +17,7 @@ namespace
 
 constexpr Rgba OverlayText{0.92f, 0.96f, 0.92f, 1.0f};
 constexpr Rgba FrameTimeText{1.0f, 0.85f, 0.4f, 1.0f};
+constexpr Rgba ParameterText{0.6f, 0.85f, 1.0f, 1.0f};
 constexpr float OverlayMargin = 10.0f;
 
 } // namespace
@@ -60,6 +62,40 @@ void DebugView::DrawRecords(Scene& scene, Renderer& renderer, Vec2 screenSize) c
         });
 }
 
+std::vector<UiLabel> DebugView::OverlayLines(const Scene& scene, float frameSeconds) const
+{
+    std::vector<UiLabel> lines;
+    char text[96];
+    const double milliseconds = static_cast<double>(frameSeconds) * 1000.0;
+    const double perSecond = frameSeconds > 0.0f ? 1.0 / static_cast<double>(frameSeconds) : 0.0;
+    std::snprintf(text, sizeof(text), "Frame %.1f ms (%.0f fps)", milliseconds, perSecond);
+    lines.push_back({text, FrameTimeText});
+    if (const auto* overlay = scene.FindSystem<DebugOverlay>())
+    {
+        for (const std::string& line : overlay->Lines())
+        {
+            lines.push_back({line, OverlayText});
+        }
+    }
+    const GameObject* watched = scene.FindWithTag(watchedTag);
+    const auto* animator =
+        watched != nullptr ? watched->GetComponentInChildren<AnimationController>() : nullptr;
+    if (animator == nullptr)
+    {
+        return lines;
+    }
+    for (const std::string& parameter : watchedParameters)
+    {
+        if (animator->HasParameter(AnimationController::StringToHash(parameter)))
+        {
+            std::snprintf(text, sizeof(text), "%s %.2f", parameter.c_str(),
+                          static_cast<double>(animator->GetFloat(parameter)));
+            lines.push_back({text, ParameterText});
+        }
+    }
+    return lines;
+}
+
 void DebugView::DrawOverlay(Scene& scene, float frameSeconds)
 {
     const UiContext* ui = UiContext::Current();
@@ -67,19 +103,7 @@ void DebugView::DrawOverlay(Scene& scene, float frameSeconds)
     {
         return;
     }
-    char frameLine[96];
-    const double milliseconds = static_cast<double>(frameSeconds) * 1000.0;
-    const double perSecond = frameSeconds > 0.0f ? 1.0 / static_cast<double>(frameSeconds) : 0.0;
-    std::snprintf(frameLine, sizeof(frameLine), "Frame %.1f ms (%.0f fps)", milliseconds, perSecond);
-    _overlay.labels.clear();
-    _overlay.labels.push_back({frameLine, FrameTimeText});
-    if (const auto* overlay = scene.FindSystem<DebugOverlay>())
-    {
-        for (const std::string& line : overlay->Lines())
-        {
-            _overlay.labels.push_back({line, OverlayText});
-        }
-    }
+    _overlay.labels = OverlayLines(scene, frameSeconds);
     _overlay.Draw(ui->GetSafeArea().Rect());
 }
 
