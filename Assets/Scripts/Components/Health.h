@@ -3,13 +3,16 @@
 #include "Assets/Scripts/Interfaces/IDamage.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/ISimProbe.h"
 #include "Engine/Scene/LevelEvent.h"
+
+#include <optional>
 
 /// The character's hit points. Everything that hurts the character goes through `Damage`; the points
 /// never drop below zero, and death, resurrection and every change are announced through events. Every
 /// character starts with a resurrection before its first frame, which puts its ragdoll into the animated
 /// state, and a character that falls below height -1 is killed.
-class Health : public hh::Component, public IDamage
+class Health : public hh::Component, public IDamage, public hh::ISimProbe
 {
 public:
     /// Full hit points.
@@ -30,6 +33,8 @@ public:
 
     int CurrentHP() const { return _currentHP; }
     int MaxHP() const { return MaxHealthPoints; }
+    /// The current points, for the headless runner's trace.
+    std::optional<float> HitPoints() const override { return static_cast<float>(_currentHP); }
 
     /// Fired after every change of the points.
     hh::Event<> OnHealthChanged;
