@@ -22,6 +22,8 @@ UiContext::UiContext()
     // A game keeps no window layout between runs, and must not drop files into the working directory.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // The game owns the mouse cursor (mouse look hides and captures it); the UI must not reshow it.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsDark();
     // Built here so that a frame can open without a renderer backend (headless tests); a backend that
     // uploads the font later finds it ready.
