@@ -1,7 +1,11 @@
 #include "Assets/Scripts/Components/CameraTargetFollow.h"
+#include "Assets/Scripts/GameRegistration.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/EngineComponents.h"
+#include "Engine/Level/LevelLoader.h"
 #include "Engine/Scene/Scene.h"
 
 #include <cmath>
@@ -230,6 +234,37 @@ TEST(CameraRigTests, ATargetWhoseCharacterIsDestroyedGoesToo)
     fixture.scene.Tick(1.0f / 60.0f);
 
     EXPECT_EQ(fixture.scene.ObjectCount(), objects - 2);
+}
+
+TEST(CameraRigTests, ThePlayerTemplatesCameraTargetTrailsTheWalkingCharacterAndTurnsWithLook)
+{
+    hh::ComponentRegistry registry;
+    hh::Scene scene;
+    hh::RegisterEngineComponents(registry);
+    RegisterGameComponents(registry);
+    const hh::LoadResult loaded =
+        hh::LevelLoader(scene, registry)
+            .LoadLevelText(R"({"templates": ["../Templates/Player.json"], "objects": [
+        {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]},
+        {"name": "Hero", "template": "Player", "position": [0, 0.05, 0]}]})",
+                           std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Test.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+    hh::GameObject& hero = *scene.Find("Hero");
+    hh::GameObject& target = *hero.GetComponent<CameraFollow>()->CameraTarget;
+    auto& inputs = *hero.GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+
+    inputs.MoveInput({0.0f, 1.0f});
+    inputs.LookInput({1.0f, 0.0f});
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        scene.Tick(1.0f / 60.0f);
+    }
+
+    EXPECT_EQ(target.Node().Parent(), nullptr);
+    EXPECT_GT(hh::Vec3::Distance(hero.Node().Position(), {0.0f, 0.05f, 0.0f}), 0.5f);
+    ExpectNear(target.Node().Position(), hero.Node().Position() + hh::Vec3(0.0f, 1.375f, 0.0f));
+    EXPECT_NEAR(target.Node().Rotation().EulerAngles().y, 90.0f, 1e-3f);
 }
 
 } // namespace

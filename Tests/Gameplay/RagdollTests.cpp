@@ -202,41 +202,26 @@ TEST(RagdollTests, ACharacterWithoutAnimationControllerHasNoRagdollBehaviour)
     EXPECT_EQ(fixture.BonePosition(Bone::Hips), hh::Vec3(1.0f, 0.0f, 2.0f));
 }
 
-/// A character as the player template wires it: death stops the motor and the scheduler, resurrection
-/// gives the motor back its gravity and collision; the skeleton is the shipped template.
-constexpr const char* WiredCharacterLevel = R"({
-  "templates": ["../Templates/Skeleton.json"],
+/// Ground and the shipped player template.
+constexpr const char* PlayerLevel = R"({
+  "templates": ["../Templates/Player.json"],
   "objects": [
     {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
      "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]},
-    {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 0.05, 0],
-     "components": [
-       {"type": "CharacterController", "radius": 0.28, "height": 1.8, "center": [0, 0.9, 0]},
-       {"type": "AnimationController", "asset": "../Animation/Character.json"},
-       {"type": "AbilityScheduler"},
-       {"type": "Mover", "GroundLayers": ["Default", "Ground"]},
-       {"type": "Locomotion", "abilityPriority": 1},
-       {"type": "MobileInputs"},
-       {"type": "Health",
-        "OnCharacterDeath": [{"object": "Player", "operation": "DeathEvent"}, {"object": "Player", "operation": "Stop"}],
-        "OnCharacterResurrection": [{"object": "Player", "operation": "Resurrection"}]},
-       {"type": "Ragdoll"}
-     ]},
-    {"name": "Hips", "parent": "Player", "template": "Skeleton"}
+    {"name": "Hero", "template": "Player", "position": [0, 0.05, 0]}
   ]
 })";
 
-TEST(RagdollTests, TheLevelWiresDeathToTheMotorAndSchedulerAndResurrectionBackToTheMotor)
+TEST(RagdollTests, ThePlayerTemplateWiresDeathToTheMotorAndSchedulerAndResurrectionBackToTheMotor)
 {
     hh::ComponentRegistry registry;
     hh::Scene scene;
     hh::RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
     const hh::LoadResult loaded =
-        hh::LevelLoader(scene, registry)
-            .LoadLevelText(WiredCharacterLevel, SourceFile("Assets/Levels/Wired.json"));
+        hh::LevelLoader(scene, registry).LoadLevelText(PlayerLevel, SourceFile("Assets/Levels/Test.json"));
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
-    hh::GameObject& player = *scene.Find("Player");
+    hh::GameObject& player = *scene.Find("Hero");
     auto& mover = *player.GetComponent<Mover>();
     auto& scheduler = *player.GetComponent<AbilityScheduler>();
     auto& health = *player.GetComponent<Health>();
@@ -261,7 +246,7 @@ TEST(RagdollTests, TheLevelWiresDeathToTheMotorAndSchedulerAndResurrectionBackTo
     EXPECT_FALSE(controller.IsEnabled());
     EXPECT_FALSE(scheduler.IsEnabled());
     EXPECT_FALSE(player.GetComponent<hh::AnimationController>()->IsEnabled());
-    EXPECT_LT(scene.Find("Player/Hips")->Node().Position().y, 0.4f);
+    EXPECT_LT(scene.Find("Hero/Hips")->Node().Position().y, 0.4f);
     // Neither gravity nor the animation moves the dead character object itself.
     EXPECT_EQ(player.Node().Position(), placeOfDeath);
 
@@ -271,7 +256,7 @@ TEST(RagdollTests, TheLevelWiresDeathToTheMotorAndSchedulerAndResurrectionBackTo
     EXPECT_TRUE(mover.UseGravity);
     EXPECT_TRUE(controller.IsEnabled());
     EXPECT_TRUE(player.GetComponent<hh::AnimationController>()->IsEnabled());
-    EXPECT_GT(scene.Find("Player/Hips")->Node().Position().y, 0.8f);
+    EXPECT_GT(scene.Find("Hero/Hips")->Node().Position().y, 0.8f);
 }
 
 } // namespace
