@@ -13,8 +13,8 @@ constexpr int AngleDecimals = 3;
 
 std::string Triple(const Vec3& v, int decimals)
 {
-    return "[" + FormatFixed(v.x, decimals) + "," + FormatFixed(v.y, decimals) + "," + FormatFixed(v.z, decimals) +
-           "]";
+    return "[" + FormatFixed(v.x, decimals) + "," + FormatFixed(v.y, decimals) + "," +
+           FormatFixed(v.z, decimals) + "]";
 }
 
 } // namespace

@@ -36,19 +36,27 @@ std::optional<std::string> AnimationStateOf(const GameObject& character)
 
 } // namespace
 
-SimRunner::SimRunner(const ComponentRegistry& registry) : _registry(registry), _scene(std::make_unique<Scene>())
+SimRunner::SimRunner(const ComponentRegistry& registry)
+    : _registry(registry), _scene(std::make_unique<Scene>())
 {
     // Input first: it is frame step 1, and the systems of a stage run in the order they were added.
     InputSystem& input = _scene->AddSystem<InputSystem>();
-    _input = static_cast<ScriptedInputSource*>(&input.AddSource(std::make_unique<ScriptedInputSource>(InputScript())));
+    _input = static_cast<ScriptedInputSource*>(
+        &input.AddSource(std::make_unique<ScriptedInputSource>(InputScript())));
     PhysicsWorld::Of(*_scene);
 }
 
 SimRunner::~SimRunner() = default;
 
-LoadResult SimRunner::LoadLevel(const std::string& file) { return LevelLoader(*_scene, _registry).LoadLevel(file); }
+LoadResult SimRunner::LoadLevel(const std::string& file)
+{
+    return LevelLoader(*_scene, _registry).LoadLevel(file);
+}
 
-void SimRunner::SetInput(InputScript script) { _input->SetScript(std::move(script)); }
+void SimRunner::SetInput(InputScript script)
+{
+    _input->SetScript(std::move(script));
+}
 
 GameObject* SimRunner::Character()
 {

@@ -16,15 +16,15 @@ std::string SimSummary::ToText() const
     text += "\n";
     for (const AbilityChange& change : abilities)
     {
-        text += "  " + FormatFixed(change.time, 3) + " s  " + (change.started ? "start " : "stop  ") + change.ability +
-                "\n";
+        text += "  " + FormatFixed(change.time, 3) + " s  " + (change.started ? "start " : "stop  ") +
+                change.ability + "\n";
     }
     if (!hasCharacter)
     {
         return text + "character: none at the end\n";
     }
-    text += "final position: (" + FormatFixed(finalPosition.x, 3) + ", " + FormatFixed(finalPosition.y, 3) + ", " +
-            FormatFixed(finalPosition.z, 3) + ")\n";
+    text += "final position: (" + FormatFixed(finalPosition.x, 3) + ", " + FormatFixed(finalPosition.y, 3) +
+            ", " + FormatFixed(finalPosition.z, 3) + ")\n";
     text += "health: " + (hitPoints ? FormatFixed(*hitPoints, 1) : std::string("unknown")) + "\n";
     return text;
 }

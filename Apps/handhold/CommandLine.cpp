@@ -40,7 +40,8 @@ bool ParseSeconds(const std::string& text, float& out)
 
 /// Reads "--name value" pairs; answers an error sentence, or "" when all were known and had values.
 std::string ReadOptions(const std::vector<std::string>& arguments, size_t first,
-                        const std::vector<std::string_view>& known, std::map<std::string, std::string>& values)
+                        const std::vector<std::string_view>& known,
+                        std::map<std::string, std::string>& values)
 {
     for (size_t index = first; index < arguments.size(); ++index)
     {
@@ -52,7 +53,8 @@ std::string ReadOptions(const std::vector<std::string>& arguments, size_t first,
         }
         if (!isKnown)
         {
-            return option.starts_with("--") ? "unknown option " + option : "unexpected argument \"" + option + "\"";
+            return option.starts_with("--") ? "unknown option " + option
+                                            : "unexpected argument \"" + option + "\"";
         }
         if (index + 1 >= arguments.size() || arguments[index + 1].starts_with("--"))
         {
@@ -79,7 +81,8 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     }
     if (!values.contains("--level") || !values.contains("--input"))
     {
-        command.error = std::string("sim needs ") + (values.contains("--level") ? "--input SCRIPT" : "--level FILE");
+        command.error =
+            std::string("sim needs ") + (values.contains("--level") ? "--input SCRIPT" : "--level FILE");
         return command;
     }
     command.sim.level = values["--level"];
@@ -87,12 +90,13 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     command.sim.trace = values.contains("--trace") ? values["--trace"] : "";
     if (values.contains("--frames") && !ParseFrames(values["--frames"], command.sim.frames))
     {
-        command.error = "--frames must be a whole number from 1 to " + std::to_string(MaxFrames) + ", not \"" +
-                        values["--frames"] + "\"";
+        command.error = "--frames must be a whole number from 1 to " + std::to_string(MaxFrames) +
+                        ", not \"" + values["--frames"] + "\"";
     }
     else if (values.contains("--dt") && !ParseSeconds(values["--dt"], command.sim.deltaTime))
     {
-        command.error = "--dt must be a number of seconds above 0 and at most 1, not \"" + values["--dt"] + "\"";
+        command.error =
+            "--dt must be a number of seconds above 0 and at most 1, not \"" + values["--dt"] + "\"";
     }
     return command;
 }
@@ -148,9 +152,11 @@ std::string CommandLine::Synopsis()
 
 std::string CommandLine::Usage()
 {
-    return Synopsis() + "\n"
+    return Synopsis() +
+           "\n"
            "  sim          runs a level headless with scripted input (600 frames of 1/60 s unless told\n"
-           "               otherwise), prints what the character did and writes a per-frame trace as JSON lines\n"
+           "               otherwise), prints what the character did and writes a per-frame trace as JSON "
+           "lines\n"
            "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n";
 }
 

@@ -51,8 +51,8 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
             return 1;
         }
     }
-    out << "level: " << arguments.level << "\ninput: " << arguments.input << "\nframe time: "
-        << FormatFixed(arguments.deltaTime, 6) << " s\n"
+    out << "level: " << arguments.level << "\ninput: " << arguments.input
+        << "\nframe time: " << FormatFixed(arguments.deltaTime, 6) << " s\n"
         << runner.Summary().ToText();
     return 0;
 }

@@ -1,11 +1,10 @@
 #include "Engine/Input/InputScript.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace hh
@@ -43,7 +42,8 @@ std::optional<Problem> ReadHeld(const Json& value, const std::string& path, Acti
 {
     if (!value.is_array())
     {
-        return Problem{path, "expected a list of button names (Jump, Sprint, Crouch, Drop, Crawl, Roll, Interact)"};
+        return Problem{path,
+                       "expected a list of button names (Jump, Sprint, Crouch, Drop, Crawl, Roll, Interact)"};
     }
     for (size_t index = 0; index < value.size(); ++index)
     {
@@ -56,20 +56,22 @@ std::optional<Problem> ReadHeld(const Json& value, const std::string& path, Acti
         const std::optional<InputAction> action = ActionFromName(name);
         if (!action)
         {
-            return Problem{itemPath, "unknown action \"" + name + "\" (the buttons are Jump, Sprint, Crouch, Drop, "
-                                                                  "Crawl, Roll, Interact)"};
+            return Problem{itemPath, "unknown action \"" + name +
+                                         "\" (the buttons are Jump, Sprint, Crouch, Drop, "
+                                         "Crawl, Roll, Interact)"};
         }
         if (IsStick(*action))
         {
-            return Problem{itemPath, name + " is a stick; give it as \"" + (*action == InputAction::Move ? "move" : "look") +
-                                         "\": [x, y]"};
+            return Problem{itemPath, name + " is a stick; give it as \"" +
+                                         (*action == InputAction::Move ? "move" : "look") + "\": [x, y]"};
         }
         actions.SetPressed(*action, true);
     }
     return std::nullopt;
 }
 
-std::optional<Problem> ReadStep(const Json& value, const std::string& path, double earliest, InputScript::Step& step)
+std::optional<Problem> ReadStep(const Json& value, const std::string& path, double earliest,
+                                InputScript::Step& step)
 {
     if (!value.is_object())
     {
@@ -80,7 +82,8 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
         const std::string& key = item.key();
         if (key != "time" && key != "move" && key != "look" && key != "hold")
         {
-            return Problem{path + "/" + key, "a step has no field \"" + key + "\" (it has time, move, look, hold)"};
+            return Problem{path + "/" + key,
+                           "a step has no field \"" + key + "\" (it has time, move, look, hold)"};
         }
     }
     const auto time = value.find("time");
@@ -91,8 +94,9 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
     step.time = time->get<double>();
     if (!(step.time >= earliest) || !std::isfinite(step.time))
     {
-        return Problem{path + "/time", earliest > 0.0 ? "steps must be in time order; this one comes before the one above"
-                                                      : "a step's time must not be negative"};
+        return Problem{path + "/time",
+                       earliest > 0.0 ? "steps must be in time order; this one comes before the one above"
+                                      : "a step's time must not be negative"};
     }
     if (const auto move = value.find("move"); move != value.end())
     {
@@ -118,12 +122,14 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
 int LineOfByte(std::string_view text, size_t byte)
 {
     const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
 } // namespace
 
-std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file, std::string& error)
+std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file,
+                                              std::string& error)
 {
     Json root;
     try
@@ -155,8 +161,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
         for (size_t index = 0; index < list.size() && !problem; ++index)
         {
             Step step;
-            problem = ReadStep(list[index], "/steps/" + std::to_string(index), steps.empty() ? 0.0 : steps.back().time,
-                               step);
+            problem = ReadStep(list[index], "/steps/" + std::to_string(index),
+                               steps.empty() ? 0.0 : steps.back().time, step);
             steps.push_back(step);
         }
     }

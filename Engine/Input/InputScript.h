@@ -37,7 +37,8 @@ public:
 
     /// Reads a script; on a problem answers nothing and sets `error` to "file:line: message" (bad JSON)
     /// or "file: /steps/2/move: message".
-    static std::optional<InputScript> Parse(std::string_view text, const std::string& file, std::string& error);
+    static std::optional<InputScript> Parse(std::string_view text, const std::string& file,
+                                            std::string& error);
     static std::optional<InputScript> Load(const std::string& file, std::string& error);
 
     /// The actions held at a time (seconds); a step counts from a microsecond before its time, so that a

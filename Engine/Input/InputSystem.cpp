@@ -12,7 +12,10 @@ namespace hh
 InputSystem::InputSystem() = default;
 InputSystem::~InputSystem() = default;
 
-InputSystem* InputSystem::Of(const Scene& scene) { return scene.FindSystem<InputSystem>(); }
+InputSystem* InputSystem::Of(const Scene& scene)
+{
+    return scene.FindSystem<InputSystem>();
+}
 
 InputSource& InputSystem::AddSource(std::unique_ptr<InputSource> source)
 {
@@ -27,8 +30,9 @@ SdlInputSource& InputSystem::AddDevices()
 
 void InputSystem::Attach(PlayerInput& player)
 {
-    const auto present = std::find_if(_players.begin(), _players.end(),
-                                      [&player](const Ref<PlayerInput>& entry) { return entry.Get() == &player; });
+    const auto present =
+        std::find_if(_players.begin(), _players.end(),
+                     [&player](const Ref<PlayerInput>& entry) { return entry.Get() == &player; });
     if (present == _players.end())
     {
         _players.emplace_back(&player);

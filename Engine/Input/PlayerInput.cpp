@@ -68,17 +68,19 @@ void PlayerInput::Deliver(const ActionState& actions, InputDevice lastUsedDevice
         DeliverTo(*receiver, actions, &previous);
     }
     // A receiver that was switched off forgets what it was told, so it hears every value when it is back.
-    std::erase_if(_delivered, [](const Delivered& entry) {
-        const Component* component = entry.component.Get();
-        return component == nullptr || !component->IsActiveAndEnabled();
-    });
+    std::erase_if(_delivered,
+                  [](const Delivered& entry)
+                  {
+                      const Component* component = entry.component.Get();
+                      return component == nullptr || !component->IsActiveAndEnabled();
+                  });
 }
 
-void PlayerInput::DeliverTo(IInputReceiver& receiver, const ActionState& actions, const ActionState* previous) const
+void PlayerInput::DeliverTo(IInputReceiver& receiver, const ActionState& actions,
+                            const ActionState* previous) const
 {
-    const auto changed = [previous, &actions](auto member) {
-        return previous == nullptr || !(previous->*member == actions.*member);
-    };
+    const auto changed = [previous, &actions](auto member)
+    { return previous == nullptr || !(previous->*member == actions.*member); };
     if (changed(&ActionState::move))
     {
         receiver.OnMove(actions.move);
@@ -119,8 +121,9 @@ void PlayerInput::DeliverTo(IInputReceiver& receiver, const ActionState& actions
 
 PlayerInput::Delivered* PlayerInput::Find(const Component& component)
 {
-    const auto found = std::find_if(_delivered.begin(), _delivered.end(),
-                                    [&component](const Delivered& entry) { return entry.component.Get() == &component; });
+    const auto found =
+        std::find_if(_delivered.begin(), _delivered.end(),
+                     [&component](const Delivered& entry) { return entry.component.Get() == &component; });
     return found != _delivered.end() ? &*found : nullptr;
 }
 

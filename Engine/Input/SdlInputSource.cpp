@@ -4,7 +4,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -112,8 +111,9 @@ struct SdlInputSource::State
 
     TrackedTouch* FindTouch(long long fingerId)
     {
-        const auto found = std::find_if(touches.begin(), touches.end(),
-                                        [fingerId](const TrackedTouch& touch) { return touch.fingerId == fingerId; });
+        const auto found =
+            std::find_if(touches.begin(), touches.end(),
+                         [fingerId](const TrackedTouch& touch) { return touch.fingerId == fingerId; });
         return found != touches.end() ? &*found : nullptr;
     }
 
@@ -211,7 +211,8 @@ void SdlInputSource::Poll(Scene& scene, ActionState& actions, std::vector<Touch>
         return;
     }
     _state->mouseDelta = Vec2::Zero();
-    std::erase_if(_state->touches, [](const State::TrackedTouch& touch) { return touch.ended || touch.cancelled; });
+    std::erase_if(_state->touches,
+                  [](const State::TrackedTouch& touch) { return touch.ended || touch.cancelled; });
     for (State::TrackedTouch& touch : _state->touches)
     {
         touch.positionAtFrameStart = touch.position;
@@ -250,7 +251,8 @@ void SdlInputSource::Handle(const SDL_Event& event, Scene& scene)
         if (_state->rightMouseDown || SDL_GetRelativeMouseMode() == SDL_TRUE)
         {
             // Screen y grows downwards; Look's pitch grows upwards.
-            _state->mouseDelta += Vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel));
+            _state->mouseDelta +=
+                Vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel));
             _lastUsed = InputDevice::KeyboardMouse;
         }
         if ((event.motion.state & SDL_BUTTON_LMASK) != 0)
@@ -272,7 +274,8 @@ void SdlInputSource::Handle(const SDL_Event& event, Scene& scene)
         else if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
         {
             const Vec2 size = WindowSize(event.button.windowID);
-            const Vec2 position(static_cast<float>(event.button.x), size.y - static_cast<float>(event.button.y));
+            const Vec2 position(static_cast<float>(event.button.x),
+                                size.y - static_cast<float>(event.button.y));
             down ? _state->TouchDown(MouseFingerId, position) : _state->TouchUp(MouseFingerId, position);
         }
         break;
@@ -333,7 +336,8 @@ ActionState SdlInputSource::Actions(float deltaTime) const
 {
     const State& state = *_state;
     ActionState actions;
-    const auto either = [&state](SDL_Scancode a, SDL_Scancode b) { return state.IsDown(a) || state.IsDown(b); };
+    const auto either = [&state](SDL_Scancode a, SDL_Scancode b)
+    { return state.IsDown(a) || state.IsDown(b); };
     const Vec2 keys(static_cast<float>(either(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) -
                         static_cast<float>(either(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)),
                     static_cast<float>(either(SDL_SCANCODE_W, SDL_SCANCODE_UP)) -
@@ -351,7 +355,8 @@ ActionState SdlInputSource::Actions(float deltaTime) const
     for (const auto& [id, pad] : state.pads)
     {
         Vec2 move = Stick(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
-        const auto button = [pad](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+        const auto button = [pad](SDL_GameControllerButton b)
+        { return SDL_GameControllerGetButton(pad, b) != 0; };
         const Vec2 dpad(static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) -
                             static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)),
                         static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_UP)) -
@@ -364,7 +369,8 @@ ActionState SdlInputSource::Actions(float deltaTime) const
         {
             actions.move = move;
         }
-        actions.look += Stick(pad, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY) * (_gamepadLookSpeed * deltaTime);
+        actions.look += Stick(pad, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY) *
+                        (_gamepadLookSpeed * deltaTime);
         for (const PadBinding& binding : PadButtons)
         {
             if (button(binding.button))

@@ -1,8 +1,7 @@
 #include "Engine/Level/ComponentRegistry.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 
 namespace hh
 {

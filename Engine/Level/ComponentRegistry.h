@@ -44,8 +44,8 @@ public:
 
     /// A component type that level files can put on objects by `name`.
     template <class T>
-        requires std::derived_from<T, Component> && std::default_initializable<T>
-    TypeRegistration<T> Register(std::string name);
+    requires std::derived_from<T, Component> && std::default_initializable<T> TypeRegistration<T>
+    Register(std::string name);
 
     /// A type that only has fields: a plain settings object held by a component, or a base class whose
     /// fields its derived registrations take with `Base<T>()`.
@@ -53,11 +53,14 @@ public:
 
     /// An enumeration read from its enumerators' names.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void RegisterEnum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values);
 
     /// A name for an interface that reference fields hold (`Ref<IDamage>`), used in messages.
-    template <class I> void RegisterInterface(std::string name) { _interfaceNames[typeid(I)] = std::move(name); }
+    template <class I> void RegisterInterface(std::string name)
+    {
+        _interfaceNames[typeid(I)] = std::move(name);
+    }
 
     /// A component type by its name in level files, or nullptr.
     const RegisteredType* FindComponentType(std::string_view name) const;
@@ -87,21 +90,22 @@ private:
 namespace hh
 {
 
-template <class T>
-template <class B>
-    requires std::derived_from<T, B>
-TypeRegistration<T>& TypeRegistration<T>::Base()
+template <class T> template <class B>
+requires std::derived_from<T, B> TypeRegistration<T>
+&TypeRegistration<T>::Base()
 {
     const RegisteredType* base = _registry->FindType(typeid(B));
     if (base == nullptr)
     {
-        Log::Error("ComponentRegistry: ", _type->Name(), " takes the fields of a base that is not registered yet");
+        Log::Error("ComponentRegistry: ", _type->Name(),
+                   " takes the fields of a base that is not registered yet");
         return *this;
     }
     for (const RegisteredType::Field& field : base->Fields())
     {
         _type->SetField({field.name, [decode = field.decode](const FieldValue& value, void* instance) {
-                             return decode(value, static_cast<void*>(static_cast<B*>(static_cast<T*>(instance))));
+                             return decode(value,
+                                           static_cast<void*>(static_cast<B*>(static_cast<T*>(instance))));
                          }});
     }
     for (const std::string& operation : base->_operations)
@@ -112,8 +116,8 @@ TypeRegistration<T>& TypeRegistration<T>::Base()
 }
 
 template <class T>
-    requires std::derived_from<T, Component> && std::default_initializable<T>
-TypeRegistration<T> ComponentRegistry::Register(std::string name)
+requires std::derived_from<T, Component> && std::default_initializable<T> TypeRegistration<T>
+ComponentRegistry::Register(std::string name)
 {
     RegisteredType& type = Add(std::move(name), typeid(T), true);
     TypeRegistration<T>::MakeCreatable(type);
@@ -126,8 +130,9 @@ template <class T> TypeRegistration<T> ComponentRegistry::RegisterFields(std::st
 }
 
 template <class E>
-    requires std::is_enum_v<E>
-void ComponentRegistry::RegisterEnum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values)
+requires std::is_enum_v<E>
+void ComponentRegistry::RegisterEnum(std::string name,
+                                     std::initializer_list<std::pair<std::string_view, E>> values)
 {
     EnumType& type = _enums[typeid(E)];
     type.name = std::move(name);

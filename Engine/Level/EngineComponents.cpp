@@ -32,7 +32,8 @@ bool CheckMesh(const FieldValue& value, const MeshData& mesh)
 {
     if (mesh.indices.size() % 3 != 0)
     {
-        return value.Fail("a mesh needs three indices per triangle, it has " + std::to_string(mesh.indices.size()));
+        return value.Fail("a mesh needs three indices per triangle, it has " +
+                          std::to_string(mesh.indices.size()));
     }
     for (size_t index = 0; index < mesh.indices.size(); ++index)
     {
@@ -57,31 +58,35 @@ void RegisterPhysics(ComponentRegistry& registry)
         .Base<Collider>()
         .Field("center", &SphereCollider::SetCenter)
         .Field("radius", &SphereCollider::SetRadius);
-    registry.RegisterEnum<CapsuleCollider::Direction>(
-        "CapsuleDirection", {{"X", CapsuleCollider::Direction::X},
-                             {"Y", CapsuleCollider::Direction::Y},
-                             {"Z", CapsuleCollider::Direction::Z}});
+    registry.RegisterEnum<CapsuleCollider::Direction>("CapsuleDirection",
+                                                      {{"X", CapsuleCollider::Direction::X},
+                                                       {"Y", CapsuleCollider::Direction::Y},
+                                                       {"Z", CapsuleCollider::Direction::Z}});
     registry.Register<CapsuleCollider>("CapsuleCollider")
         .Base<Collider>()
         .Field("center", &CapsuleCollider::SetCenter)
         .Field("radius", &CapsuleCollider::SetRadius)
         .Field("height", &CapsuleCollider::SetHeight)
         .Field("direction", &CapsuleCollider::SetDirection);
-    registry.RegisterFields<MeshData>("Mesh").Field("vertices", &MeshData::vertices).Field("indices", &MeshData::indices);
+    registry.RegisterFields<MeshData>("Mesh")
+        .Field("vertices", &MeshData::vertices)
+        .Field("indices", &MeshData::indices);
     registry.Register<MeshCollider>("MeshCollider")
         .Base<Collider>()
-        .CustomField("mesh", [](const FieldValue& value, MeshCollider& collider) {
-            MeshData mesh;
-            if (!DecodeField(value, mesh) || !CheckMesh(value, mesh))
-            {
-                return false;
-            }
-            if (value.IsBuilding())
-            {
-                collider.SetMesh(std::move(mesh.vertices), std::move(mesh.indices));
-            }
-            return true;
-        });
+        .CustomField("mesh",
+                     [](const FieldValue& value, MeshCollider& collider)
+                     {
+                         MeshData mesh;
+                         if (!DecodeField(value, mesh) || !CheckMesh(value, mesh))
+                         {
+                             return false;
+                         }
+                         if (value.IsBuilding())
+                         {
+                             collider.SetMesh(std::move(mesh.vertices), std::move(mesh.indices));
+                         }
+                         return true;
+                     });
     registry.Register<RigidBody>("RigidBody")
         .Field("mass", &RigidBody::SetMass)
         .Field("isKinematic", &RigidBody::SetKinematic)
@@ -91,7 +96,8 @@ void RegisterPhysics(ComponentRegistry& registry)
         .Field("freezeRotation", &RigidBody::SetFreezeRotation)
         .Field("drag", &RigidBody::SetDrag);
     registry.Register<Joint>("Joint")
-        .Field<Ref<RigidBody>>("connectedBody", [](Joint& joint, Ref<RigidBody> body) { joint.SetConnectedBody(body.Get()); })
+        .Field<Ref<RigidBody>>("connectedBody",
+                               [](Joint& joint, Ref<RigidBody> body) { joint.SetConnectedBody(body.Get()); })
         .Field("anchor", &Joint::SetAnchor)
         .Field("axis", &Joint::SetAxis)
         .Field("swingLimit", &Joint::SetSwingLimit)
@@ -117,13 +123,15 @@ bool ReadAnimationAsset(const FieldValue& value, AnimationController& controller
         return false;
     }
     const std::filesystem::path path = std::filesystem::path(value.File()).parent_path() / name;
-    const AnimationAssetLoadResult loaded = AnimationAssetLoader::LoadShared(path.lexically_normal().string());
+    const AnimationAssetLoadResult loaded =
+        AnimationAssetLoader::LoadShared(path.lexically_normal().string());
     if (!loaded.IsOk())
     {
-        const std::string first = loaded.errors.empty() ? "it could not be read" : loaded.errors.front().ToString();
+        const std::string first =
+            loaded.errors.empty() ? "it could not be read" : loaded.errors.front().ToString();
         const size_t more = loaded.errors.size() > 1 ? loaded.errors.size() - 1 : 0;
-        return value.Fail("cannot use the animation asset " + path.lexically_normal().string() + ": " + first +
-                          (more > 0 ? " (and " + std::to_string(more) + " more problems)" : ""));
+        return value.Fail("cannot use the animation asset " + path.lexically_normal().string() + ": " +
+                          first + (more > 0 ? " (and " + std::to_string(more) + " more problems)" : ""));
     }
     if (value.IsBuilding())
     {

@@ -30,16 +30,34 @@ template <class V> struct FieldCodec;
 
 namespace detail
 {
-template <class V> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class V> struct IsVector : std::false_type {};
-template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type { using Element = E; };
-template <class V> struct IsUniquePtr : std::false_type {};
-template <class S, class D> struct IsUniquePtr<std::unique_ptr<S, D>> : std::true_type { using Pointee = S; };
+template <class V> struct IsRef : std::false_type
+{
+};
+template <class T> struct IsRef<Ref<T>> : std::true_type
+{
+    using Target = T;
+};
+template <class V> struct IsVector : std::false_type
+{
+};
+template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type
+{
+    using Element = E;
+};
+template <class V> struct IsUniquePtr : std::false_type
+{
+};
+template <class S, class D> struct IsUniquePtr<std::unique_ptr<S, D>> : std::true_type
+{
+    using Pointee = S;
+};
 
 template <class V>
-concept HasFieldCodec = requires(const FieldValue& value, V& out) {
-    { FieldCodec<V>::Decode(value, out) } -> std::convertible_to<bool>;
+concept HasFieldCodec = requires(const FieldValue& value, V& out)
+{
+    {
+        FieldCodec<V>::Decode(value, out)
+        } -> std::convertible_to<bool>;
 };
 
 template <class V> constexpr long long IntegerMinimum()

@@ -21,9 +21,15 @@ namespace
 
 using Json = nlohmann::json;
 
-const Json& AsJson(const void* json) { return *static_cast<const Json*>(json); }
+const Json& AsJson(const void* json)
+{
+    return *static_cast<const Json*>(json);
+}
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 std::string JoinQuoted(const std::vector<std::string>& names)
 {
@@ -35,7 +41,10 @@ std::string JoinQuoted(const std::vector<std::string>& names)
     return text;
 }
 
-bool FitsInFloat(double value) { return std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max()); }
+bool FitsInFloat(double value)
+{
+    return std::abs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 /// The component types a planned object carries.
 std::vector<const RegisteredType*> TypesOn(const PlannedObject& object)
@@ -55,12 +64,30 @@ FieldValue::FieldValue(const void* json, std::string path, LoadSession& session)
 {
 }
 
-bool FieldValue::IsBuilding() const { return _session->IsBuilding(); }
-const std::string& FieldValue::File() const { return _session->Plan().file; }
-bool FieldValue::IsNull() const { return AsJson(_json).is_null(); }
-bool FieldValue::IsArray() const { return AsJson(_json).is_array(); }
-bool FieldValue::IsObject() const { return AsJson(_json).is_object(); }
-std::string FieldValue::KindName() const { return JsonKindName(AsJson(_json)); }
+bool FieldValue::IsBuilding() const
+{
+    return _session->IsBuilding();
+}
+const std::string& FieldValue::File() const
+{
+    return _session->Plan().file;
+}
+bool FieldValue::IsNull() const
+{
+    return AsJson(_json).is_null();
+}
+bool FieldValue::IsArray() const
+{
+    return AsJson(_json).is_array();
+}
+bool FieldValue::IsObject() const
+{
+    return AsJson(_json).is_object();
+}
+std::string FieldValue::KindName() const
+{
+    return JsonKindName(AsJson(_json));
+}
 
 bool FieldValue::Fail(std::string sentence) const
 {
@@ -110,8 +137,9 @@ bool FieldValue::ReadInteger(long long& out, long long minimum, long long maximu
         }
         out = static_cast<long long>(number);
     }
-    else if (json.is_number_unsigned() && json.get<unsigned long long>() >
-                                              static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+    else if (json.is_number_unsigned() &&
+             json.get<unsigned long long>() >
+                 static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
     {
         return Fail("the number " + json.dump() + " is too large");
     }
@@ -141,7 +169,8 @@ bool FieldValue::ReadString(std::string& out) const
 bool FieldValue::ReadNumbers(float* out, size_t count, std::string_view what) const
 {
     const Json& json = AsJson(_json);
-    const std::string expected = "expected a list of " + std::to_string(count) + " numbers (" + std::string(what) + ")";
+    const std::string expected =
+        "expected a list of " + std::to_string(count) + " numbers (" + std::string(what) + ")";
     if (!json.is_array())
     {
         return Fail(expected + ", got " + KindName());
@@ -288,10 +317,12 @@ bool FieldValue::ReadCurve(Curve& out) const
             const size_t count = key.Size();
             if (count != 2 && count != 4)
             {
-                return key.Fail("a key as a list holds 2 or 4 numbers (time, value, inTangent, outTangent), got " +
-                                std::to_string(count));
+                return key.Fail(
+                    "a key as a list holds 2 or 4 numbers (time, value, inTangent, outTangent), got " +
+                    std::to_string(count));
             }
-            if (!key.ReadNumbers(numbers, count, count == 2 ? "time, value" : "time, value, inTangent, outTangent"))
+            if (!key.ReadNumbers(numbers, count,
+                                 count == 2 ? "time, value" : "time, value, inTangent, outTangent"))
             {
                 return false;
             }
@@ -323,7 +354,8 @@ bool FieldValue::ReadCurve(Curve& out) const
         }
         else
         {
-            return key.Fail("expected a curve key ({\"time\": t, \"value\": v} or [t, v]), got " + key.KindName());
+            return key.Fail("expected a curve key ({\"time\": t, \"value\": v} or [t, v]), got " +
+                            key.KindName());
         }
         keys.push_back(keyframe);
     }
@@ -335,7 +367,8 @@ bool FieldValue::ReadEvent(LevelEvent& out) const
 {
     if (!IsArray())
     {
-        return Fail("expected a list of listeners ({\"object\": path, \"operation\": name}), got " + KindName());
+        return Fail("expected a list of listeners ({\"object\": path, \"operation\": name}), got " +
+                    KindName());
     }
     LevelEvent event;
     for (size_t index = 0; index < Size(); ++index)
@@ -454,8 +487,9 @@ bool FieldValue::ReadObject(GameObject*& out) const
     const int index = _session->Plan().IndexOf(path);
     if (index < 0)
     {
-        return _session->Plan().IsFailed(path) ? false
-                                               : Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
+        return _session->Plan().IsFailed(path)
+                   ? false
+                   : Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
     }
     out = _session->Built(index);
     return true;
@@ -477,8 +511,9 @@ bool FieldValue::ReadComponent(ComponentTest test, std::type_index wanted, Compo
     const int index = _session->Plan().IndexOf(path);
     if (index < 0)
     {
-        return _session->Plan().IsFailed(path) ? false
-                                               : Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
+        return _session->Plan().IsFailed(path)
+                   ? false
+                   : Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
     }
     const RegisteredType* named = nullptr;
     if (!typeName.empty())
@@ -528,8 +563,8 @@ bool FieldValue::ReadComponent(ComponentTest test, std::type_index wanted, Compo
     {
         return false;
     }
-    return Fail("object " + Quoted(path) + " has no " + (named != nullptr ? typeName + " " : "") + "component" +
-                (named != nullptr ? "" : " that is a " + wantedName));
+    return Fail("object " + Quoted(path) + " has no " + (named != nullptr ? typeName + " " : "") +
+                "component" + (named != nullptr ? "" : " that is a " + wantedName));
 }
 
 bool FieldValue::ReadEnum(std::type_index type, long long& out) const
@@ -588,7 +623,8 @@ bool FieldValue::ReadStruct(std::type_index staticType, void* asStatic, std::typ
         const RegisteredType::Field* field = type->FindField(key);
         if (field == nullptr)
         {
-            ok = member.Fail(type->Name() + " has no field " + Quoted(key) + DidYouMean(key, fieldNames)) && ok;
+            ok = member.Fail(type->Name() + " has no field " + Quoted(key) + DidYouMean(key, fieldNames)) &&
+                 ok;
             continue;
         }
         ok = field->decode(member, instance) && ok;

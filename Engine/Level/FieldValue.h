@@ -82,7 +82,8 @@ public:
     bool ReadEnum(std::type_index type, long long& out) const;
     /// A JSON object whose keys are the fields of a registered type, decoded into one object seen as its
     /// dynamic type (looked up first) or as its static type.
-    bool ReadStruct(std::type_index staticType, void* asStatic, std::type_index dynamicType, void* asDynamic) const;
+    bool ReadStruct(std::type_index staticType, void* asStatic, std::type_index dynamicType,
+                    void* asDynamic) const;
 
 private:
     const void* _json;

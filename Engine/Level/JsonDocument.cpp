@@ -96,7 +96,8 @@ int LineOfByte(std::string_view text, size_t byte)
 {
     // The parser counts bytes from 1 and points at the last character it read.
     const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
 } // namespace
@@ -108,18 +109,21 @@ JsonDocument JsonDocument::Parse(std::string_view text)
     try
     {
         auto root = std::make_shared<Json>(Json::parse(
-            text, [&finder](int, Json::parse_event_t event, Json& parsed) { return finder.OnEvent(event, parsed); },
+            text,
+            [&finder](int, Json::parse_event_t event, Json& parsed) { return finder.OnEvent(event, parsed); },
             true, true));
         document.root = std::move(root);
     }
     catch (const Json::parse_error& error)
     {
-        document.error = JsonParseError{"", LineOfByte(text, error.byte), "bad JSON: " + Explanation(error.what())};
+        document.error =
+            JsonParseError{"", LineOfByte(text, error.byte), "bad JSON: " + Explanation(error.what())};
         return document;
     }
     if (finder.DuplicatePath())
     {
-        document.error = JsonParseError{*finder.DuplicatePath(), 0, "this key appears twice in the same object"};
+        document.error =
+            JsonParseError{*finder.DuplicatePath(), 0, "this key appears twice in the same object"};
         document.root.reset();
     }
     return document;

@@ -3,9 +3,8 @@
 // Internal to the level loader: JSON text to a document, with the errors a
 // person editing the file needs (the line of a syntax error, a key given twice).
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

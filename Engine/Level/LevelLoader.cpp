@@ -20,7 +20,10 @@ namespace
 
 using Json = nlohmann::json;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 /// Everything one call of the loader reads: the main file, the template files it pulls in, and the errors.
 class LoadJob
@@ -44,13 +47,14 @@ public:
         JsonDocument document = JsonDocument::Parse(content);
         if (document.error)
         {
-            _errors.push_back(LoadError{file, document.error->path, document.error->line, document.error->message});
+            _errors.push_back(
+                LoadError{file, document.error->path, document.error->line, document.error->message});
             return nullptr;
         }
         if (!document.root->is_object())
         {
-            _errors.push_back(LoadError{file, "", 0, "the file must hold one JSON object, it holds " +
-                                                         JsonKindName(*document.root)});
+            _errors.push_back(LoadError{
+                file, "", 0, "the file must hold one JSON object, it holds " + JsonKindName(*document.root)});
             return nullptr;
         }
         return document.root;
@@ -66,7 +70,8 @@ public:
         const Json& nameValue = root->at("template");
         if (!nameValue.is_string() || nameValue.get<std::string>().empty())
         {
-            _errors.push_back(LoadError{file, "/template", 0, "the template's name must be a non-empty string"});
+            _errors.push_back(
+                LoadError{file, "/template", 0, "the template's name must be a non-empty string"});
             return;
         }
         ReadIncludes(file, *root);
@@ -79,8 +84,9 @@ public:
         const auto [existing, added] = _templateFiles.emplace(plan->name, file);
         if (!added)
         {
-            _errors.push_back(LoadError{file, "/template", 0, "the template " + Quoted(plan->name) +
-                                                                  " is also defined in " + existing->second});
+            _errors.push_back(
+                LoadError{file, "/template", 0,
+                          "the template " + Quoted(plan->name) + " is also defined in " + existing->second});
             return;
         }
         _templates.push_back(std::move(plan));
@@ -137,8 +143,9 @@ private:
                 {
                     list += (list.empty() ? "" : ", ") + std::string(key);
                 }
-                _errors.push_back(LoadError{file, JsonPointerSegment(item.key()), 0,
-                                            "unknown key " + Quoted(item.key()) + " (a file has " + list + ")"});
+                _errors.push_back(
+                    LoadError{file, JsonPointerSegment(item.key()), 0,
+                              "unknown key " + Quoted(item.key()) + " (a file has " + list + ")"});
                 ok = false;
             }
         }
@@ -167,7 +174,8 @@ private:
                 _errors.push_back(LoadError{file, pointer, 0, "expected the file name of a template"});
                 continue;
             }
-            IncludeTemplate((directory / entry.get<std::string>()).lexically_normal().string(), file, pointer);
+            IncludeTemplate((directory / entry.get<std::string>()).lexically_normal().string(), file,
+                            pointer);
         }
     }
 
@@ -177,8 +185,8 @@ private:
         const std::string key = std::filesystem::weakly_canonical(included, ignored).string();
         if (std::find(_stack.begin(), _stack.end(), key) != _stack.end())
         {
-            _errors.push_back(LoadError{file, pointer, 0, "template files list each other: " + included +
-                                                              " is already being read"});
+            _errors.push_back(LoadError{
+                file, pointer, 0, "template files list each other: " + included + " is already being read"});
             return;
         }
         if (!_included.insert(key).second)
@@ -198,7 +206,8 @@ private:
         }
         if (!root->contains("template"))
         {
-            _errors.push_back(LoadError{file, pointer, 0, included + " is not a template file (it has no \"template\")"});
+            _errors.push_back(
+                LoadError{file, pointer, 0, included + " is not a template file (it has no \"template\")"});
             return;
         }
         _stack.push_back(key);
@@ -219,8 +228,8 @@ private:
             return false;
         }
         const size_t errorsBefore = _errors.size();
-        PlanReader reader(_registry, _scene.Layers(), [this](std::string_view name) { return Lookup(name); },
-                          _errors);
+        PlanReader reader(
+            _registry, _scene.Layers(), [this](std::string_view name) { return Lookup(name); }, _errors);
         reader.Read(*objects, plan);
         return _errors.size() == errorsBefore;
     }
@@ -229,7 +238,8 @@ private:
     {
         if (plan.objects.empty())
         {
-            _errors.push_back(LoadError{plan.file, "/objects", 0, "a template needs at least its root object"});
+            _errors.push_back(
+                LoadError{plan.file, "/objects", 0, "a template needs at least its root object"});
             return false;
         }
         for (size_t index = 1; index < plan.objects.size(); ++index)
@@ -237,8 +247,9 @@ private:
             const PlannedObject& object = plan.objects[index];
             if (object.parent < 0)
             {
-                _errors.push_back(LoadError{plan.file, object.jsonPath, 0,
-                                            "a template has one root, its first object; this one needs a \"parent\""});
+                _errors.push_back(
+                    LoadError{plan.file, object.jsonPath, 0,
+                              "a template has one root, its first object; this one needs a \"parent\""});
                 return false;
             }
         }
@@ -269,7 +280,10 @@ private:
 
 } // namespace
 
-LoadResult LevelLoader::LoadLevel(const std::string& file) { return Run(Goal::Level, file, nullptr); }
+LoadResult LevelLoader::LoadLevel(const std::string& file)
+{
+    return Run(Goal::Level, file, nullptr);
+}
 
 LoadResult LevelLoader::LoadLevelText(std::string_view text, const std::string& file)
 {
@@ -277,9 +291,15 @@ LoadResult LevelLoader::LoadLevelText(std::string_view text, const std::string& 
     return Run(Goal::Level, file, &content);
 }
 
-LoadResult LevelLoader::LoadTemplate(const std::string& file) { return Run(Goal::Template, file, nullptr); }
+LoadResult LevelLoader::LoadTemplate(const std::string& file)
+{
+    return Run(Goal::Template, file, nullptr);
+}
 
-LoadResult LevelLoader::Check(const std::string& file) { return Run(Goal::Check, file, nullptr); }
+LoadResult LevelLoader::Check(const std::string& file)
+{
+    return Run(Goal::Check, file, nullptr);
+}
 
 LoadResult LevelLoader::CheckText(std::string_view text, const std::string& file)
 {
@@ -305,7 +325,8 @@ LoadResult LevelLoader::Run(Goal goal, const std::string& file, const std::strin
     }
     else if (goal == Goal::Template && !isTemplate)
     {
-        job.Errors().push_back(LoadError{file, "", 0, "this is a level file, not a template (it has no \"template\")"});
+        job.Errors().push_back(
+            LoadError{file, "", 0, "this is a level file, not a template (it has no \"template\")"});
     }
     else if (isTemplate)
     {
@@ -324,9 +345,9 @@ LoadResult LevelLoader::Run(Goal goal, const std::string& file, const std::strin
     const ComponentRegistry* registry = &_registry;
     for (const auto& plan : job.Templates())
     {
-        _scene.RegisterTemplate(plan->name, [plan, registry](Scene& scene) -> GameObject& {
-            return *PlanBuilder(scene, *registry).Build(plan->body).front();
-        });
+        _scene.RegisterTemplate(plan->name,
+                                [plan, registry](Scene& scene) -> GameObject&
+                                { return *PlanBuilder(scene, *registry).Build(plan->body).front(); });
         result.templates.push_back(plan->name);
     }
     if (goal != Goal::Level)

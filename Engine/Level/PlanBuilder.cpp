@@ -16,7 +16,8 @@ std::vector<GameObject*> PlanBuilder::Build(const ObjectPlan& plan)
     FillComponents(plan, built);
     for (size_t index = 0; index < plan.objects.size(); ++index)
     {
-        if (!plan.objects[index].active && !plan.objects[index].IsBuiltByTemplate() && built[index] != nullptr)
+        if (!plan.objects[index].active && !plan.objects[index].IsBuiltByTemplate() &&
+            built[index] != nullptr)
         {
             built[index]->SetActive(false);
         }
@@ -49,7 +50,8 @@ std::vector<GameObject*> PlanBuilder::CreateObjects(const ObjectPlan& plan)
             // exists so that the rest of the level is whole.
             if (!planned.templateName.empty())
             {
-                Log::Error(plan.file, ": template \"", planned.templateName, "\" is gone; built an empty object");
+                Log::Error(plan.file, ": template \"", planned.templateName,
+                           "\" is gone; built an empty object");
             }
             object = &_scene.CreateObject(planned.name, parent);
             object->SetTag(planned.tag);

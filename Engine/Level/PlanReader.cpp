@@ -18,10 +18,13 @@ namespace
 
 using Json = nlohmann::json;
 
-constexpr std::array<std::string_view, 9> ObjectKeys = {"name",     "tag",      "layer",      "active",  "parent",
-                                                        "position", "rotation", "components", "template"};
+constexpr std::array<std::string_view, 9> ObjectKeys = {
+    "name", "tag", "layer", "active", "parent", "position", "rotation", "components", "template"};
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 std::vector<std::string> LayerNameList(const LayerNames& layers)
 {
@@ -97,7 +100,8 @@ void PlanReader::ReadObject(const Json& object, const std::string& jsonPath, Obj
     std::vector<PlannedObject> brought;
     if (object.contains("template"))
     {
-        if (!ReadInstance(object.at("template").get<std::string>(), jsonPath, planned, brought, plan, session))
+        if (!ReadInstance(object.at("template").get<std::string>(), jsonPath, planned, brought, plan,
+                          session))
         {
             plan.failedPaths.insert(planned.path);
             return;
@@ -199,7 +203,8 @@ bool PlanReader::ReadHeader(const Json& object, const std::string& jsonPath, Pla
         planned.layer = index.value_or(0);
         if (!index)
         {
-            layer->Fail("unknown layer " + Quoted(layerName) + DidYouMean(layerName, LayerNameList(session.Layers())));
+            layer->Fail("unknown layer " + Quoted(layerName) +
+                        DidYouMean(layerName, LayerNameList(session.Layers())));
         }
     }
     if (const std::optional<FieldValue> active = value.Member("active"))
@@ -278,15 +283,16 @@ const RegisteredType* PlanReader::ReadComponentType(const FieldValue& component)
     return type;
 }
 
-bool PlanReader::ReadInstance(const std::string& templateName, const std::string& jsonPath, PlannedObject& planned,
-                              std::vector<PlannedObject>& brought, ObjectPlan& plan, LoadSession& session)
+bool PlanReader::ReadInstance(const std::string& templateName, const std::string& jsonPath,
+                              PlannedObject& planned, std::vector<PlannedObject>& brought, ObjectPlan& plan,
+                              LoadSession& session)
 {
     planned.templateName = templateName;
     const TemplateInfo info = _templates(templateName);
     if (!info.known)
     {
-        session.AddError(jsonPath + "/template",
-                         "no template " + Quoted(templateName) + " is known; list its file under \"templates\"");
+        session.AddError(jsonPath + "/template", "no template " + Quoted(templateName) +
+                                                     " is known; list its file under \"templates\"");
         return false;
     }
     if (info.plan == nullptr)
@@ -318,8 +324,8 @@ bool PlanReader::AddToPlan(PlannedObject planned, ObjectPlan& plan, LoadSession&
     if (!added)
     {
         const std::string& other = plan.objects[static_cast<size_t>(existing->second)].jsonPath;
-        session.AddError(planned.jsonPath + "/name", "another object has the same path " + Quoted(planned.path) +
-                                                         " (at " + other + ")");
+        session.AddError(planned.jsonPath + "/name",
+                         "another object has the same path " + Quoted(planned.path) + " (at " + other + ")");
         return false;
     }
     plan.objects.push_back(std::move(planned));

@@ -6,10 +6,9 @@
 #include "Engine/Level/LevelPlan.h"
 #include "Engine/Level/LoadResult.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -10,7 +10,8 @@ namespace hh
 
 const RegisteredType::Field* RegisteredType::FindField(std::string_view name) const
 {
-    const auto found = std::find_if(_fields.begin(), _fields.end(), [name](const Field& f) { return f.name == name; });
+    const auto found =
+        std::find_if(_fields.begin(), _fields.end(), [name](const Field& f) { return f.name == name; });
     return found != _fields.end() ? &*found : nullptr;
 }
 
@@ -29,7 +30,10 @@ const Component& RegisteredType::Prototype() const
     return *_prototype;
 }
 
-bool RegisteredType::IsTypeOf(const Component& component) const { return std::type_index(typeid(component)) == _type; }
+bool RegisteredType::IsTypeOf(const Component& component) const
+{
+    return std::type_index(typeid(component)) == _type;
+}
 
 void RegisteredType::SetField(Field field)
 {

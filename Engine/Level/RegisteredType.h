@@ -54,7 +54,8 @@ public:
     Instance Create(GameObject& object) const { return _create(object); }
     /// A component of this type that belongs to no object and never runs: checking a file fills one.
     std::unique_ptr<Component> CreateDetached(void*& typed) const { return _createDetached(typed); }
-    /// One never-running component of this type, made on first use, for telling what it can be referred to as.
+    /// One never-running component of this type, made on first use, for telling what it can be referred to
+    /// as.
     const Component& Prototype() const;
     /// The component is of exactly this type.
     bool IsTypeOf(const Component& component) const;

@@ -19,35 +19,36 @@ class ComponentRegistry;
 template <class T> class TypeRegistration
 {
 public:
-    TypeRegistration(ComponentRegistry& registry, RegisteredType& type) : _registry(&registry), _type(&type) {}
-
-    /// A data member (of T or of a base of T), decoded in place: level data overrides what the constructor set.
-    template <class V, class Owner>
-        requires std::derived_from<T, Owner> && (!std::is_function_v<V>)
-    TypeRegistration& Field(std::string name, V Owner::*member)
+    TypeRegistration(ComponentRegistry& registry, RegisteredType& type) : _registry(&registry), _type(&type)
     {
-        _type->SetField({std::move(name), [member](const FieldValue& value, void* instance) {
-                             return DecodeField(value, static_cast<T*>(instance)->*member);
-                         }});
+    }
+
+    /// A data member (of T or of a base of T), decoded in place: level data overrides what the constructor
+    /// set.
+    template <class V, class Owner>
+    requires std::derived_from<T, Owner> &&
+        (!std::is_function_v<V>)TypeRegistration& Field(std::string name, V Owner::*member)
+    {
+        _type->SetField({std::move(name), [member](const FieldValue& value, void* instance)
+                         { return DecodeField(value, static_cast<T*>(instance)->*member); }});
         return *this;
     }
 
     /// A setter (of T or of a base of T), called with the decoded value when the level is built.
     template <class R, class Arg, class Owner>
-        requires std::derived_from<T, Owner>
-    TypeRegistration& Field(std::string name, R (Owner::*setter)(Arg))
+    requires std::derived_from<T, Owner> TypeRegistration& Field(std::string name, R (Owner::*setter)(Arg))
     {
-        return Field<std::remove_cvref_t<Arg>>(std::move(name), [setter](T& target, std::remove_cvref_t<Arg> decoded) {
-            (target.*setter)(std::move(decoded));
-        });
+        return Field<std::remove_cvref_t<Arg>>(std::move(name),
+                                               [setter](T& target, std::remove_cvref_t<Arg> decoded)
+                                               { (target.*setter)(std::move(decoded)); });
     }
 
     /// A field applied by a function `apply(T&, V)` when the level is built: `Field<float>("radius", fn)`.
     template <class V, class Apply>
-        requires std::invocable<Apply, T&, V>
-    TypeRegistration& Field(std::string name, Apply apply)
+    requires std::invocable<Apply, T&, V> TypeRegistration& Field(std::string name, Apply apply)
     {
-        _type->SetField({std::move(name), [apply](const FieldValue& value, void* instance) {
+        _type->SetField({std::move(name), [apply](const FieldValue& value, void* instance)
+                         {
                              V decoded{};
                              if (!DecodeField(value, decoded))
                              {
@@ -68,12 +69,11 @@ public:
     /// `FieldValue` readers, reports what is wrong with `value.Fail`, and changes `target` only while
     /// `value.IsBuilding()` (while a file is checked, target is a component that belongs to no object).
     template <class Read>
-        requires std::is_invocable_r_v<bool, Read, const FieldValue&, T&>
-    TypeRegistration& CustomField(std::string name, Read read)
+    requires std::is_invocable_r_v<bool, Read, const FieldValue&, T&> TypeRegistration&
+    CustomField(std::string name, Read read)
     {
-        _type->SetField({std::move(name), [read](const FieldValue& value, void* instance) {
-                             return read(value, *static_cast<T*>(instance));
-                         }});
+        _type->SetField({std::move(name), [read](const FieldValue& value, void* instance)
+                         { return read(value, *static_cast<T*>(instance)); }});
         return *this;
     }
 
@@ -87,17 +87,18 @@ public:
     /// Takes the fields and operations registered so far for the base class B (a component type or one
     /// registered with `RegisterFields`).
     template <class B>
-        requires std::derived_from<T, B>
-    TypeRegistration& Base();
+    requires std::derived_from<T, B> TypeRegistration& Base();
 
     /// Makes a component type creatable (used by `ComponentRegistry::Register`).
     static void MakeCreatable(RegisteredType& type)
     {
-        type._create = [](GameObject& object) {
+        type._create = [](GameObject& object)
+        {
             T& added = object.AddComponent<T>();
             return RegisteredType::Instance{&added, static_cast<void*>(&added)};
         };
-        type._createDetached = [](void*& typed) -> std::unique_ptr<Component> {
+        type._createDetached = [](void*& typed) -> std::unique_ptr<Component>
+        {
             auto detached = std::make_unique<T>();
             typed = static_cast<void*>(detached.get());
             return detached;

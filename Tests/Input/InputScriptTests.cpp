@@ -28,10 +28,11 @@ TEST(InputScript, HoldsEachStepUntilTheNextAndIsNeutralBeforeTheFirst)
         bool sprint;
     };
     const Expected table[] = {
-        {0.0, Vec2::Zero(), false, false},   {0.49, Vec2::Zero(), false, false}, {0.5, Vec2(0, 1), false, false},
-        {0.99, Vec2(0, 1), false, false},    {1.0, Vec2(0, 1), true, true},       {1.05, Vec2(0, 1), true, true},
-        {1.1, Vec2(0.5f, 0.5f), false, true}, {1.9, Vec2(0.5f, 0.5f), false, true}, {2.0, Vec2::Zero(), false, false},
-        {100.0, Vec2::Zero(), false, false},
+        {0.0, Vec2::Zero(), false, false},    {0.49, Vec2::Zero(), false, false},
+        {0.5, Vec2(0, 1), false, false},      {0.99, Vec2(0, 1), false, false},
+        {1.0, Vec2(0, 1), true, true},        {1.05, Vec2(0, 1), true, true},
+        {1.1, Vec2(0.5f, 0.5f), false, true}, {1.9, Vec2(0.5f, 0.5f), false, true},
+        {2.0, Vec2::Zero(), false, false},    {100.0, Vec2::Zero(), false, false},
     };
     for (const Expected& row : table)
     {
@@ -47,7 +48,8 @@ TEST(InputScript, HoldsEachStepUntilTheNextAndIsNeutralBeforeTheFirst)
 TEST(InputScript, AFrameClockAHairShortOfAStepStillReachesIt)
 {
     std::string error;
-    const auto script = InputScript::Parse(R"({"steps": [{"time": 1.0, "hold": ["Roll"]}]})", "roll.json", error);
+    const auto script =
+        InputScript::Parse(R"({"steps": [{"time": 1.0, "hold": ["Roll"]}]})", "roll.json", error);
     ASSERT_TRUE(script.has_value()) << error;
 
     // Sixty frames of a float 1/60 s add up to a little less than one second in some orders.
@@ -64,13 +66,19 @@ struct BadScript
 
 const BadScript BadScripts[] = {
     {"BadJsonNamesItsLine", "{\"steps\": [\n  {\"time\": 0}\n  {\"time\": 1}\n]}", "s.json:3: bad JSON"},
-    {"UnknownAction", R"({"steps": [{"time": 0, "hold": ["Jmp"]}]})", "s.json: /steps/0/hold/0: unknown action \"Jmp\""},
-    {"StickAsAButton", R"({"steps": [{"time": 0, "hold": ["Move"]}]})", "s.json: /steps/0/hold/0: Move is a stick"},
-    {"StepsOutOfOrder", R"({"steps": [{"time": 1}, {"time": 0.5}]})", "s.json: /steps/1/time: steps must be in time order"},
-    {"NegativeTime", R"({"steps": [{"time": -1}]})", "s.json: /steps/0/time: a step's time must not be negative"},
+    {"UnknownAction", R"({"steps": [{"time": 0, "hold": ["Jmp"]}]})",
+     "s.json: /steps/0/hold/0: unknown action \"Jmp\""},
+    {"StickAsAButton", R"({"steps": [{"time": 0, "hold": ["Move"]}]})",
+     "s.json: /steps/0/hold/0: Move is a stick"},
+    {"StepsOutOfOrder", R"({"steps": [{"time": 1}, {"time": 0.5}]})",
+     "s.json: /steps/1/time: steps must be in time order"},
+    {"NegativeTime", R"({"steps": [{"time": -1}]})",
+     "s.json: /steps/0/time: a step's time must not be negative"},
     {"MissingTime", R"({"steps": [{"move": [0, 1]}]})", "s.json: /steps/0: a step needs a \"time\""},
-    {"UnknownKey", R"({"steps": [{"time": 0, "jump": true}]})", "s.json: /steps/0/jump: a step has no field \"jump\""},
-    {"StickWithThreeNumbers", R"({"steps": [{"time": 0, "move": [0, 1, 2]}]})", "s.json: /steps/0/move: expected"},
+    {"UnknownKey", R"({"steps": [{"time": 0, "jump": true}]})",
+     "s.json: /steps/0/jump: a step has no field \"jump\""},
+    {"StickWithThreeNumbers", R"({"steps": [{"time": 0, "move": [0, 1, 2]}]})",
+     "s.json: /steps/0/move: expected"},
     {"NoSteps", R"({"stepz": []})", "s.json: an input script is an object with a \"steps\" list"},
 };
 
@@ -88,7 +96,8 @@ TEST_P(BadInputScript, IsRefusedWithWhereAndWhat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInputScript, testing::ValuesIn(BadScripts),
-                         [](const testing::TestParamInfo<BadScript>& caseInfo) { return std::string(caseInfo.param.name); });
+                         [](const testing::TestParamInfo<BadScript>& caseInfo)
+                         { return std::string(caseInfo.param.name); });
 
 TEST(InputScript, MissingFileIsAnError)
 {

@@ -5,7 +5,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -35,9 +34,13 @@ public:
 private:
     static std::string Text(Vec2 value)
     {
-        return "(" + std::to_string(static_cast<int>(value.x)) + "," + std::to_string(static_cast<int>(value.y)) + ")";
+        return "(" + std::to_string(static_cast<int>(value.x)) + "," +
+               std::to_string(static_cast<int>(value.y)) + ")";
     }
-    void Button(const char* name, bool pressed) { calls.push_back(std::string(name) + "=" + (pressed ? "1" : "0")); }
+    void Button(const char* name, bool pressed)
+    {
+        calls.push_back(std::string(name) + "=" + (pressed ? "1" : "0"));
+    }
 };
 
 /// A source that holds whatever the test sets.
@@ -51,7 +54,10 @@ public:
     InputDevice LastUsedDevice() const override { return device; }
 };
 
-InputScript::Step At(double time, ActionState actions) { return InputScript::Step{time, actions}; }
+InputScript::Step At(double time, ActionState actions)
+{
+    return InputScript::Step{time, actions};
+}
 
 class PlayerInputTest : public testing::Test
 {
@@ -89,8 +95,9 @@ protected:
 TEST_F(PlayerInputTest, FirstDeliveryHasEveryActionThenOnlyChanges)
 {
     scene.Tick(1.0f / 60.0f);
-    EXPECT_EQ(receiver->Take(), (std::vector<std::string>{"Move=(0,0)", "Look=(0,0)", "Jump=0", "Sprint=0", "Crouch=0",
-                                                          "Drop=0", "Crawl=0", "Roll=0", "Interact=0"}));
+    EXPECT_EQ(receiver->Take(),
+              (std::vector<std::string>{"Move=(0,0)", "Look=(0,0)", "Jump=0", "Sprint=0", "Crouch=0",
+                                        "Drop=0", "Crawl=0", "Roll=0", "Interact=0"}));
 
     RunUntil(0.45);
     EXPECT_TRUE(receiver->Take().empty());

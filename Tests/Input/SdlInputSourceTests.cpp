@@ -85,10 +85,11 @@ TEST_F(SdlInputSourceTest, KeysHoldActionsUntilReleasedAndDiagonalsAreUnitLength
 
 TEST_F(SdlInputSourceTest, EveryButtonHasAKey)
 {
-    const std::pair<SDL_Scancode, InputAction> keys[] = {
-        {SDL_SCANCODE_C, InputAction::Crouch}, {SDL_SCANCODE_X, InputAction::Crawl},
-        {SDL_SCANCODE_R, InputAction::Roll},   {SDL_SCANCODE_Q, InputAction::Drop},
-        {SDL_SCANCODE_E, InputAction::Interact}};
+    const std::pair<SDL_Scancode, InputAction> keys[] = {{SDL_SCANCODE_C, InputAction::Crouch},
+                                                         {SDL_SCANCODE_X, InputAction::Crawl},
+                                                         {SDL_SCANCODE_R, InputAction::Roll},
+                                                         {SDL_SCANCODE_Q, InputAction::Drop},
+                                                         {SDL_SCANCODE_E, InputAction::Interact}};
     for (const auto& [key, action] : keys)
     {
         Key(key, true);

@@ -1,5 +1,3 @@
-#include "LevelFixture.h"
-
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Level/EngineComponents.h"
@@ -10,6 +8,7 @@
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/SphereCollider.h"
+#include "LevelFixture.h"
 
 namespace hh::leveltest
 {
@@ -66,10 +65,11 @@ TEST_F(EngineComponentTest, PhysicsComponentsTakeTheirFieldsByName)
 TEST_F(EngineComponentTest, TheAnimationControllerLoadsItsAssetFromBesideTheFile)
 {
     const std::string level = std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Test.json";
-    const LoadResult result = LevelLoader(scene, registry).LoadLevelText(
-        R"({"objects": [{"name": "Player", "components": [
+    const LoadResult result = LevelLoader(scene, registry)
+                                  .LoadLevelText(
+                                      R"({"objects": [{"name": "Player", "components": [
             {"type": "AnimationController", "asset": "../Animation/Character.json", "applyRootMotion": true}]}]})",
-        level);
+                                      level);
 
     ASSERT_TRUE(result.Ok()) << result.ErrorText();
     const auto* animator = scene.Find("Player")->GetComponent<AnimationController>();
@@ -89,12 +89,13 @@ const EngineFieldCase EngineFieldCases[] = {
     {"MeshIndexOutOfRange",
      R"({"type": "MeshCollider", "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "indices": [0, 1, 3]}})",
      "/objects/0/components/0/mesh", "outside its 3 vertices"},
-    {"MeshIndicesNotInThrees", R"({"type": "MeshCollider", "mesh": {"vertices": [[0, 0, 0]], "indices": [0, 0]}})",
+    {"MeshIndicesNotInThrees",
+     R"({"type": "MeshCollider", "mesh": {"vertices": [[0, 0, 0]], "indices": [0, 0]}})",
      "/objects/0/components/0/mesh", "three indices per triangle"},
     {"MissingAnimationAsset", R"({"type": "AnimationController", "asset": "Nope.json"})",
      "/objects/0/components/0/asset", "cannot use the animation asset"},
-    {"UnknownCapsuleDirection", R"({"type": "CapsuleCollider", "direction": "W"})", "/objects/0/components/0/direction",
-     "\"W\" is not a CapsuleDirection"},
+    {"UnknownCapsuleDirection", R"({"type": "CapsuleCollider", "direction": "W"})",
+     "/objects/0/components/0/direction", "\"W\" is not a CapsuleDirection"},
     {"JointToANonBody", R"({"type": "Joint", "connectedBody": "A"})", "/objects/0/components/0/connectedBody",
      "has no component that is a RigidBody"},
 };
@@ -115,7 +116,8 @@ TEST_P(EngineFieldError, GivesOneClearError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EngineFieldError, testing::ValuesIn(EngineFieldCases),
-                         [](const testing::TestParamInfo<EngineFieldCase>& caseInfo) { return std::string(caseInfo.param.name); });
+                         [](const testing::TestParamInfo<EngineFieldCase>& caseInfo)
+                         { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace hh::leveltest

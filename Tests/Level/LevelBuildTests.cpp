@@ -1,6 +1,5 @@
-#include "LevelFixture.h"
-
 #include "Engine/Scene/LayerNames.h"
+#include "LevelFixture.h"
 
 namespace hh::leveltest
 {

@@ -19,19 +19,20 @@ struct MalformedCase
 // Each file has one fault, after a valid object, so that a loader that builds as it goes would leave a half
 // level behind.
 const MalformedCase MalformedCases[] = {
-    {"BadJsonNamesItsLine", "{\n  \"objects\": [\n    {\"name\": \"A\"}\n    {\"name\": \"B\"}\n  ]\n}", "", 4,
-     "bad JSON"},
+    {"BadJsonNamesItsLine", "{\n  \"objects\": [\n    {\"name\": \"A\"}\n    {\"name\": \"B\"}\n  ]\n}", "",
+     4, "bad JSON"},
     {"UnknownComponentType",
      R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Gadjet"}]}]})",
      "/objects/1/components/0/type", 0, "unknown component type \"Gadjet\" (did you mean \"Gadget\"?)"},
     {"UnknownField",
      R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Gadget", "jumpHeigth": 2}]}]})",
-     "/objects/1/components/0/jumpHeigth", 0, "Gadget has no field \"jumpHeigth\" (did you mean \"jumpHeight\"?)"},
+     "/objects/1/components/0/jumpHeigth", 0,
+     "Gadget has no field \"jumpHeigth\" (did you mean \"jumpHeight\"?)"},
     {"WrongValueType",
      R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Gadget", "offset": "up"}]}]})",
      "/objects/1/components/0/offset", 0, "expected a list of 3 numbers (x, y, z), got a string"},
-    {"WrongCountOfNumbers",
-     R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position", 0, "got a list of 2"},
+    {"WrongCountOfNumbers", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position", 0,
+     "got a list of 2"},
     {"DanglingObjectReference",
      R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Gadget", "target": "A/Missing"}]}]})",
      "/objects/1/components/0/target", 0, "no object \"A/Missing\" in this level"},
@@ -39,20 +40,22 @@ const MalformedCase MalformedCases[] = {
      R"({"objects": [{"name": "A", "components": [{"type": "Plate"}]},
                      {"name": "B", "components": [{"type": "Gadget", "listener": "A"}]}]})",
      "/objects/1/components/0/listener", 0, "object \"A\" has no component that is a Listener"},
-    {"UnknownLayerName", R"({"objects": [{"name": "A"}, {"name": "B", "layer": "Grund"}]})", "/objects/1/layer", 0,
-     "unknown layer \"Grund\" (did you mean \"Ground\"?)"},
+    {"UnknownLayerName", R"({"objects": [{"name": "A"}, {"name": "B", "layer": "Grund"}]})",
+     "/objects/1/layer", 0, "unknown layer \"Grund\" (did you mean \"Ground\"?)"},
     {"UnknownLayerInMask",
      R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "mask": ["Ground", "Lava"]}]}]})",
      "/objects/0/components/0/mask/1", 0, "unknown layer \"Lava\""},
-    {"DuplicateObjectPath", R"({"objects": [{"name": "A"}, {"name": "B", "parent": "A"}, {"name": "B", "parent": "A"}]})",
+    {"DuplicateObjectPath",
+     R"({"objects": [{"name": "A"}, {"name": "B", "parent": "A"}, {"name": "B", "parent": "A"}]})",
      "/objects/2/name", 0, "another object has the same path \"A/B\" (at /objects/1)"},
     {"DuplicateKey", R"({"objects": [{"name": "A", "tag": "x", "tag": "y"}]})", "/objects/0/tag", 0,
      "appears twice"},
     {"UnknownObjectKey", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})", "/objects/0/postion", 0,
      "an object has no field \"postion\" (did you mean \"position\"?)"},
-    {"ObjectWithoutName", R"({"objects": [{"name": "A"}, {"tag": "Player"}]})", "/objects/1", 0, "needs a \"name\""},
-    {"ParentListedLater", R"({"objects": [{"name": "B", "parent": "A"}, {"name": "A"}]})", "/objects/0/parent", 0,
-     "no object \"A\" is listed before this one"},
+    {"ObjectWithoutName", R"({"objects": [{"name": "A"}, {"tag": "Player"}]})", "/objects/1", 0,
+     "needs a \"name\""},
+    {"ParentListedLater", R"({"objects": [{"name": "B", "parent": "A"}, {"name": "A"}]})",
+     "/objects/0/parent", 0, "no object \"A\" is listed before this one"},
     {"NameWithSlash", R"({"objects": [{"name": "A/B"}]})", "/objects/0/name", 0, "must not"},
     {"UnknownEnumerator",
      R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "mode": "Fly"}]}]})",
@@ -71,8 +74,8 @@ const MalformedCase MalformedCases[] = {
                      {"name": "B", "components": [{"type": "Gadget",
                       "onLanded": [{"object": "A", "operation": "Hearr"}]}]}]})",
      "/objects/1/components/0/onLanded/0/operation", 0, "no component of \"A\" has an operation \"Hearr\""},
-    {"UnknownTemplateInstance", R"({"objects": [{"name": "A", "template": "Player"}]})", "/objects/0/template", 0,
-     "no template \"Player\""},
+    {"UnknownTemplateInstance", R"({"objects": [{"name": "A", "template": "Player"}]})",
+     "/objects/0/template", 0, "no template \"Player\""},
     {"UnknownTemplateField",
      R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "spawn": "Enemy"}]}]})",
      "/objects/0/components/0/spawn", 0, "no template \"Enemy\""},
@@ -113,12 +116,13 @@ TEST_P(MalformedLevel, GivesOneClearErrorAndBuildsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedLevel, testing::ValuesIn(MalformedCases),
-                         [](const testing::TestParamInfo<MalformedCase>& caseInfo) { return std::string(caseInfo.param.name); });
+                         [](const testing::TestParamInfo<MalformedCase>& caseInfo)
+                         { return std::string(caseInfo.param.name); });
 
 TEST_F(LevelFixture, ReportsIndependentProblemsTogetherButNotTheirConsequences)
 {
-    // The unknown type makes "B" unreadable as a listener holder; referring to it must not add a second error,
-    // nor must the children of an object that could not be read.
+    // The unknown type makes "B" unreadable as a listener holder; referring to it must not add a second
+    // error, nor must the children of an object that could not be read.
     const LoadResult result = Load(R"({"objects": [
         {"name": "A", "layer": "Nope"},
         {"name": "C", "parent": "A"},
@@ -134,8 +138,9 @@ TEST_F(LevelFixture, ReportsIndependentProblemsTogetherButNotTheirConsequences)
 
 TEST_F(LevelFixture, ErrorTextNamesFileLineOrPath)
 {
-    EXPECT_EQ((LoadError{"Levels/Park.json", "/objects/3/components/0/size", 0, "expected a number"}).ToString(),
-              "Levels/Park.json: /objects/3/components/0/size: expected a number");
+    EXPECT_EQ(
+        (LoadError{"Levels/Park.json", "/objects/3/components/0/size", 0, "expected a number"}).ToString(),
+        "Levels/Park.json: /objects/3/components/0/size: expected a number");
     EXPECT_EQ((LoadError{"Levels/Park.json", "", 12, "bad JSON: unexpected '}'"}).ToString(),
               "Levels/Park.json:12: bad JSON: unexpected '}'");
 }
@@ -150,8 +155,10 @@ TEST_F(LevelFixture, MissingFileIsAnErrorNotACrash)
 
 TEST_F(LevelFixture, CheckingAcceptsAGoodFileAndBuildsNothing)
 {
-    const LoadResult result = LevelLoader(scene, registry).CheckText(
-        R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "radius": 2}]}]})", "test.json");
+    const LoadResult result =
+        LevelLoader(scene, registry)
+            .CheckText(R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "radius": 2}]}]})",
+                       "test.json");
 
     EXPECT_TRUE(result.Ok()) << result.ErrorText();
     EXPECT_EQ(scene.ObjectCount(), 0u);

@@ -12,10 +12,9 @@
 #include "Engine/Scene/Ref.h"
 #include "Engine/Scene/Scene.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,7 +149,9 @@ inline void RegisterTestTypes(ComponentRegistry& registry)
     registry.RegisterEnum<Mode>("Mode", {{"Walk", Mode::Walk}, {"Run", Mode::Run}});
     registry.RegisterInterface<IProbe>("IProbe");
     registry.RegisterFields<StateSettings>("StateSettings").Field("duration", &StateSettings::duration);
-    registry.RegisterFields<HopSettings>("HopSettings").Base<StateSettings>().Field("height", &HopSettings::height);
+    registry.RegisterFields<HopSettings>("HopSettings")
+        .Base<StateSettings>()
+        .Field("height", &HopSettings::height);
     registry.RegisterFields<Tuning>("Tuning")
         .Field("speed", &Tuning::speed)
         .Field("label", &Tuning::label)
@@ -196,7 +197,10 @@ protected:
         }
     }
 
-    LoadResult Load(const std::string& text) { return LevelLoader(scene, registry).LoadLevelText(text, "test.json"); }
+    LoadResult Load(const std::string& text)
+    {
+        return LevelLoader(scene, registry).LoadLevelText(text, "test.json");
+    }
 
     /// Writes a file into a fresh directory of this test and answers its path.
     std::string WriteFile(const std::string& name, const std::string& text)

@@ -46,8 +46,14 @@ std::vector<std::string> Mutations(const std::string& text)
     const nlohmann::json original = nlohmann::json::parse(text);
     std::vector<nlohmann::json::json_pointer> pointers;
     CollectPointers(original, nlohmann::json::json_pointer(), pointers);
-    const nlohmann::json replacements[] = {nullptr, true, -7, 1e300, "x", nlohmann::json::array(),
-                                           nlohmann::json::object(), nlohmann::json::array({1, "y", nullptr})};
+    const nlohmann::json replacements[] = {nullptr,
+                                           true,
+                                           -7,
+                                           1e300,
+                                           "x",
+                                           nlohmann::json::array(),
+                                           nlohmann::json::object(),
+                                           nlohmann::json::array({1, "y", nullptr})};
     std::vector<std::string> mutated;
     for (const auto& pointer : pointers)
     {
@@ -75,7 +81,8 @@ TEST_F(LevelFixture, EveryTruncationIsAnErrorAndNothingIsBuilt)
     for (size_t length = 0; length + 1 < text.size(); ++length)
     {
         Scene fresh;
-        const LoadResult result = LevelLoader(fresh, registry).LoadLevelText(text.substr(0, length), "cut.json");
+        const LoadResult result =
+            LevelLoader(fresh, registry).LoadLevelText(text.substr(0, length), "cut.json");
         ASSERT_FALSE(result.Ok()) << "cut at " << length;
         EXPECT_GT(result.errors.front().line, 0) << "cut at " << length;
         EXPECT_EQ(fresh.ObjectCount(), 0u);

@@ -99,14 +99,15 @@ const FileCase TemplateFileCases[] = {
      R"({"templates": ["T.json"], "objects": []})", "/objects/1", "one root"},
     {"MissingTemplateFile", "{}", R"({"templates": ["Nope.json"], "objects": []})", "/templates/0",
      "cannot read the template file"},
-    {"LevelListedAsTemplate", R"({"objects": []})", R"({"templates": ["T.json"], "objects": []})", "/templates/0",
-     "is not a template file"},
+    {"LevelListedAsTemplate", R"({"objects": []})", R"({"templates": ["T.json"], "objects": []})",
+     "/templates/0", "is not a template file"},
     {"FilesListingEachOther", R"({"template": "T", "templates": ["Level.json"], "objects": [{"name": "A"}]})",
      R"({"templates": ["T.json"], "objects": []})", "/templates/0", "list each other"},
     {"InstanceWithComponents", R"({"template": "T", "objects": [{"name": "A"}]})",
      R"({"templates": ["T.json"], "objects": [{"name": "X", "template": "T", "components": []}]})",
      "/objects/0/components", "cannot be set on an instance"},
-    {"InstancePathsClashWithTheLevel", R"({"template": "T", "objects": [{"name": "A"}, {"name": "B", "parent": "A"}]})",
+    {"InstancePathsClashWithTheLevel",
+     R"({"template": "T", "objects": [{"name": "A"}, {"name": "B", "parent": "A"}]})",
      R"({"templates": ["T.json"], "objects": [{"name": "A", "template": "T"}, {"name": "B", "parent": "A"}]})",
      "/objects/1/name", "same path \"A/B\""},
 };
@@ -129,15 +130,18 @@ TEST_P(TemplateFileError, GivesOneClearError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TemplateFileError, testing::ValuesIn(TemplateFileCases),
-                         [](const testing::TestParamInfo<FileCase>& caseInfo) { return std::string(caseInfo.param.name); });
+                         [](const testing::TestParamInfo<FileCase>& caseInfo)
+                         { return std::string(caseInfo.param.name); });
 
 TEST_F(TemplateTest, TemplatesBuiltByCodeAreKnownOnlyByTheirRoot)
 {
-    scene.RegisterTemplate("Crate", [](Scene& target) -> GameObject& {
-        GameObject& crate = target.CreateObject("Crate");
-        crate.AddComponent<Listener>();
-        return crate;
-    });
+    scene.RegisterTemplate("Crate",
+                           [](Scene& target) -> GameObject&
+                           {
+                               GameObject& crate = target.CreateObject("Crate");
+                               crate.AddComponent<Listener>();
+                               return crate;
+                           });
 
     const LoadResult good = Load(R"({"objects": [{"name": "Box", "template": "Crate"},
         {"name": "User", "components": [{"type": "Gadget", "target": "Box", "spawn": "Crate"}]}]})");

@@ -27,9 +27,15 @@ const BadArguments BadArgumentCases[] = {
     {"OptionGivenTwice", {"sim", "--level", "a", "--level", "b", "--input", "c"}, "--level is given twice"},
     {"UnknownOption", {"sim", "--level", "a", "--input", "b", "--fps", "30"}, "unknown option --fps"},
     {"StrayArgument", {"sim", "a.json"}, "unexpected argument \"a.json\""},
-    {"FramesNotANumber", {"sim", "--level", "a", "--input", "b", "--frames", "lots"}, "--frames must be a whole number"},
-    {"FramesZero", {"sim", "--level", "a", "--input", "b", "--frames", "0"}, "--frames must be a whole number"},
-    {"FrameTimeInFramesPerSecond", {"sim", "--level", "a", "--input", "b", "--dt", "60"}, "--dt must be a number"},
+    {"FramesNotANumber",
+     {"sim", "--level", "a", "--input", "b", "--frames", "lots"},
+     "--frames must be a whole number"},
+    {"FramesZero",
+     {"sim", "--level", "a", "--input", "b", "--frames", "0"},
+     "--frames must be a whole number"},
+    {"FrameTimeInFramesPerSecond",
+     {"sim", "--level", "a", "--input", "b", "--dt", "60"},
+     "--dt must be a number"},
     {"FrameTimeNegative", {"sim", "--level", "a", "--input", "b", "--dt", "-0.01"}, "--dt must be a number"},
     {"CheckLevelWithoutFile", {"check-level"}, "check-level needs exactly one"},
     {"CheckLevelWithTwoFiles", {"check-level", "a", "b"}, "check-level needs exactly one"},
@@ -47,12 +53,13 @@ TEST_P(BadCommandLine, IsAUsageErrorSayingWhatIsWrong)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadCommandLine, testing::ValuesIn(BadArgumentCases),
-                         [](const testing::TestParamInfo<BadArguments>& caseInfo) { return std::string(caseInfo.param.name); });
+                         [](const testing::TestParamInfo<BadArguments>& caseInfo)
+                         { return std::string(caseInfo.param.name); });
 
 TEST(CommandLine, ReadsTheSimOptionsAndLeavesEverythingElseToTheGame)
 {
-    const ParsedCommand sim = CommandLine::Parse(
-        {"sim", "--frames", "90", "--level", "l.json", "--dt", "0.02", "--input", "i.json", "--trace", "t.jsonl"});
+    const ParsedCommand sim = CommandLine::Parse({"sim", "--frames", "90", "--level", "l.json", "--dt",
+                                                  "0.02", "--input", "i.json", "--trace", "t.jsonl"});
     ASSERT_TRUE(sim.error.empty()) << sim.error;
     EXPECT_EQ(sim.kind, ParsedCommand::Kind::Sim);
     EXPECT_EQ(sim.sim.level, "l.json");
@@ -81,7 +88,8 @@ TEST(CheckLevelCommand, PrintsOkOrEveryErrorWithAnExitCode)
     EXPECT_EQ(RunCheckLevelCommand(DataFile("BrokenLevel.json"), bad), 1);
     const std::string text = bad.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
-    EXPECT_NE(text.find("BrokenLevel.json: /objects/0/layer: unknown layer \"Grund\""), std::string::npos) << text;
+    EXPECT_NE(text.find("BrokenLevel.json: /objects/0/layer: unknown layer \"Grund\""), std::string::npos)
+        << text;
 }
 
 TEST(SimCommand, WritesTheSummaryAndATraceLinePerFrame)

@@ -9,7 +9,6 @@
 #include "Engine/Scene/ISimProbe.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace hh::simtest
@@ -57,7 +56,10 @@ private:
     float _verticalSpeed = 0.0f;
 };
 
-inline std::string DataFile(const std::string& name) { return std::string(HANDHOLD_SOURCE_DIR) + "/Tests/Sim/Data/" + name; }
+inline std::string DataFile(const std::string& name)
+{
+    return std::string(HANDHOLD_SOURCE_DIR) + "/Tests/Sim/Data/" + name;
+}
 
 inline InputScript LoadScript(const std::string& name)
 {

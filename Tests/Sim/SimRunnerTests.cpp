@@ -1,6 +1,5 @@
-#include "SimFixture.h"
-
 #include "Apps/Sim/FixedFormat.h"
+#include "SimFixture.h"
 
 #include <sstream>
 
@@ -10,7 +9,8 @@ namespace
 {
 
 /// Runs the walking level with the walking script and answers the whole trace.
-std::string RunWalk(const ComponentRegistry& registry, int frames, float deltaTime, SimSummary* summary = nullptr)
+std::string RunWalk(const ComponentRegistry& registry, int frames, float deltaTime,
+                    SimSummary* summary = nullptr)
 {
     SimRunner runner(registry);
     const LoadResult loaded = runner.LoadLevel(DataFile("WalkLevel.json"));
@@ -49,8 +49,8 @@ TEST_F(SimFixture, WalksJumpsAndStopsWithTheSameStoryAtEveryFrameRate)
             story.push_back((change.started ? "+" : "-") + change.ability);
         }
         // The first frame still falls the 0.1 m onto the ground.
-        EXPECT_EQ(story, (std::vector<std::string>{"+Air", "-Air", "+Idle", "-Idle", "+Walk", "-Walk", "+Air", "-Air",
-                                                   "+Walk", "-Walk", "+Idle"}))
+        EXPECT_EQ(story, (std::vector<std::string>{"+Air", "-Air", "+Idle", "-Idle", "+Walk", "-Walk", "+Air",
+                                                   "-Air", "+Walk", "-Walk", "+Idle"}))
             << rate << " frames per second";
         ASSERT_GE(summary.abilities.size(), 5u);
         EXPECT_NEAR(summary.abilities[4].time, 0.5, 1.0 / rate + 1e-6) << rate;

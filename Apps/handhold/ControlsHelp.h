@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Engine/Scene/Component.h"
+#include "Engine/UI/UiPanel.h"
+
+namespace hh
+{
+
+class Window;
+
+/// The windowed game's help overlay: lists the controls in a corner panel. F1 shows or hides it; Escape
+/// asks the game to quit. Draws nothing headless (no UI frame is open there).
+class ControlsHelp : public Component
+{
+public:
+    static constexpr std::string_view ToggleKey = "F1";
+    static constexpr std::string_view QuitKey = "Escape";
+
+    explicit ControlsHelp(Window& window);
+
+protected:
+    void Update() override;
+
+private:
+    Window& _window;
+    UiPanel _panel{"Controls"};
+};
+
+} // namespace hh

@@ -1,0 +1,71 @@
+#include "Apps/handhold/GameOptions.h"
+
+#include <charconv>
+
+namespace hh
+{
+namespace
+{
+
+std::optional<int> ParseFrameCount(const std::string& text)
+{
+    int frames = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), frames);
+    if (failure != std::errc{} || end != text.data() + text.size() || frames <= 0)
+    {
+        return std::nullopt;
+    }
+    return frames;
+}
+
+} // namespace
+
+std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& arguments, std::string& error)
+{
+    GameOptions options;
+    for (size_t index = 0; index < arguments.size(); ++index)
+    {
+        const std::string& option = arguments[index];
+        if (option == "--headless")
+        {
+            options.headless = true;
+            continue;
+        }
+        if (option != "--level" && option != "--input" && option != "--screenshot" && option != "--frames")
+        {
+            error = "unknown option \"" + option + "\"";
+            return std::nullopt;
+        }
+        if (index + 1 >= arguments.size())
+        {
+            error = option + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++index];
+        if (option == "--frames")
+        {
+            const std::optional<int> frames = ParseFrameCount(value);
+            if (!frames)
+            {
+                error = "--frames takes a whole number above 0, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.frames = *frames;
+        }
+        else
+        {
+            (option == "--level" ? options.level : option == "--input" ? options.input : options.screenshot) = value;
+        }
+    }
+    return options;
+}
+
+const char* GameOptions::Usage()
+{
+    return "usage: handhold [--headless] [--level FILE] [--screenshot FILE --frames N --input SCRIPT]\n"
+           "  with a display: plays the level (the park by default) in a window;\n"
+           "  --screenshot renders a scripted run (the demo route unless --input is given) and saves its last\n"
+           "  frame as a PNG; without a display, or with --headless, runs the demo route and prints its summary.\n";
+}
+
+} // namespace hh
