@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/GameRegistration.h"
 #include "Engine/Level/EngineComponents.h"
+#include "Engine/Render/RenderComponents.h"
 
 namespace hh
 {
@@ -9,6 +10,7 @@ namespace hh
 void RegisterAllComponents(ComponentRegistry& registry)
 {
     RegisterEngineComponents(registry);
+    RegisterRenderComponents(registry);
     RegisterGameComponents(registry);
 }
 

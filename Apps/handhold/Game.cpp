@@ -1,14 +1,145 @@
 #include "Apps/handhold/Game.h"
 
-#include <cstdio>
+#include "Apps/Sim/SimRunner.h"
+#include "Apps/handhold/Components.h"
+#include "Apps/handhold/ControlsHelp.h"
+#include "Apps/handhold/GameOptions.h"
+#include "Assets/Scripts/Components/DamageTrigger.h"
+#include "Assets/Scripts/Components/Ledge.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Input/SdlInputSource.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Render/RenderSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
 
 namespace hh
 {
-
-int RunGame(const std::vector<std::string>&)
+namespace
 {
-    std::puts("handhold: the game is not playable yet");
+
+constexpr float ScriptedFrameSeconds = 1.0f / 60.0f;
+// A frame longer than this (a breakpoint, a dragged window) is played as this long, so that nothing
+// tunnels through the level after a stall.
+constexpr float LongestFrameSeconds = 0.1f;
+// A scripted run goes on this long after its last step, so that the last move can finish.
+constexpr double ScriptTailSeconds = 1.0;
+
+std::string AssetPath(const std::string& relative) { return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative; }
+
+int FramesFor(const InputScript& script, int requestedFrames)
+{
+    if (requestedFrames > 0)
+    {
+        return requestedFrames;
+    }
+    const double lastStep = script.Steps().empty() ? 0.0 : script.Steps().back().time;
+    return static_cast<int>(std::ceil((lastStep + ScriptTailSeconds) / ScriptedFrameSeconds));
+}
+
+/// Gives the game's marker components their colours; the engine's palette cannot know them.
+void MarkGameSurfaces(Palette& palette)
+{
+    palette.MarkComponent<DamageTrigger>(Surface::Damage);
+    palette.MarkComponent<Ledge>(Surface::Ledge);
+}
+
+/// Plays a script (the demo route unless one is given), headless or in the window, and prints the summary.
+int RunScripted(SimRunner& runner, const GameOptions& options, RenderSystem* render)
+{
+    const std::string scriptFile = options.input.empty() ? AssetPath("Assets/Demo/DemoRoute.json") : options.input;
+    std::string error;
+    std::optional<InputScript> script = InputScript::Load(scriptFile, error);
+    if (!script)
+    {
+        std::cerr << error << '\n';
+        return 1;
+    }
+    const int frames = FramesFor(*script, options.frames);
+    runner.SetInput(std::move(*script));
+    runner.Run(frames - 1, ScriptedFrameSeconds);
+    if (render != nullptr && !options.screenshot.empty())
+    {
+        render->RequestScreenshot(options.screenshot);
+    }
+    runner.Step(ScriptedFrameSeconds);
+    if (render != nullptr && !render->LastScreenshotError().empty())
+    {
+        std::cerr << render->LastScreenshotError() << '\n';
+        return 1;
+    }
+    std::cout << "input: " << scriptFile << '\n' << runner.Summary().ToText();
+    if (!options.screenshot.empty() && render != nullptr)
+    {
+        std::cout << "screenshot: " << options.screenshot << '\n';
+    }
     return 0;
+}
+
+/// The interactive game: the player's devices drive the character until the window closes.
+int PlayInWindow(SimRunner& runner, RenderSystem& render)
+{
+    Scene& scene = runner.GetScene();
+    SdlInputSource& devices = scene.FindSystem<InputSystem>()->AddDevices();
+    render.SetPumpsEvents(false);
+    devices.AddEventListener([&render](const SDL_Event& event) { render.GetWindow().HandleEvent(event); });
+
+    auto last = std::chrono::steady_clock::now();
+    while (!scene.IsQuitRequested())
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const float frameSeconds = std::chrono::duration<float>(now - last).count();
+        last = now;
+        runner.Step(std::min(frameSeconds, LongestFrameSeconds));
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunGame(const std::vector<std::string>& arguments)
+{
+    std::string error;
+    const std::optional<GameOptions> options = GameOptions::Parse(arguments, error);
+    if (!options)
+    {
+        std::cerr << "handhold: " << error << '\n' << GameOptions::Usage();
+        return 2;
+    }
+
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    SimRunner runner(registry);
+    const LoadResult loaded =
+        runner.LoadLevel(options->level.empty() ? AssetPath("Assets/Levels/Park.json") : options->level);
+    if (!loaded.Ok())
+    {
+        std::cerr << loaded.ErrorText();
+        return 1;
+    }
+
+    const char* route = options->input.empty() ? "the demo route" : "the scripted run";
+    if (options->headless)
+    {
+        std::cout << "handhold: running " << route << " headless, as asked\n";
+        return RunScripted(runner, *options, nullptr);
+    }
+    WindowSettings settings;
+    // A screenshot needs a picture, not a screen: SDL's offscreen driver will do.
+    settings.allowOffscreen = !options->screenshot.empty();
+    RenderSystem* render = RenderSystem::Attach(runner.GetScene(), settings, error);
+    if (render == nullptr)
+    {
+        std::cout << "handhold: " << error << "; running " << route << " headless instead\n";
+        return RunScripted(runner, *options, nullptr);
+    }
+    MarkGameSurfaces(render->GetPalette());
+    runner.GetScene().CreateObject("Controls Help").AddComponent<ControlsHelp>(render->GetWindow());
+    const bool scripted = !options->screenshot.empty() || !options->input.empty();
+    return scripted ? RunScripted(runner, *options, render) : PlayInWindow(runner, *render);
 }
 
 } // namespace hh
