@@ -18,6 +18,19 @@ const int HangWeightHash = hh::AnimationController::StringToHash("HangWeight");
 
 hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
 
+hh::Vec3 Hands(const ClimbStateContext& context)
+{
+    return context.grabReference != nullptr ? context.grabReference->Position() : context.transform->Position();
+}
+
+void CrossFade(const ClimbStateContext& context, const std::string& state)
+{
+    if (context.animator)
+    {
+        context.animator->CrossFadeInFixedTime(state, 0.1f);
+    }
+}
+
 } // namespace
 
 bool ClimbDropState::IsBracedForHop(float hangWeight) { return hangWeight < 0.6f; }
@@ -30,9 +43,10 @@ bool ClimbDropState::FacesCharacter(const hh::Vec3& wallNormal, const hh::Vec3& 
 void ClimbDropState::EnterState(ClimbStateContext& context)
 {
     ClimbAbility& climb = *context.climb;
-    if (IsBracedForHop(context.animator->GetFloat(HangWeightHash)) && FoundLedgeToDrop(context))
+    const float hangWeight = context.animator ? context.animator->GetFloat(HangWeightHash) : 0.0f;
+    if (IsBracedForHop(hangWeight) && FoundLedgeToDrop(context))
     {
-        context.animator->CrossFadeInFixedTime(dropHop, 0.1f);
+        CrossFade(context, dropHop);
         climb.DoTween(_targetPosition, _targetRotation, dropDuration, _targetVerticalHit.collider.Get());
         SetLefttHandIK(context);
         climb.StartRoutine(ResetIK(context));
@@ -40,7 +54,7 @@ void ClimbDropState::EnterState(ClimbStateContext& context)
     else
     {
         // The climb ability's stop pushes the character down because the awaited state is a drop.
-        context.animator->CrossFadeInFixedTime(dropToFall, 0.1f);
+        CrossFade(context, dropToFall);
         climb.FinishAfterAnimation(dropToFall, 0.9f);
         climb.BlockCurrentLedge();
     }
@@ -51,7 +65,7 @@ bool ClimbDropState::FoundLedgeToDrop(ClimbStateContext& context)
 {
     ClimbAbility& climb = *context.climb;
     const float radius = castRadius;
-    const hh::Vec3 hands = context.grabReference->Position();
+    const hh::Vec3 hands = Hands(context);
     const hh::Vec3 back = context.transform->Forward() * maxCastingDistance;
     const hh::Vec3 p1 = hands + hh::Vec3::Down() * (maxHeightBelow + radius) - back;
     const hh::Vec3 p2 = hands + hh::Vec3::Down() * radius - back;
@@ -84,7 +98,7 @@ bool ClimbDropState::FoundLedgeToDrop(ClimbStateContext& context)
 void ClimbDropState::CollectCandidates(ClimbStateContext& context, const hh::CastHit& wall)
 {
     ClimbAbility& climb = *context.climb;
-    const hh::Vec3 probeStart{wall.point.x, context.grabReference->Position().y, wall.point.z};
+    const hh::Vec3 probeStart{wall.point.x, Hands(context).y, wall.point.z};
     hh::PhysicsWorld::Of(SceneOf(context))
         .SphereCastAll(probeStart, 0.2f, hh::Vec3::Down(), _topHits, maxHeightBelow, climb.ClimbMask(),
                        hh::QueryTriggers::Collide);
@@ -118,14 +132,20 @@ void ClimbDropState::CollectCandidates(ClimbStateContext& context, const hh::Cas
 
 void ClimbDropState::SetLefttHandIK(ClimbStateContext& context)
 {
-    context.ik->SetLeftHandJumpEffector(_targetVerticalHit.point);
+    if (context.ik)
+    {
+        context.ik->SetLeftHandJumpEffector(_targetVerticalHit.point);
+    }
 }
 
 hh::Routine ClimbDropState::ResetIK(ClimbStateContext& context)
 {
     co_await hh::WaitSeconds{dropDuration * 0.6f};
-    context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
-    context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+    if (context.ik)
+    {
+        context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+        context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+    }
 }
 
 void ClimbDropState::Idle(ClimbStateContext& context)

@@ -25,6 +25,36 @@ const int MirrorHash = hh::AnimationController::StringToHash("Mirror");
 
 hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
 
+hh::Vec3 Hands(const ClimbStateContext& context)
+{
+    return context.grabReference != nullptr ? context.grabReference->Position() : context.transform->Position();
+}
+
+void CrossFade(const ClimbStateContext& context, const std::string& state)
+{
+    if (context.animator)
+    {
+        context.animator->CrossFadeInFixedTime(state, CrossFadeTime);
+    }
+}
+
+void SetMirror(const ClimbStateContext& context, bool mirror)
+{
+    if (context.animator)
+    {
+        context.animator->SetBool(MirrorHash, mirror);
+    }
+}
+
+void HandsBackToLedge(const ClimbStateContext& context)
+{
+    if (context.ik)
+    {
+        context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+        context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+    }
+}
+
 bool IsIgnoredTag(const ClimbAbility& climb, const hh::Collider& collider)
 {
     const auto& tags = climb.IgnoreTags();
@@ -54,6 +84,11 @@ bool ClimbJumpState::ChoosesJumpBack(const hh::Vec3& forward, hh::Vec2 input, fl
 }
 
 bool ClimbJumpState::SearchesSideways(float inputX) { return !(std::fabs(inputX) < 0.1f); }
+
+float ClimbJumpState::MaxHopDistance(float hangWeight) const
+{
+    return hangWeight > 0.6f ? maxJumpDistance * 0.5f : maxJumpDistance;
+}
 
 bool ClimbJumpState::IsWithinReach(float distance, float heightDifference, float hangWeight,
                                    float maxDistanceAllowed) const
@@ -149,8 +184,8 @@ bool ClimbJumpState::TryFreeSideHop(ClimbStateContext& context)
         return false;
     }
 
-    context.animator->CrossFadeInFixedTime("Climb.Hop Side", CrossFadeTime);
-    context.animator->SetBool(MirrorHash, context.input.x < 0.0f);
+    CrossFade(context, "Climb.Hop Side");
+    SetMirror(context, context.input.x < 0.0f);
     context.climb->FinishAfterAnimation("Climb.Hop Side", 0.4f);
     context.climb->DisableTransformUpdate();
     context.climb->BlockCurrentLedge();
@@ -164,7 +199,7 @@ bool ClimbJumpState::TryFreeSideHop(ClimbStateContext& context)
 
 void ClimbJumpState::JumpOffTheWall(ClimbStateContext& context)
 {
-    context.animator->CrossFadeInFixedTime(jumpBackState, CrossFadeTime);
+    CrossFade(context, jumpBackState);
     context.climb->FinishAfterAnimation(jumpBackState, 0.9f);
     _hasJump = true;
     context.climb->DisableTransformUpdate();
@@ -257,8 +292,8 @@ void ClimbJumpState::CastLedgesForward(ClimbStateContext& context)
     const hh::Vec3 right = context.transform->Right();
     const hh::Vec3 forward = context.transform->Forward();
     const hh::Vec3 requested = right * context.input.x + hh::Vec3::Up() * context.input.y;
-    const float longest = HangWeight(context) > 0.6f ? maxJumpDistance * 0.5f : maxJumpDistance;
-    const hh::Vec3 hands = context.grabReference->Position();
+    const float longest = MaxHopDistance(HangWeight(context));
+    const hh::Vec3 hands = Hands(context);
     for (int i = 0; i < iterations; ++i)
     {
         const hh::Vec3 center =
@@ -275,8 +310,8 @@ void ClimbJumpState::CastLedgesHorizontal(ClimbStateContext& context)
     }
     const hh::Vec3 right = context.transform->Right();
     const hh::Vec3 direction = (right * context.input.x).Normalized();
-    const hh::Vec3 center = context.grabReference->Position() - direction * capsuleCastRadius;
-    const float longest = HangWeight(context) > 0.6f ? maxJumpDistance * 0.5f : maxJumpDistance;
+    const hh::Vec3 center = Hands(context) - direction * capsuleCastRadius;
+    const float longest = MaxHopDistance(HangWeight(context));
     const hh::Vec3 requested = right * context.input.x + hh::Vec3::Up() * context.input.y;
     CastLedgesOnDirection(context, center, direction, maxJumpDistance, requested, longest);
     context.climb->DrawLabel("Side Jump [START]", center, FoundColor, 1.0f);
@@ -292,7 +327,7 @@ void ClimbJumpState::CastLedgesBack(ClimbStateContext& context)
     const float step = 2.0f * maxJumpDistance / static_cast<float>(iterations);
     const hh::Vec3 right = context.transform->Right();
     const hh::Vec3 forward = context.transform->Forward();
-    const hh::Vec3 hands = context.grabReference->Position();
+    const hh::Vec3 hands = Hands(context);
     hh::DebugDraw& debug = SceneOf(context).Debug();
     for (int i = 0; i < iterations; ++i)
     {
@@ -309,7 +344,7 @@ void ClimbJumpState::CastLedgesBack(ClimbStateContext& context)
 void ClimbJumpState::CheckBackLedgesAvailable(ClimbStateContext& context)
 {
     const hh::Vec3 forward = context.transform->Forward();
-    const float handsHeight = context.grabReference->Position().y;
+    const float handsHeight = Hands(context).y;
     std::erase_if(_availablePoints, [&forward](const ClimbablePoint& point) {
         return FacesAwayFromBack(point.horizontalHit.normal, forward);
     });
@@ -347,29 +382,29 @@ void ClimbJumpState::SetAnimation(ClimbStateContext& context)
     const hh::Vec3 right = context.transform->Right();
     if (_jumpBack)
     {
-        context.animator->CrossFadeInFixedTime(jumpBackState, CrossFadeTime);
+        CrossFade(context, jumpBackState);
         _targetDuration = 10.0f;
-        context.animator->SetBool(MirrorHash, hh::Vec3::Dot(direction, right) < 0.0f);
+        SetMirror(context, hh::Vec3::Dot(direction, right) < 0.0f);
         return;
     }
     switch (ChooseHop(direction, right))
     {
     case HopKind::Right:
-        context.animator->CrossFadeInFixedTime(hopRightState, CrossFadeTime);
+        CrossFade(context, hopRightState);
         SetRightHandIK(context);
         _targetDuration = horizontalHopDuration;
         break;
     case HopKind::Left:
-        context.animator->CrossFadeInFixedTime(hopLeftState, CrossFadeTime);
+        CrossFade(context, hopLeftState);
         SetLefttHandIK(context);
         _targetDuration = horizontalHopDuration;
         break;
     case HopKind::Up:
-        context.animator->CrossFadeInFixedTime(hopUpState, CrossFadeTime);
+        CrossFade(context, hopUpState);
         _targetDuration = HopUpDuration;
         break;
     case HopKind::Down:
-        context.animator->CrossFadeInFixedTime(hopDropState, CrossFadeTime);
+        CrossFade(context, hopDropState);
         _targetDuration = HopDropDuration;
         SetLefttHandIK(context);
         break;
@@ -379,20 +414,27 @@ void ClimbJumpState::SetAnimation(ClimbStateContext& context)
 void ClimbJumpState::SetRightHandIK(ClimbStateContext& context)
 {
     const ClimbablePoint& best = _availablePoints.front();
+    if (!context.ik)
+    {
+        return;
+    }
     context.ik->SetRightHandJumpEffector(best.verticalHit.point + best.horizontalHit.normal * handZOffset);
 }
 
 void ClimbJumpState::SetLefttHandIK(ClimbStateContext& context)
 {
     const ClimbablePoint& best = _availablePoints.front();
+    if (!context.ik)
+    {
+        return;
+    }
     context.ik->SetLeftHandJumpEffector(best.verticalHit.point + best.horizontalHit.normal * handZOffset);
 }
 
 hh::Routine ClimbJumpState::ResetIK(ClimbStateContext& context)
 {
     co_await hh::WaitSeconds{_targetDuration * 0.6f};
-    context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
-    context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+    HandsBackToLedge(context);
 }
 
 hh::Routine ClimbJumpState::WaitJumpBackAnimation(float targetNormalizedtime, ClimbStateContext& context)
@@ -400,8 +442,10 @@ hh::Routine ClimbJumpState::WaitJumpBackAnimation(float targetNormalizedtime, Cl
     float normalizedTime = 0.0f;
     while (hh::MathUtil::Clamp01(normalizedTime - std::floor(normalizedTime)) < targetNormalizedtime)
     {
-        const hh::AnimatorStateInfo state = context.animator->GetCurrentStateInfo(0);
-        if (state.IsName(jumpBackState))
+        // Without an animation controller the jump never reaches its moment, as with a missing state.
+        const hh::AnimatorStateInfo state =
+            context.animator ? context.animator->GetCurrentStateInfo(0) : hh::AnimatorStateInfo{};
+        if (state.valid && state.IsName(jumpBackState))
         {
             normalizedTime = state.normalizedTime;
         }
@@ -463,8 +507,7 @@ void ClimbJumpState::ExitState(ClimbStateContext& context)
     _jumpBack = false;
     _hasJump = false;
     _availablePoints.clear();
-    context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
-    context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+    HandsBackToLedge(context);
 }
 
 bool ClimbJumpState::IsLocked(const ClimbStateContext& context, float window) const
@@ -476,5 +519,5 @@ float ClimbJumpState::GameTime(const ClimbStateContext& context) const { return 
 
 float ClimbJumpState::HangWeight(const ClimbStateContext& context) const
 {
-    return context.animator->GetFloat(HangWeightHash);
+    return context.animator ? context.animator->GetFloat(HangWeightHash) : 0.0f;
 }

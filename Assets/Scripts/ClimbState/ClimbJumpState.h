@@ -133,6 +133,9 @@ public:
     static bool ChoosesJumpBack(const hh::Vec3& forward, hh::Vec2 input, float hangWeight);
     /// The sideways sweep runs unless |inputX| < 0.1.
     static bool SearchesSideways(float inputX);
+    /// Metres: the longest hop of the forward and sideways searches, `maxJumpDistance`, halved in a free hang
+    /// (hangWeight > 0.6).
+    float MaxHopDistance(float hangWeight) const;
     /// A candidate's hanging position at distance metres and heightDifference metres above or below the
     /// character is within reach: not farther than maxDistanceAllowed, not nearer than 0.2 m braced or half
     /// of `minJumpDistance` in a free hang (hangWeight > 0.6), and in a free hang not more than

@@ -19,6 +19,19 @@ constexpr hh::Rgba TopColor{1.0f, 0.0f, 1.0f, 1.0f};
 
 hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
 
+hh::Vec3 Hands(const ClimbStateContext& context)
+{
+    return context.grabReference != nullptr ? context.grabReference->Position() : context.transform->Position();
+}
+
+void CrossFade(const ClimbStateContext& context, const std::string& state)
+{
+    if (context.animator)
+    {
+        context.animator->CrossFadeInFixedTime(state, 0.1f);
+    }
+}
+
 } // namespace
 
 bool CornerInState::PushesIntoCorner(float inputX) { return std::fabs(inputX) > 0.5f; }
@@ -46,7 +59,7 @@ void CornerInState::EnterState(ClimbStateContext& context)
     const hh::CastHit& v = _targetPoint->verticalHit;
     context.climb->DoTween(context.climb->GetCharacterPositionOnLedge(h, v),
                            context.climb->GetCharacterRotationOnLedge(h), cornerDuration, h.collider.Get());
-    context.animator->CrossFadeInFixedTime(context.input.x > 0.0f ? rightCornerIn : leftCornerIn, 0.1f);
+    CrossFade(context, context.input.x > 0.0f ? rightCornerIn : leftCornerIn);
     _startTime = SceneOf(context).Clock().Time();
 }
 
@@ -54,7 +67,7 @@ bool CornerInState::FoundLedge(ClimbStateContext& context)
 {
     ClimbAbility& climb = *context.climb;
     const hh::Vec3 side = context.transform->Right() * (context.input.x > 0.0f ? 1.0f : -1.0f);
-    const hh::Vec3 hands = context.grabReference->Position();
+    const hh::Vec3 hands = Hands(context);
     const float offset = capsuleHeight * 0.5f - castRadius;
     const hh::Vec3 p1 = hands + hh::Vec3::Down() * offset;
     const hh::Vec3 p2 = hands + hh::Vec3::Up() * offset;
@@ -90,7 +103,7 @@ bool CornerInState::FoundLedge(ClimbStateContext& context)
 bool CornerInState::TestWallHit(ClimbStateContext& context, const hh::CastHit& wall)
 {
     ClimbAbility& climb = *context.climb;
-    const hh::Vec3 probeStart{wall.point.x, context.grabReference->Position().y + 1.0f, wall.point.z};
+    const hh::Vec3 probeStart{wall.point.x, Hands(context).y + 1.0f, wall.point.z};
     hh::PhysicsWorld::Of(SceneOf(context))
         .SphereCastAll(probeStart, castRadius, hh::Vec3::Down(), _topHits, 1.5f, climb.ClimbMask(),
                        hh::QueryTriggers::Collide);

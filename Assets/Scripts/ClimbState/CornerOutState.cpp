@@ -17,6 +17,19 @@ constexpr hh::Rgba DebugColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 
 hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
 
+hh::Vec3 Hands(const ClimbStateContext& context)
+{
+    return context.grabReference != nullptr ? context.grabReference->Position() : context.transform->Position();
+}
+
+void CrossFade(const ClimbStateContext& context, const std::string& state)
+{
+    if (context.animator)
+    {
+        context.animator->CrossFadeInFixedTime(state, 0.1f);
+    }
+}
+
 } // namespace
 
 bool CornerOutState::LooksBackAtCharacter(const hh::Vec3& forward, const hh::Vec3& wallNormal)
@@ -33,7 +46,7 @@ void CornerOutState::EnterState(ClimbStateContext& context)
     }
     context.climb->DoTween(_targetPosition, _targetRotation, cornerDuration, _targetCollider.Get());
     _startTime = SceneOf(context).Clock().Time();
-    context.animator->CrossFadeInFixedTime(cornerSide == CornerSide::Left ? leftCornerOut : rightCornerOut, 0.1f);
+    CrossFade(context, cornerSide == CornerSide::Left ? leftCornerOut : rightCornerOut);
 }
 
 bool CornerOutState::CanCornerOut(ClimbStateContext& context)
@@ -42,7 +55,7 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
     const float sign = cornerSide == CornerSide::Right ? 1.0f : -1.0f;
     const hh::Vec3 right = context.transform->Right();
     const hh::Vec3 start =
-        context.grabReference->Position() + right * sign * castSideDistance + context.transform->Forward();
+        Hands(context) + right * sign * castSideDistance + context.transform->Forward();
     const float offset = castHeight * 0.5f - castRadius;
     const hh::Vec3 p1 = start + hh::Vec3::Down() * offset;
     const hh::Vec3 p2 = start + hh::Vec3::Up() * offset;
@@ -78,7 +91,7 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
 void CornerOutState::CollectCandidates(ClimbStateContext& context, const hh::CastHit& wall)
 {
     ClimbAbility& climb = *context.climb;
-    const hh::Vec3 probeStart{wall.point.x, context.grabReference->Position().y + climb.SphereCastHeight(),
+    const hh::Vec3 probeStart{wall.point.x, Hands(context).y + climb.SphereCastHeight(),
                               wall.point.z};
     hh::PhysicsWorld::Of(SceneOf(context))
         .SphereCastAll(probeStart, climb.SphereCastRadius(), hh::Vec3::Down(), _topHits,
