@@ -11,8 +11,8 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/DebugOverlay.h"
-#include "Tests/Render/PngFile.h"
-#include "Tests/Render/VirtualDisplay.h"
+#include "Tests/Support/PngFile.h"
+#include "Tests/Support/VirtualDisplay.h"
 
 #include <SDL.h>
 #include <algorithm>

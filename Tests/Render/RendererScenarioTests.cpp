@@ -1,8 +1,8 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/Screenshot.h"
 #include "Engine/Render/Window.h"
-#include "Tests/Render/PngFile.h"
-#include "Tests/Render/VirtualDisplay.h"
+#include "Tests/Support/PngFile.h"
+#include "Tests/Support/VirtualDisplay.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Tests/Render/PngFile.h"
+#include "Tests/Support/PngFile.h"
 
 #include <cstdlib>
 #include <filesystem>

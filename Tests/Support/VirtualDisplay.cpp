@@ -1,4 +1,4 @@
-#include "Tests/Render/VirtualDisplay.h"
+#include "Tests/Support/VirtualDisplay.h"
 
 #include <array>
 #include <cstdio>
