@@ -1,6 +1,7 @@
 // Each benchmark runs one of our queries and the raw Bullet call it wraps over the same batch of queries in
 // the same iteration, and reports both costs and their ratio (ours / Bullet): the wrapper's overhead.
 
+#include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 #include "PhysicsBenchCourse.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -99,9 +101,9 @@ struct AnyContact : btCollisionWorld::ContactResultCallback
 };
 
 /// Times ours and Bullet's over the probe batch each iteration and reports ns per query and the ratio.
-template <class Ours, class Raw> void Compare(benchmark::State& state, const Ours& ours, const Raw& raw)
+template <class World, class Ours, class Raw>
+void Compare(benchmark::State& state, World& setup, const Ours& ours, const Raw& raw)
 {
-    Setup& setup = Shared();
     double oursSeconds = 0.0;
     double rawSeconds = 0.0;
     int64_t queries = 0;
@@ -136,7 +138,7 @@ btTransform At(const hh::Vec3& position)
 void PhysicsBenchRaycast(benchmark::State& state)
 {
     Compare(
-        state,
+        state, Shared(),
         [](Setup& s, const Probe& p)
         {
             hh::CastHit hit;
@@ -155,7 +157,7 @@ void PhysicsBenchRaycast(benchmark::State& state)
 void PhysicsBenchRaycastAll(benchmark::State& state)
 {
     Compare(
-        state,
+        state, Shared(),
         [](Setup& s, const Probe& p) { return s.world->RaycastAll(p.origin, p.direction, s.hits, Distance); },
         [](Setup& s, const Probe& p)
         {
@@ -170,7 +172,7 @@ void PhysicsBenchRaycastAll(benchmark::State& state)
 void PhysicsBenchSphereCast(benchmark::State& state)
 {
     Compare(
-        state,
+        state, Shared(),
         [](Setup& s, const Probe& p)
         {
             hh::CastHit hit;
@@ -190,7 +192,7 @@ void PhysicsBenchSphereCast(benchmark::State& state)
 void PhysicsBenchSphereCastAll(benchmark::State& state)
 {
     Compare(
-        state,
+        state, Shared(),
         [](Setup& s, const Probe& p)
         { return s.world->SphereCastAll(p.origin, SphereRadius, p.direction, s.hits, Distance); },
         [](Setup& s, const Probe& p)
@@ -206,7 +208,7 @@ void PhysicsBenchSphereCastAll(benchmark::State& state)
 void PhysicsBenchCapsuleCast(benchmark::State& state)
 {
     Compare(
-        state,
+        state, Shared(),
         [](Setup& s, const Probe& p)
         {
             hh::CastHit hit;
@@ -227,7 +229,7 @@ void PhysicsBenchCapsuleCast(benchmark::State& state)
 void PhysicsBenchCapsuleCastAll(benchmark::State& state)
 {
     Compare(
-        state,
+        state, Shared(),
         [](Setup& s, const Probe& p)
         {
             return s.world->CapsuleCastAll(p.origin - CapsuleHalf, p.origin + CapsuleHalf, CapsuleRadius,
@@ -258,14 +260,126 @@ size_t RawOverlap(Setup& s, const Probe& p)
 void PhysicsBenchOverlapSphere(benchmark::State& state)
 {
     Compare(
-        state, [](Setup& s, const Probe& p) { return s.world->OverlapSphere(p.origin, 0.6f, s.colliders); },
+        state, Shared(),
+        [](Setup& s, const Probe& p) { return s.world->OverlapSphere(p.origin, 0.6f, s.colliders); },
         RawOverlap);
 }
 
 void PhysicsBenchCheckSphere(benchmark::State& state)
 {
     Compare(
-        state, [](Setup& s, const Probe& p) { return s.world->CheckSphere(p.origin, 0.6f); }, RawOverlap);
+        state, Shared(), [](Setup& s, const Probe& p) { return s.world->CheckSphere(p.origin, 0.6f); },
+        RawOverlap);
+}
+
+constexpr float CharacterRadius = 0.28f;
+constexpr float CharacterHeight = 1.8f;
+/// The walking character's ground probe: a sphere of its radius from 1 m above its feet, down past them.
+constexpr float GroundProbeHeight = 1.0f;
+constexpr float GroundProbeDistance = 1.14f;
+
+/// The course with 16 characters standing in the aisles of the crate field, each an upright capsule
+/// collider (as a character controller is), in both worlds. Each probe starts at one character's ground
+/// probe, inside its own capsule: the case where every all-hits cast has to find a start overlap.
+struct CharacterSetup
+{
+    CharacterSetup()
+        : boxes(bench::Course()), raw(boxes), capsule(CharacterRadius, CharacterHeight - 2 * CharacterRadius)
+    {
+        bench::BuildScene(scene, boxes);
+        for (int i = 0; i < 16; ++i)
+        {
+            const hh::Vec3 feet(-27.5f + 5.0f * static_cast<float>(i % 8), 0.0f,
+                                9.25f + 12.5f * static_cast<float>(i / 8));
+            AddCharacter(feet);
+            probes.push_back({feet + hh::Vec3(0, GroundProbeHeight, 0), hh::Vec3::Down()});
+        }
+        world = &hh::PhysicsWorld::Of(scene);
+        world->SyncTransforms();
+        raw.World().updateAabbs();
+    }
+    ~CharacterSetup()
+    {
+        for (auto& object : rawCharacters)
+        {
+            raw.World().removeCollisionObject(object.get());
+        }
+    }
+    CharacterSetup(const CharacterSetup&) = delete;
+    CharacterSetup& operator=(const CharacterSetup&) = delete;
+
+    void AddCharacter(const hh::Vec3& feet)
+    {
+        hh::GameObject& object = scene.CreateObject("Character");
+        object.Node().SetPosition(feet);
+        auto& collider = object.AddComponent<hh::CapsuleCollider>();
+        collider.SetRadius(CharacterRadius);
+        collider.SetHeight(CharacterHeight);
+        collider.SetCenter({0, CharacterHeight * 0.5f, 0});
+        auto rawObject = std::make_unique<btCollisionObject>();
+        rawObject->setCollisionShape(&capsule);
+        rawObject->setWorldTransform(At(feet + hh::Vec3(0, CharacterHeight * 0.5f, 0)));
+        raw.World().addCollisionObject(rawObject.get());
+        rawCharacters.push_back(std::move(rawObject));
+    }
+
+    std::vector<bench::BoxSpec> boxes;
+    hh::Scene scene;
+    hh::PhysicsWorld* world = nullptr;
+    bench::RawWorld raw;
+    btCapsuleShape capsule;
+    std::vector<std::unique_ptr<btCollisionObject>> rawCharacters;
+    std::vector<Probe> probes;
+    std::vector<hh::CastHit> hits;
+};
+
+CharacterSetup& Characters()
+{
+    static CharacterSetup setup;
+    return setup;
+}
+
+template <class Callback> void RawGroundProbe(CharacterSetup& s, const Probe& p, Callback& callback)
+{
+    btSphereShape sphere(CharacterRadius);
+    s.raw.World().convexSweepTest(&sphere, At(p.origin), At(p.origin + p.direction * GroundProbeDistance),
+                                  callback, 0.0f);
+}
+
+void PhysicsBenchSphereCastAllFromInsideCapsule(benchmark::State& state)
+{
+    Compare(
+        state, Characters(),
+        [](CharacterSetup& s, const Probe& p)
+        {
+            return s.world->SphereCastAll(p.origin, CharacterRadius, p.direction, s.hits, GroundProbeDistance,
+                                          hh::PhysicsLayerMask::All(), hh::QueryTriggers::Ignore);
+        },
+        [](CharacterSetup& s, const Probe& p)
+        {
+            AllConvexHits callback;
+            RawGroundProbe(s, p, callback);
+            return callback.objects.size();
+        });
+}
+
+void PhysicsBenchSphereCastFromInsideCapsule(benchmark::State& state)
+{
+    Compare(
+        state, Characters(),
+        [](CharacterSetup& s, const Probe& p)
+        {
+            hh::CastHit hit;
+            return s.world->SphereCast(p.origin, CharacterRadius, p.direction, hit, GroundProbeDistance,
+                                       hh::PhysicsLayerMask::All(), hh::QueryTriggers::Ignore);
+        },
+        [](CharacterSetup& s, const Probe& p)
+        {
+            btCollisionWorld::ClosestConvexResultCallback callback(
+                bench::Bt(p.origin), bench::Bt(p.origin + p.direction * GroundProbeDistance));
+            RawGroundProbe(s, p, callback);
+            return callback.hasHit();
+        });
 }
 
 } // namespace
@@ -278,3 +392,5 @@ BENCHMARK(PhysicsBenchCapsuleCast);
 BENCHMARK(PhysicsBenchCapsuleCastAll);
 BENCHMARK(PhysicsBenchOverlapSphere);
 BENCHMARK(PhysicsBenchCheckSphere);
+BENCHMARK(PhysicsBenchSphereCastAllFromInsideCapsule);
+BENCHMARK(PhysicsBenchSphereCastFromInsideCapsule);
