@@ -11,7 +11,7 @@ namespace hh
 
 ControlsHelp::ControlsHelp(Window& window) : _window(window)
 {
-    _panel.rect = UiRectTransform::At({1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -12.0f}, {300.0f, 0.0f});
+    _panel.rect = UiRectTransform::At({1.0f, 0.0f}, {1.0f, 0.0f}, {-12.0f, 12.0f}, {300.0f, 0.0f});
     _panel.fitContent = true;
     _panel.labels.push_back({"Controls", Rgba::Yellow()});
     for (const SdlInputSource::Binding& binding : SdlInputSource::Bindings())
