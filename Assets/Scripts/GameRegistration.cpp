@@ -2,12 +2,15 @@
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
+#include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Abilities/Strafe.h"
 #include "Assets/Scripts/Components/CameraTargetFollow.h"
 #include "Assets/Scripts/Components/CastDebug.h"
 #include "Assets/Scripts/Components/DamageTrigger.h"
 #include "Assets/Scripts/Components/Health.h"
+#include "Assets/Scripts/Components/ClimbIK.h"
+#include "Assets/Scripts/Components/Ledge.h"
 #include "Assets/Scripts/Components/Mover.h"
 #include "Assets/Scripts/Components/Ragdoll.h"
 #include "Assets/Scripts/Inputs/CanvasInputs/UICanvasControllerInput.h"
@@ -124,6 +127,70 @@ void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
     registry.Register<CastDebug>("CastDebug");
 }
 
+void RegisterClimbStates(hh::ComponentRegistry& registry)
+{
+    registry.RegisterFields<ClimbIdleState>("ClimbIdleState").Field("climbIdleState", &ClimbIdleState::climbIdleState);
+    registry.RegisterFields<ClimbUpState>("ClimbUpState")
+        .Field("braceClimbUpState", &ClimbUpState::braceClimbUpState)
+        .Field("hangClimbUpState", &ClimbUpState::hangClimbUpState)
+        .Field("GroundLayers", &ClimbUpState::GroundLayers)
+        .Field("sphereRadius", &ClimbUpState::sphereRadius)
+        .Field("horizontalOffset", &ClimbUpState::horizontalOffset)
+        .Field("minHeight", &ClimbUpState::minHeight);
+    // The jump, drop and corner states register their own fields; a level that sets them needs those.
+    registry.RegisterFields<ClimbStateContext>("ClimbStateContext")
+        .Field("Idle", &ClimbStateContext::Idle)
+        .Field("ClimbUp", &ClimbStateContext::ClimbUp)
+        .Field("ClimbJump", &ClimbStateContext::ClimbJump)
+        .Field("ClimbDrop", &ClimbStateContext::ClimbDrop)
+        .Field("CornerOut", &ClimbStateContext::CornerOut)
+        .Field("CornerIn", &ClimbStateContext::CornerIn);
+}
+
+void RegisterClimbing(hh::ComponentRegistry& registry)
+{
+    RegisterClimbStates(registry);
+    registry.Register<ClimbAbility>("ClimbAbility")
+        .Base<AbstractAbility>()
+        .Field("climbMask", &ClimbAbility::climbMask)
+        .Field("obstacleMask", &ClimbAbility::obstacleMask)
+        .Field("ignoreTags", &ClimbAbility::ignoreTags)
+        .Field("grabReference", &ClimbAbility::grabReference)
+        .Field("globalRadiusDetection", &ClimbAbility::globalRadiusDetection)
+        .Field("offsetOnLedge", &ClimbAbility::offsetOnLedge)
+        .Field("capsuleCastDistance", &ClimbAbility::capsuleCastDistance)
+        .Field("capsuleHeight", &ClimbAbility::capsuleHeight)
+        .Field("capsuleRadius", &ClimbAbility::capsuleRadius)
+        .Field("capsuleCastIterations", &ClimbAbility::capsuleCastIterations)
+        .Field("sphereCastMaxHeight", &ClimbAbility::sphereCastMaxHeight)
+        .Field("sphereCastDistance", &ClimbAbility::sphereCastDistance)
+        .Field("sphereCastRadius", &ClimbAbility::sphereCastRadius)
+        .Field("sideCastIterations", &ClimbAbility::sideCastIterations)
+        .Field("sideCastRange", &ClimbAbility::sideCastRange)
+        .Field("sideCastRadius", &ClimbAbility::sideCastRadius)
+        .Field("sideCastHeight", &ClimbAbility::sideCastHeight)
+        .Field("footMask", &ClimbAbility::footMask)
+        .Field("footCastRadius", &ClimbAbility::footCastRadius)
+        .Field("footCapsuleHeight", &ClimbAbility::footCapsuleHeight)
+        .Field("footCastDistance", &ClimbAbility::footCastDistance)
+        .Field("startClimbMatchTime", &ClimbAbility::startClimbMatchTime)
+        .Field("defaultMatchingCurve", &ClimbAbility::defaultMatchingCurve)
+        .Field("_context", &ClimbAbility::_context)
+        .Field("debugColor", &ClimbAbility::debugColor);
+    registry.Register<ClimbIK>("ClimbIK")
+        .Field("handIKOffset", &ClimbIK::handIKOffset)
+        .Field("handIKRotation", &ClimbIK::handIKRotation)
+        .Field("footOffset", &ClimbIK::footOffset)
+        .Field("applyIK", &ClimbIK::applyIK);
+    registry.Register<Ledge>("Ledge")
+        .Field("grabPoints", &Ledge::grabPoints)
+        .Field("canFreelyJump", &Ledge::canFreelyJump)
+        .Field("invisible", &Ledge::invisible)
+        .Field("alwaysKeepRotation", &Ledge::alwaysKeepRotation)
+        .Field("grabPointColor", &Ledge::grabPointColor)
+        .Field("arrowColor", &Ledge::arrowColor);
+}
+
 } // namespace
 
 void RegisterGameComponents(hh::ComponentRegistry& registry)
@@ -133,4 +200,5 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterGroundAndAir(registry);
     RegisterHealthAndDamage(registry);
     RegisterCameraAndDebug(registry);
+    RegisterClimbing(registry);
 }
