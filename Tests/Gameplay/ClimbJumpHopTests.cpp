@@ -1,8 +1,7 @@
 #include "Tests/Gameplay/ClimbMoveScene.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -142,7 +141,8 @@ TEST_P(ClimbJumpHopTest, JumpWithTheStickHopsToTheNeighbourLedgeWithThatDirectio
         const hh::Vec3 point = handTarget->Node().Position();
         EXPECT_NEAR(point.y, targetTop, 0.1f);
         EXPECT_NEAR(point.z, ClimbMoveScene::Face - jump.handZOffset, 0.05f);
-        EXPECT_EQ(jump.AvailablePoints().front().verticalHit.collider.Get(), ClimbMoveScene::ColliderOf(*target));
+        EXPECT_EQ(jump.AvailablePoints().front().verticalHit.collider.Get(),
+                  ClimbMoveScene::ColliderOf(*target));
     }
 
     const auto weights = [&world] {
@@ -286,14 +286,15 @@ TEST_P(ClimbJumpLockTest, AfterAnUpwardHopEachRequestWaitsForItsOwnWindow)
     EXPECT_EQ(accepted, row.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ClimbJumpLockTest,
-                         testing::Values(LockCase{"IdleDuringTheHop", Request::Idle, 0.24f, false},
-                                         LockCase{"IdleOnceTheHopIsOver", Request::Idle, 0.26f, true},
-                                         LockCase{"JumpWithinATenthAfterTheHop", Request::Jump, 0.34f, false},
-                                         LockCase{"JumpAfterThatTenth", Request::Jump, 0.36f, true},
-                                         LockCase{"ClimbUpWithinASideHopsTime", Request::ClimbUp, 0.49f, false},
-                                         LockCase{"ClimbUpAfterASideHopsTime", Request::ClimbUp, 0.51f, true}),
-                         [](const testing::TestParamInfo<LockCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ClimbJumpLockTest,
+    testing::Values(LockCase{"IdleDuringTheHop", Request::Idle, 0.24f, false},
+                    LockCase{"IdleOnceTheHopIsOver", Request::Idle, 0.26f, true},
+                    LockCase{"JumpWithinATenthAfterTheHop", Request::Jump, 0.34f, false},
+                    LockCase{"JumpAfterThatTenth", Request::Jump, 0.36f, true},
+                    LockCase{"ClimbUpWithinASideHopsTime", Request::ClimbUp, 0.49f, false},
+                    LockCase{"ClimbUpAfterASideHopsTime", Request::ClimbUp, 0.51f, true}),
+    [](const testing::TestParamInfo<LockCase>& row) { return std::string(row.param.name); });
 
 TEST(ClimbJumpHopTests, ASecondJumpSearchesAfreshWithoutTheFormerCandidates)
 {
@@ -317,7 +318,8 @@ TEST(ClimbJumpHopTests, ASecondJumpSearchesAfreshWithoutTheFormerCandidates)
     // The first search's winner lies where the character now hangs: no new search could find it.
     for (const ClimbablePoint& point : jump.AvailablePoints())
     {
-        const hh::Vec3 candidate = world.climb->GetCharacterPositionOnLedge(point.horizontalHit, point.verticalHit);
+        const hh::Vec3 candidate =
+            world.climb->GetCharacterPositionOnLedge(point.horizontalHit, point.verticalHit);
         EXPECT_GE((candidate - formerTarget).Length(), 0.2f);
     }
     EXPECT_LT(jump.TargetPos().x, formerTarget.x - 0.5f);

@@ -1,8 +1,7 @@
 #include "Assets/Scripts/ClimbState/ClimbJumpState.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -76,15 +75,16 @@ TEST_P(ClimbJumpSearchChoiceTest, OnlyAStickPulledFarAwayWhileBracedSearchesBehi
     EXPECT_EQ(ClimbJumpState::ChoosesJumpBack(Forward, {0.0f, row.inputY}, row.hangWeight), row.jumpBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Thresholds, ClimbJumpSearchChoiceTest,
-    testing::Values(SearchCase{"PulledEightTenths", -0.8f, 0.3f, false},
-                    SearchCase{"PulledExactlyEightyFiveHundredths", -0.85f, 0.3f, false},
-                    SearchCase{"PulledNineTenthsBraced", -0.9f, 0.59f, true},
-                    SearchCase{"PulledNineTenthsAtHangWeightSixTenths", -0.9f, 0.6f, false},
-                    SearchCase{"PulledFullyInAFreeHang", -1.0f, 1.0f, false},
-                    SearchCase{"PushedIntoTheWall", 1.0f, 0.0f, false}),
-    [](const testing::TestParamInfo<SearchCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Thresholds, ClimbJumpSearchChoiceTest,
+                         testing::Values(SearchCase{"PulledEightTenths", -0.8f, 0.3f, false},
+                                         SearchCase{"PulledExactlyEightyFiveHundredths", -0.85f, 0.3f, false},
+                                         SearchCase{"PulledNineTenthsBraced", -0.9f, 0.59f, true},
+                                         SearchCase{"PulledNineTenthsAtHangWeightSixTenths", -0.9f, 0.6f,
+                                                    false},
+                                         SearchCase{"PulledFullyInAFreeHang", -1.0f, 1.0f, false},
+                                         SearchCase{"PushedIntoTheWall", 1.0f, 0.0f, false}),
+                         [](const testing::TestParamInfo<SearchCase>& row)
+                         { return std::string(row.param.name); });
 
 TEST(ClimbJumpThresholdTests, TheSidewaysSweepNeedsOneTenthOfSideInput)
 {

@@ -59,7 +59,10 @@ public:
 
     ClimbStateContext& Context() { return climb->_context; }
     hh::Collider* HeldCollider() const { return climb->CurrentCollider(); }
-    static hh::Collider* ColliderOf(const hh::GameObject& block) { return block.GetComponent<hh::Collider>(); }
+    static hh::Collider* ColliderOf(const hh::GameObject& block)
+    {
+        return block.GetComponent<hh::Collider>();
+    }
     float Clock() const { return scene.Clock().Time(); }
 
     /// Whether layer 0 plays the state or is cross-fading into it.

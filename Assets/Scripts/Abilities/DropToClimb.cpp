@@ -54,7 +54,8 @@ bool DropToClimb::CanDrop()
     // Over solid floor the probe starts inside it; a first-hit cast never reports that, so only an edge
     // face between the probe and the character is found.
     if (!hh::PhysicsWorld::Of(GetScene())
-             .SphereCast(origin, SphereCastRadius, -ahead, _hit, 1.0f, ClimbLayerMask, hh::QueryTriggers::Collide))
+             .SphereCast(origin, SphereCastRadius, -ahead, _hit, 1.0f, ClimbLayerMask,
+                         hh::QueryTriggers::Collide))
     {
         return false;
     }

@@ -16,11 +16,15 @@ namespace
 
 const int HangWeightHash = hh::AnimationController::StringToHash("HangWeight");
 
-hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
+hh::Scene& SceneOf(const ClimbStateContext& context)
+{
+    return context.transform->Owner().GetScene();
+}
 
 hh::Vec3 Hands(const ClimbStateContext& context)
 {
-    return context.grabReference != nullptr ? context.grabReference->Position() : context.transform->Position();
+    return context.grabReference != nullptr ? context.grabReference->Position()
+                                            : context.transform->Position();
 }
 
 void CrossFade(const ClimbStateContext& context, const std::string& state)
@@ -33,7 +37,10 @@ void CrossFade(const ClimbStateContext& context, const std::string& state)
 
 } // namespace
 
-bool ClimbDropState::IsBracedForHop(float hangWeight) { return hangWeight < 0.6f; }
+bool ClimbDropState::IsBracedForHop(float hangWeight)
+{
+    return hangWeight < 0.6f;
+}
 
 bool ClimbDropState::FacesCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward)
 {
@@ -157,4 +164,7 @@ void ClimbDropState::Idle(ClimbStateContext& context)
     context.SetState(context.Idle);
 }
 
-void ClimbDropState::ExitState(ClimbStateContext&) { _startTime = 0.0f; }
+void ClimbDropState::ExitState(ClimbStateContext&)
+{
+    _startTime = 0.0f;
+}

@@ -23,11 +23,15 @@ constexpr float CrossFadeTime = 0.1f;
 const int HangWeightHash = hh::AnimationController::StringToHash("HangWeight");
 const int MirrorHash = hh::AnimationController::StringToHash("Mirror");
 
-hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
+hh::Scene& SceneOf(const ClimbStateContext& context)
+{
+    return context.transform->Owner().GetScene();
+}
 
 hh::Vec3 Hands(const ClimbStateContext& context)
 {
-    return context.grabReference != nullptr ? context.grabReference->Position() : context.transform->Position();
+    return context.grabReference != nullptr ? context.grabReference->Position()
+                                            : context.transform->Position();
 }
 
 void CrossFade(const ClimbStateContext& context, const std::string& state)
@@ -83,7 +87,10 @@ bool ClimbJumpState::ChoosesJumpBack(const hh::Vec3& forward, hh::Vec2 input, fl
     return hh::Vec3::Dot(-forward, forward * input.y) > 0.85f && hangWeight < 0.6f;
 }
 
-bool ClimbJumpState::SearchesSideways(float inputX) { return !(std::fabs(inputX) < 0.1f); }
+bool ClimbJumpState::SearchesSideways(float inputX)
+{
+    return !(std::fabs(inputX) < 0.1f);
+}
 
 float ClimbJumpState::MaxHopDistance(float hangWeight) const
 {
@@ -102,14 +109,20 @@ bool ClimbJumpState::IsWithinReach(float distance, float heightDifference, float
     return !(freeHang && std::fabs(heightDifference) > maxHangHeightJump);
 }
 
-bool ClimbJumpState::MatchesDirection(float alignment) { return !(alignment < 0.3f); }
+bool ClimbJumpState::MatchesDirection(float alignment)
+{
+    return !(alignment < 0.3f);
+}
 
 bool ClimbJumpState::FacesAwayFromBack(const hh::Vec3& wallNormal, const hh::Vec3& forward)
 {
     return hh::Vec3::Dot(wallNormal, forward) < -0.1f;
 }
 
-bool ClimbJumpState::PushesForFreeSideHop(float inputX) { return std::fabs(inputX) > 0.4f; }
+bool ClimbJumpState::PushesForFreeSideHop(float inputX)
+{
+    return std::fabs(inputX) > 0.4f;
+}
 
 ClimbJumpState::HopKind ClimbJumpState::ChooseHop(const hh::Vec3& direction, const hh::Vec3& right)
 {
@@ -190,7 +203,8 @@ bool ClimbJumpState::TryFreeSideHop(ClimbStateContext& context)
     context.climb->DisableTransformUpdate();
     context.climb->BlockCurrentLedge();
     const float side = context.input.x > 0.0f ? 1.0f : -1.0f;
-    context.climb->SetVelocity(context.transform->Right() * side * 6.0f + hh::Vec3::Up() * 4.0f, false);
+    context.climb->StartRoutine(
+        LaunchSideways(context, context.transform->Right() * side * 6.0f + hh::Vec3::Up() * 4.0f));
     _hasJump = true;
     _startTime = GameTime(context);
     _targetDuration = horizontalHopDuration;
@@ -208,8 +222,9 @@ void ClimbJumpState::JumpOffTheWall(ClimbStateContext& context)
     context.climb->StartRoutine(WaitJumpBackAnimation(0.6f, context));
 }
 
-void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 center, hh::Vec3 castDirection,
-                                           float maxdistance, hh::Vec3 inputDirection, float maxDistanceAllowed)
+void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 center,
+                                           hh::Vec3 castDirection, float maxdistance, hh::Vec3 inputDirection,
+                                           float maxDistanceAllowed)
 {
     ClimbAbility& climb = *context.climb;
     const float radius = capsuleCastRadius;
@@ -230,7 +245,8 @@ void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 
 
         const hh::Vec3 probeStart{wall.point.x, p2.y, wall.point.z};
         physics.SphereCastAll(probeStart, climb.SphereCastRadius(), hh::Vec3::Down(), _topHits,
-                              maxHeight + std::fabs(minHeight), climb.ClimbMask(), hh::QueryTriggers::Collide);
+                              maxHeight + std::fabs(minHeight), climb.ClimbMask(),
+                              hh::QueryTriggers::Collide);
         for (const hh::CastHit& top : _topHits)
         {
             if (top.distance == 0.0f || top.collider != wall.collider ||
@@ -273,13 +289,13 @@ void ClimbJumpState::TestCandidate(ClimbStateContext& context, hh::CastHit h, hh
     climb.DrawSphere(v.point, 0.1f, FoundColor, 1.0f);
 }
 
-bool ClimbJumpState::IsPathBlocked(ClimbStateContext& context, const hh::Vec3& from, const hh::Vec3& direction,
-                                   float distance) const
+bool ClimbJumpState::IsPathBlocked(ClimbStateContext& context, const hh::Vec3& from,
+                                   const hh::Vec3& direction, float distance) const
 {
     hh::CastHit obstacle;
     return hh::PhysicsWorld::Of(SceneOf(context))
-        .CapsuleCast(from + hh::Vec3::Up() * 0.2f, from + hh::Vec3::Up() * 1.6f, 0.2f, direction, obstacle, distance,
-                     jumpObstacleMask, hh::QueryTriggers::Ignore);
+        .CapsuleCast(from + hh::Vec3::Up() * 0.2f, from + hh::Vec3::Up() * 1.6f, 0.2f, direction, obstacle,
+                     distance, jumpObstacleMask, hh::QueryTriggers::Ignore);
 }
 
 void ClimbJumpState::CastLedgesForward(ClimbStateContext& context)
@@ -296,8 +312,8 @@ void ClimbJumpState::CastLedgesForward(ClimbStateContext& context)
     const hh::Vec3 hands = Hands(context);
     for (int i = 0; i < iterations; ++i)
     {
-        const hh::Vec3 center =
-            hands - right * maxJumpDistance - forward * maxForwardDistance + right * (step * static_cast<float>(i));
+        const hh::Vec3 center = hands - right * maxJumpDistance - forward * maxForwardDistance +
+                                right * (step * static_cast<float>(i));
         CastLedgesOnDirection(context, center, forward, 2.0f * maxForwardDistance, requested, longest);
     }
 }
@@ -331,13 +347,14 @@ void ClimbJumpState::CastLedgesBack(ClimbStateContext& context)
     hh::DebugDraw& debug = SceneOf(context).Debug();
     for (int i = 0; i < iterations; ++i)
     {
-        const hh::Vec3 center =
-            hands - right * maxJumpDistance + forward * capsuleCastRadius + right * (step * static_cast<float>(i));
+        const hh::Vec3 center = hands - right * maxJumpDistance + forward * capsuleCastRadius +
+                                right * (step * static_cast<float>(i));
         const hh::Vec3 end = center - forward * (2.0f * maxJumpBackDistance);
         context.climb->DrawSphere(center, capsuleCastRadius, BackSearchColor, 2.0f);
         context.climb->DrawSphere(end, capsuleCastRadius, BackSearchColor, 2.0f);
         debug.Line(center, end, BackSearchColor, 2.0f);
-        CastLedgesOnDirection(context, center, -forward, 2.0f * maxJumpBackDistance, -forward, maxJumpBackDistance);
+        CastLedgesOnDirection(context, center, -forward, 2.0f * maxJumpBackDistance, -forward,
+                              maxJumpBackDistance);
     }
 }
 
@@ -345,9 +362,8 @@ void ClimbJumpState::CheckBackLedgesAvailable(ClimbStateContext& context)
 {
     const hh::Vec3 forward = context.transform->Forward();
     const float handsHeight = Hands(context).y;
-    std::erase_if(_availablePoints, [&forward](const ClimbablePoint& point) {
-        return FacesAwayFromBack(point.horizontalHit.normal, forward);
-    });
+    std::erase_if(_availablePoints, [&forward](const ClimbablePoint& point)
+                  { return FacesAwayFromBack(point.horizontalHit.normal, forward); });
     for (ClimbablePoint& point : _availablePoints)
     {
         point.factor += std::fabs(handsHeight - point.verticalHit.point.y);
@@ -437,6 +453,19 @@ hh::Routine ClimbJumpState::ResetIK(ClimbStateContext& context)
     HandsBackToLedge(context);
 }
 
+hh::Routine ClimbJumpState::LaunchSideways(ClimbStateContext& context, hh::Vec3 velocity)
+{
+    context.climb->SetVelocity(velocity, false);
+    // The climb ability's hanging step that follows this request in the same frame switches the motor back
+    // to root motion, which would hold the character in place until the climb ends: launch again once that
+    // frame is over, when only the finishing wait runs.
+    co_await hh::WaitFrame{};
+    if (context.climb && context.climb->IsWaitingAnimation())
+    {
+        context.climb->SetVelocity(velocity, false);
+    }
+}
+
 hh::Routine ClimbJumpState::WaitJumpBackAnimation(float targetNormalizedtime, ClimbStateContext& context)
 {
     float normalizedTime = 0.0f;
@@ -515,7 +544,10 @@ bool ClimbJumpState::IsLocked(const ClimbStateContext& context, float window) co
     return _hasJump && GameTime(context) - _startTime < window;
 }
 
-float ClimbJumpState::GameTime(const ClimbStateContext& context) const { return SceneOf(context).Clock().Time(); }
+float ClimbJumpState::GameTime(const ClimbStateContext& context) const
+{
+    return SceneOf(context).Clock().Time();
+}
 
 float ClimbJumpState::HangWeight(const ClimbStateContext& context) const
 {

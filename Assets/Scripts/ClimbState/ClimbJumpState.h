@@ -140,7 +140,8 @@ public:
     /// character is within reach: not farther than maxDistanceAllowed, not nearer than 0.2 m braced or half
     /// of `minJumpDistance` in a free hang (hangWeight > 0.6), and in a free hang not more than
     /// `maxHangHeightJump` higher or lower.
-    bool IsWithinReach(float distance, float heightDifference, float hangWeight, float maxDistanceAllowed) const;
+    bool IsWithinReach(float distance, float heightDifference, float hangWeight,
+                       float maxDistanceAllowed) const;
     /// The jump's direction matches the requested one well enough: alignment (their dot product) >= 0.3.
     static bool MatchesDirection(float alignment);
     /// A backward candidate whose wall normal has wallNormal . forward < -0.1 faces away from the character.
@@ -166,9 +167,11 @@ public:
 private:
     void StartHopOrJump(ClimbStateContext& context);
     bool TryFreeSideHop(ClimbStateContext& context);
+    /// The free side hop's launch (m/s), repeated after the frame of the request.
+    hh::Routine LaunchSideways(ClimbStateContext& context, hh::Vec3 velocity);
     void JumpOffTheWall(ClimbStateContext& context);
-    void TestCandidate(ClimbStateContext& context, hh::CastHit h, hh::CastHit v, const hh::Vec3& inputDirection,
-                       float maxDistanceAllowed);
+    void TestCandidate(ClimbStateContext& context, hh::CastHit h, hh::CastHit v,
+                       const hh::Vec3& inputDirection, float maxDistanceAllowed);
     bool IsPathBlocked(ClimbStateContext& context, const hh::Vec3& from, const hh::Vec3& direction,
                        float distance) const;
     float GameTime(const ClimbStateContext& context) const;

@@ -17,11 +17,15 @@ constexpr hh::Rgba SweepColor{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr hh::Rgba LabelColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 constexpr hh::Rgba TopColor{1.0f, 0.0f, 1.0f, 1.0f};
 
-hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
+hh::Scene& SceneOf(const ClimbStateContext& context)
+{
+    return context.transform->Owner().GetScene();
+}
 
 hh::Vec3 Hands(const ClimbStateContext& context)
 {
-    return context.grabReference != nullptr ? context.grabReference->Position() : context.transform->Position();
+    return context.grabReference != nullptr ? context.grabReference->Position()
+                                            : context.transform->Position();
 }
 
 void CrossFade(const ClimbStateContext& context, const std::string& state)
@@ -34,14 +38,20 @@ void CrossFade(const ClimbStateContext& context, const std::string& state)
 
 } // namespace
 
-bool CornerInState::PushesIntoCorner(float inputX) { return std::fabs(inputX) > 0.5f; }
+bool CornerInState::PushesIntoCorner(float inputX)
+{
+    return std::fabs(inputX) > 0.5f;
+}
 
 bool CornerInState::FacesCharacter(const hh::Vec3& forward, const hh::Vec3& wallNormal)
 {
     return hh::Vec3::Dot(forward, wallNormal) < -0.7f;
 }
 
-bool CornerInState::IsFlatEnough(const hh::Vec3& topNormal) { return !(topNormal.y < 0.4f); }
+bool CornerInState::IsFlatEnough(const hh::Vec3& topNormal)
+{
+    return !(topNormal.y < 0.4f);
+}
 
 void CornerInState::EnterState(ClimbStateContext& context)
 {

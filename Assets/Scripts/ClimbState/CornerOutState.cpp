@@ -15,11 +15,15 @@ namespace
 
 constexpr hh::Rgba DebugColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 
-hh::Scene& SceneOf(const ClimbStateContext& context) { return context.transform->Owner().GetScene(); }
+hh::Scene& SceneOf(const ClimbStateContext& context)
+{
+    return context.transform->Owner().GetScene();
+}
 
 hh::Vec3 Hands(const ClimbStateContext& context)
 {
-    return context.grabReference != nullptr ? context.grabReference->Position() : context.transform->Position();
+    return context.grabReference != nullptr ? context.grabReference->Position()
+                                            : context.transform->Position();
 }
 
 void CrossFade(const ClimbStateContext& context, const std::string& state)
@@ -54,8 +58,7 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
     ClimbAbility& climb = *context.climb;
     const float sign = cornerSide == CornerSide::Right ? 1.0f : -1.0f;
     const hh::Vec3 right = context.transform->Right();
-    const hh::Vec3 start =
-        Hands(context) + right * sign * castSideDistance + context.transform->Forward();
+    const hh::Vec3 start = Hands(context) + right * sign * castSideDistance + context.transform->Forward();
     const float offset = castHeight * 0.5f - castRadius;
     const hh::Vec3 p1 = start + hh::Vec3::Down() * offset;
     const hh::Vec3 p2 = start + hh::Vec3::Up() * offset;
@@ -91,8 +94,7 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
 void CornerOutState::CollectCandidates(ClimbStateContext& context, const hh::CastHit& wall)
 {
     ClimbAbility& climb = *context.climb;
-    const hh::Vec3 probeStart{wall.point.x, Hands(context).y + climb.SphereCastHeight(),
-                              wall.point.z};
+    const hh::Vec3 probeStart{wall.point.x, Hands(context).y + climb.SphereCastHeight(), wall.point.z};
     hh::PhysicsWorld::Of(SceneOf(context))
         .SphereCastAll(probeStart, climb.SphereCastRadius(), hh::Vec3::Down(), _topHits,
                        climb.SphereCastHeight() + 1.0f, climb.ClimbMask(), hh::QueryTriggers::Collide);
