@@ -12,6 +12,7 @@
 #include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/Ledge.h"
 #include "Assets/Scripts/Components/Mover.h"
+#include "Assets/Scripts/Components/MovingPlatform.h"
 #include "Assets/Scripts/Components/Ragdoll.h"
 #include "Assets/Scripts/Inputs/CanvasInputs/UICanvasControllerInput.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
@@ -189,6 +190,9 @@ void RegisterClimbing(hh::ComponentRegistry& registry)
         .Field("alwaysKeepRotation", &Ledge::alwaysKeepRotation)
         .Field("grabPointColor", &Ledge::grabPointColor)
         .Field("arrowColor", &Ledge::arrowColor);
+    registry.Register<MovingPlatform>("MovingPlatform")
+        .Field("travel", &MovingPlatform::travel)
+        .Field("period", &MovingPlatform::period);
 }
 
 } // namespace
