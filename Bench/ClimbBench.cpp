@@ -104,20 +104,20 @@ struct HangingQueries : ClimbScene
         const hh::PhysicsLayerMask climbMask = settings.climbMask;
         const hh::PhysicsLayerMask footMask = settings.footMask;
         // The motor: ground check, root-motion move.
-        physics.CheckSphere(pose.position + hh::Vec3(0.0f, 0.14f, 0.0f), 0.28f, hh::PhysicsLayerMask::Of({0, 6, 7, 10}),
-                            hh::QueryTriggers::Ignore);
+        physics.CheckSphere(pose.position + hh::Vec3(0.0f, 0.14f, 0.0f), 0.28f,
+                            hh::PhysicsLayerMask::Of({0, 6, 7, 10}), hh::QueryTriggers::Ignore);
         capsule->Move(hh::Vec3::Zero());
         // The foot wall.
         hh::CastHit wallHit;
-        physics.CapsuleCast(pose.position + Up * 0.3f, pose.position + Up * 0.7f, 0.3f, -pose.wallNormal, wallHit, 1.0f,
-                            footMask, hh::QueryTriggers::Collide);
+        physics.CapsuleCast(pose.position + Up * 0.3f, pose.position + Up * 0.7f, 0.3f, -pose.wallNormal,
+                            wallHit, 1.0f, footMask, hh::QueryTriggers::Collide);
         // Tracking the ledge.
-        physics.CapsuleCastAll(pose.hands + Up * 0.15f, pose.hands - Up * 0.15f, 0.15f, pose.forward, hits, 0.75f,
-                               climbMask, hh::QueryTriggers::Collide);
+        physics.CapsuleCastAll(pose.hands + Up * 0.15f, pose.hands - Up * 0.15f, 0.15f, pose.forward, hits,
+                               0.75f, climbMask, hh::QueryTriggers::Collide);
         for (int ray = 0; ray < 20; ++ray)
         {
-            physics.RaycastAll(pose.hands + Up + pose.forward * (0.05f * static_cast<float>(ray)), hh::Vec3::Down(),
-                               probeHits, 3.0f, climbMask, hh::QueryTriggers::Collide);
+            physics.RaycastAll(pose.hands + Up + pose.forward * (0.05f * static_cast<float>(ray)),
+                               hh::Vec3::Down(), probeHits, 3.0f, climbMask, hh::QueryTriggers::Collide);
             if (LandsOnWall(0.5f))
             {
                 physics.CheckCapsule(pose.position + Up * 0.28f, pose.position + Up * 1.52f, 0.28f,
@@ -130,19 +130,22 @@ struct HangingQueries : ClimbScene
         {
             for (int sample = 0; sample < 10; ++sample)
             {
-                const hh::Vec3 origin = pose.hands + pose.right * (side * (0.5f - 0.05f * static_cast<float>(sample)));
-                physics.CapsuleCastAll(origin + Up * 0.15f, origin - Up * 0.15f, 0.1f, pose.forward, hits, 0.75f,
-                                       climbMask, hh::QueryTriggers::Collide);
+                const hh::Vec3 origin =
+                    pose.hands + pose.right * (side * (0.5f - 0.05f * static_cast<float>(sample)));
+                physics.CapsuleCastAll(origin + Up * 0.15f, origin - Up * 0.15f, 0.1f, pose.forward, hits,
+                                       0.75f, climbMask, hh::QueryTriggers::Collide);
             }
         }
         // The hands' ledge-top probes and the feet's wall probes.
         for (const float side : {-0.25f, 0.25f})
         {
-            const hh::Vec3 start = pose.position + pose.right * side + Up * 1.9f + pose.forward * 0.4f - pose.forward;
+            const hh::Vec3 start =
+                pose.position + pose.right * side + Up * 1.9f + pose.forward * 0.4f - pose.forward;
             for (int probe = 0; probe < 20; ++probe)
             {
                 physics.SphereCastAll(start + Up + pose.forward * (0.075f * static_cast<float>(probe)), 0.1f,
-                                      hh::Vec3::Down(), probeHits, 1.5f, climbMask, hh::QueryTriggers::Collide);
+                                      hh::Vec3::Down(), probeHits, 1.5f, climbMask,
+                                      hh::QueryTriggers::Collide);
                 if (LandsOnWall(0.75f))
                 {
                     break;
@@ -152,8 +155,8 @@ struct HangingQueries : ClimbScene
         for (const float side : {-0.15f, 0.15f})
         {
             hh::CastHit footHit;
-            physics.SphereCast(pose.position + pose.right * side + Up * 0.4f, 0.1f, pose.forward, footHit, 1.0f, footMask,
-                               hh::QueryTriggers::Collide);
+            physics.SphereCast(pose.position + pose.right * side + Up * 0.4f, 0.1f, pose.forward, footHit,
+                               1.0f, footMask, hh::QueryTriggers::Collide);
         }
     }
 };
@@ -188,7 +191,8 @@ void HangingFrame(benchmark::State& state)
         return;
     }
     const hh::SceneNode& node = hanging.character->Node();
-    const HangingPose pose{node.Position(), node.Forward(), node.Right(), hanging.grabReference->Node().Position(),
+    const HangingPose pose{node.Position(), node.Forward(), node.Right(),
+                           hanging.grabReference->Node().Position(),
                            hanging.climb->CurrentHorizontalHit().normal};
     HangingQueries queries(pose, *hanging.climb);
     double frameSeconds = 0.0;
@@ -246,16 +250,16 @@ struct AirborneWorld : ClimbScene
             const float angle = static_cast<float>(iteration) * 36.0f * hh::MathUtil::DegToRad;
             const hh::Vec3 direction(std::cos(angle), 0.0f, std::sin(angle));
             const hh::Vec3 back = direction * 0.75f;
-            physics.CapsuleCastAll(hands - Up * 0.35f - back, hands + Up * 0.35f - back, 0.15f, direction, hits, 1.5f,
-                                   climbMask, hh::QueryTriggers::Collide);
+            physics.CapsuleCastAll(hands - Up * 0.35f - back, hands + Up * 0.35f - back, 0.15f, direction,
+                                   hits, 1.5f, climbMask, hh::QueryTriggers::Collide);
             for (const hh::CastHit& wall : hits)
             {
                 if (wall.distance == 0.0f || -hh::Vec3::Dot(wall.normal, forward) < -0.1f)
                 {
                     continue;
                 }
-                physics.SphereCastAll({wall.point.x, hands.y + 1.0f, wall.point.z}, 0.1f, hh::Vec3::Down(), topHits,
-                                      2.0f, climbMask, hh::QueryTriggers::Collide);
+                physics.SphereCastAll({wall.point.x, hands.y + 1.0f, wall.point.z}, 0.1f, hh::Vec3::Down(),
+                                      topHits, 2.0f, climbMask, hh::QueryTriggers::Collide);
                 const hh::Vec3 hanging{wall.point.x, 2.0f - 1.9f, wall.point.z - 0.4f};
                 physics.CheckCapsule(hanging + Up * 0.28f, hanging + Up * 1.52f, 0.28f, climb->obstacleMask,
                                      hh::QueryTriggers::Ignore);

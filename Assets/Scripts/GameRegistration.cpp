@@ -7,9 +7,9 @@
 #include "Assets/Scripts/Abilities/Strafe.h"
 #include "Assets/Scripts/Components/CameraTargetFollow.h"
 #include "Assets/Scripts/Components/CastDebug.h"
+#include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/DamageTrigger.h"
 #include "Assets/Scripts/Components/Health.h"
-#include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/Ledge.h"
 #include "Assets/Scripts/Components/Mover.h"
 #include "Assets/Scripts/Components/MovingPlatform.h"
@@ -130,7 +130,8 @@ void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
 
 void RegisterClimbStates(hh::ComponentRegistry& registry)
 {
-    registry.RegisterFields<ClimbIdleState>("ClimbIdleState").Field("climbIdleState", &ClimbIdleState::climbIdleState);
+    registry.RegisterFields<ClimbIdleState>("ClimbIdleState")
+        .Field("climbIdleState", &ClimbIdleState::climbIdleState);
     registry.RegisterFields<ClimbUpState>("ClimbUpState")
         .Field("braceClimbUpState", &ClimbUpState::braceClimbUpState)
         .Field("hangClimbUpState", &ClimbUpState::hangClimbUpState)

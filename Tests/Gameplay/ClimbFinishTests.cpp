@@ -1,8 +1,7 @@
 #include "Tests/Gameplay/ClimbScene.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -161,7 +160,8 @@ TEST(ClimbFinishTests, ATweenToTheWorldOriginTurnsTheCharacterButNeverMovesIt)
     world.climb->DoTween(hh::Vec3::Zero(), targetRotation, 0.2f, nullptr);
     bool moved = false;
     world.RunUntil(
-        [&] {
+        [&]
+        {
             moved = moved || hh::Vec3::Distance(world.Position(), start) > 1e-4f;
             return !world.climb->IsDoingTween();
         },

@@ -1,8 +1,7 @@
 #include "Tests/Gameplay/ClimbScene.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
@@ -52,7 +51,9 @@ struct LedgeScene : ClimbScene
 
     hh::Vec3 HandsMidpoint() const
     {
-        return (animator->GetIKPosition(hh::IKGoal::LeftHand) + animator->GetIKPosition(hh::IKGoal::RightHand)) * 0.5f;
+        return (animator->GetIKPosition(hh::IKGoal::LeftHand) +
+                animator->GetIKPosition(hh::IKGoal::RightHand)) *
+               0.5f;
     }
 };
 
@@ -93,7 +94,8 @@ TEST_P(GrabAtFrameRate, AJumpAtAWallGrabsItsLedgeTweensIntoTheBracedHangAndPutsT
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ClimbHangTests, GrabAtFrameRate, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+INSTANTIATE_TEST_SUITE_P(ClimbHangTests, GrabAtFrameRate,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
                          [](const testing::TestParamInfo<float>& param) {
                              return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
                          });

@@ -7,7 +7,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace
@@ -68,7 +67,8 @@ struct IKScene
     }
 
     /// A box with its top face centred at topCentre.
-    hh::GameObject& AddBlock(const std::string& name, int layer, const hh::Vec3& topCentre, const hh::Vec3& size)
+    hh::GameObject& AddBlock(const std::string& name, int layer, const hh::Vec3& topCentre,
+                             const hh::Vec3& size)
     {
         hh::GameObject& box = scene.CreateObject(name);
         box.SetLayer(layer);
@@ -81,7 +81,8 @@ struct IKScene
 
     void Hold(const hh::CastHit& hit)
     {
-        ik->UpdateIKReferences(hh::PhysicsLayerMask::Of({ClimbableLayer}), hh::PhysicsLayerMask::Of({WallLayer}), hit);
+        ik->UpdateIKReferences(hh::PhysicsLayerMask::Of({ClimbableLayer}),
+                               hh::PhysicsLayerMask::Of({WallLayer}), hit);
     }
 
     void Frames(int count)

@@ -9,9 +9,8 @@
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Scene/Scene.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 // The park's ledge-climbing section with the player template: each block does what it is there for.
@@ -45,7 +44,8 @@ struct ParkWorld
         registry.Register<CameraStandIn>("FollowCamera")
             .Field("target", &CameraStandIn::target)
             .Field("distance", &CameraStandIn::distance);
-        result = hh::LevelLoader(scene, registry).LoadLevel(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Park.json");
+        result = hh::LevelLoader(scene, registry)
+                     .LoadLevel(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Park.json");
         player = scene.Find("Player");
         if (player == nullptr)
         {
@@ -92,15 +92,18 @@ struct ParkWorld
     }
 
     hh::Vec3 Position() const { return player->Node().Position(); }
-    float HangWeight() const { return player->GetComponent<hh::AnimationController>()->GetFloat("HangWeight"); }
+    float HangWeight() const
+    {
+        return player->GetComponent<hh::AnimationController>()->GetFloat("HangWeight");
+    }
 };
 
 TEST(ClimbParkTests, TheParkLoadsWithItsClimbingBlocks)
 {
     ParkWorld park({0.0f, 0.0f, -15.0f});
     ASSERT_TRUE(park.result.Ok()) << park.result.ErrorText();
-    for (const char* name : {"Jump Wall", "Long Ledge", "Grab Point Ledge", "Low Ceiling Wall", "Free Hang Shelf",
-                             "Moving Ledge", "Ignored Ledge"})
+    for (const char* name : {"Jump Wall", "Long Ledge", "Grab Point Ledge", "Low Ceiling Wall",
+                             "Free Hang Shelf", "Moving Ledge", "Ignored Ledge"})
     {
         EXPECT_NE(park.scene.Find(std::string("Ledge Climbing/") + name), nullptr) << name;
     }

@@ -38,7 +38,10 @@ public:
     hh::GameObject* grabReference = nullptr;
 
     static hh::PhysicsLayerMask ClimbMask() { return hh::PhysicsLayerMask::Of({ClimbableLayer}); }
-    static hh::PhysicsLayerMask BodyMask() { return hh::PhysicsLayerMask::Of({0, 6, ClimbableLayer, ObstacleLayer}); }
+    static hh::PhysicsLayerMask BodyMask()
+    {
+        return hh::PhysicsLayerMask::Of({0, 6, ClimbableLayer, ObstacleLayer});
+    }
     static hh::PhysicsLayerMask FootMask() { return hh::PhysicsLayerMask::Of({0, 6, ClimbableLayer, 14}); }
 
     /// The easing the player template gives tweens without a curve of their own.
@@ -46,8 +49,8 @@ public:
 
     /// A climbable box (layer "Climbable") whose front face, facing -Z, lies at z = faceZ, spanning
     /// [centreX - width / 2, centreX + width / 2] with its top at topY, depth metres deep and height tall.
-    hh::GameObject& AddLedgeBlock(const std::string& name, float centreX, float faceZ, float topY, float width,
-                                  float depth, float height)
+    hh::GameObject& AddLedgeBlock(const std::string& name, float centreX, float faceZ, float topY,
+                                  float width, float depth, float height)
     {
         hh::GameObject& block =
             AddBox(name, {centreX, topY, faceZ + depth / 2.0f}, {width, height, depth}, hh::Quat::Identity());

@@ -1,8 +1,7 @@
 #include "Tests/Gameplay/ClimbScene.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -67,7 +66,8 @@ TEST(ClimbShimmyTests, AtTheEndTheOtherWayIsFreeAndTheStopHoldsUntilNearlyTheWho
     world.Hold({-1.0f, 0.0f});
     bool stoppedWhileHalfFree = false;
     const bool resumed = world.RunUntil(
-        [&] {
+        [&]
+        {
             const float free = world.climb->RightDistanceToShimmy();
             if (free >= 0.3f && free < 0.475f && world.climb->StopRightShimmy())
             {

@@ -1,11 +1,9 @@
-#include "Tests/Gameplay/ClimbScene.h"
-
 #include "Engine/Animation/AnimationAssetLoader.h"
-
-#include <gtest/gtest.h>
+#include "Tests/Gameplay/ClimbScene.h"
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -110,9 +108,9 @@ struct IdleStateScene
 
     IdleStateScene()
     {
-        animator.SetAsset(
-            hh::AnimationAssetLoader::LoadShared(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Animation/Character.json")
-                .asset);
+        animator.SetAsset(hh::AnimationAssetLoader::LoadShared(std::string(HANDHOLD_SOURCE_DIR) +
+                                                               "/Assets/Animation/Character.json")
+                              .asset);
         context.animator = &animator;
         context.transform = &character.Node();
         scene.Tick(1.0f);

@@ -70,7 +70,8 @@ TEST_P(ClimbUpAtFrameRate, JumpWithTheStickCentredClimbsUpAndTheCharacterWalksOn
     EXPECT_NEAR(world.Position().y, ClimbUpScene::Top, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClimbUpTests, ClimbUpAtFrameRate, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+INSTANTIATE_TEST_SUITE_P(ClimbUpTests, ClimbUpAtFrameRate,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
                          [](const testing::TestParamInfo<float>& param) {
                              return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
                          });
@@ -100,7 +101,8 @@ TEST(ClimbUpTests, UnderALowCeilingTheClimbUpIsRefusedAndTheCharacterKeepsHangin
     world.AddGround();
     world.AddWall("Wall", 0.0f, ClimbUpScene::Face, ClimbUpScene::Top, 6.0f);
     // 0.5 m of headroom above the landing spot, less than the 0.75 m needed.
-    world.AddObstacle("Ceiling", {0.0f, ClimbUpScene::Top + 1.0f, ClimbUpScene::Face + 1.0f}, {6.0f, 0.5f, 1.4f});
+    world.AddObstacle("Ceiling", {0.0f, ClimbUpScene::Top + 1.0f, ClimbUpScene::Face + 1.0f},
+                      {6.0f, 0.5f, 1.4f});
     world.HangFromTheLedge();
 
     world.Hold({0.0f, 0.0f}, true);
@@ -121,13 +123,14 @@ TEST(ClimbUpTests, ARefusedClimbUpPassesThroughItsStateBackToIdleWithoutStarting
         float groundBelowEdge;
         bool accepted;
     };
-    for (const Case& c : {Case{"nothing behind the edge", 0.0f, false}, Case{"ground 1.4 m below", 1.4f, false},
-                          Case{"ground 0.9 m below", 0.9f, true}})
+    for (const Case& c : {Case{"nothing behind the edge", 0.0f, false},
+                          Case{"ground 1.4 m below", 1.4f, false}, Case{"ground 0.9 m below", 0.9f, true}})
     {
         SCOPED_TRACE(c.name);
         ClimbUpScene world;
         world.AddGround();
-        world.AddLedgeBlock("Thin Ledge", 0.0f, ClimbUpScene::Face, ClimbUpScene::Top, 6.0f, 0.3f, ClimbUpScene::Top);
+        world.AddLedgeBlock("Thin Ledge", 0.0f, ClimbUpScene::Face, ClimbUpScene::Top, 6.0f, 0.3f,
+                            ClimbUpScene::Top);
         if (c.groundBelowEdge > 0.0f)
         {
             const float top = ClimbUpScene::Top - c.groundBelowEdge;

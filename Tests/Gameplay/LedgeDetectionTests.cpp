@@ -1,10 +1,8 @@
+#include "Engine/Physics/BoxCollider.h"
 #include "Tests/Gameplay/ClimbScene.h"
 
-#include "Engine/Physics/BoxCollider.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
@@ -14,7 +12,10 @@ namespace
 // Thresholds
 
 /// A unit horizontal normal whose dot product with +Z is dot.
-hh::Vec3 NormalWithForwardDot(float dot) { return {std::sqrt(1.0f - dot * dot), 0.0f, dot}; }
+hh::Vec3 NormalWithForwardDot(float dot)
+{
+    return {std::sqrt(1.0f - dot * dot), 0.0f, dot};
+}
 
 TEST(LedgeDetectionTests, AWallIsRefusedWhenItsFaceTurnsAwayFromTheFacingByMoreThanATenth)
 {
@@ -24,11 +25,12 @@ TEST(LedgeDetectionTests, AWallIsRefusedWhenItsFaceTurnsAwayFromTheFacingByMoreT
         float normalDotForward;
         bool refused;
     };
-    for (const Case& c : {Case{-1.0f, false}, Case{0.0f, false}, Case{0.1f, false}, Case{0.11f, true},
-                          Case{1.0f, true}})
+    for (const Case& c :
+         {Case{-1.0f, false}, Case{0.0f, false}, Case{0.1f, false}, Case{0.11f, true}, Case{1.0f, true}})
     {
         SCOPED_TRACE(c.normalDotForward);
-        EXPECT_EQ(ClimbAbility::FacesAwayFromCharacter(NormalWithForwardDot(c.normalDotForward), forward), c.refused);
+        EXPECT_EQ(ClimbAbility::FacesAwayFromCharacter(NormalWithForwardDot(c.normalDotForward), forward),
+                  c.refused);
     }
 }
 
@@ -58,14 +60,16 @@ TEST(LedgeDetectionTests, AnOutsideCornerIsRequestedWhenTheEdgeEndsOnTheSideTheS
         bool requested;
     };
     const Case cases[] = {
-        {0.2f, 1.0f, 1, true},   {0.25f, 0.2f, 1, true},   {0.2f, 0.19f, 1, false}, {0.26f, 1.0f, 1, false},
-        {0.5f, 1.0f, 1, false},  {0.2f, -1.0f, 1, false},  {0.2f, -0.3f, -1, true}, {0.2f, 0.3f, -1, false},
+        {0.2f, 1.0f, 1, true},    {0.25f, 0.2f, 1, true},  {0.2f, 0.19f, 1, false}, {0.26f, 1.0f, 1, false},
+        {0.5f, 1.0f, 1, false},   {0.2f, -1.0f, 1, false}, {0.2f, -0.3f, -1, true}, {0.2f, 0.3f, -1, false},
         {0.05f, -0.2f, -1, true}, {0.2f, 0.0f, 1, false},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.inputX) + " " + std::to_string(c.direction));
-        EXPECT_EQ(ClimbAbility::RequestsCornerOut(c.distance, 0.5f, 0.5f, c.inputX, c.direction), c.requested);
+        SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.inputX) + " " +
+                     std::to_string(c.direction));
+        EXPECT_EQ(ClimbAbility::RequestsCornerOut(c.distance, 0.5f, 0.5f, c.inputX, c.direction),
+                  c.requested);
     }
 }
 
@@ -111,7 +115,10 @@ struct GrabPointScene
         return point;
     }
 
-    std::string NameOf(const hh::SceneNode* node) const { return node != nullptr ? node->Owner().Name() : "none"; }
+    std::string NameOf(const hh::SceneNode* node) const
+    {
+        return node != nullptr ? node->Owner().Name() : "none";
+    }
 };
 
 TEST(LedgeTests, ANearGrabPointIsTakenWhateverItsDirectionAndAFarOneOnlyWhenItDoesNotFaceAlongTheNormal)
@@ -242,8 +249,10 @@ TEST(LedgeDetectionTests, TheWallFacingTheCharacterMostSquarelyWinsWhateverTheSw
     AirborneScene world;
     world.AddSlab("Front", 0.0f, 0.5f, 1.0f);
     // A wall to the right turned by 60 degrees (score 0.5), met by the first sweep direction (+X).
-    hh::GameObject& oblique = world.AddLedgeBlock("Oblique", 0.0f, 0.0f, world.Hands().y + 0.1f, 1.0f, 0.5f, 1.0f);
-    oblique.Node().SetPositionAndRotation({1.1f, world.Hands().y + 0.1f, 0.3f}, hh::Quat::Euler(0.0f, 60.0f, 0.0f));
+    hh::GameObject& oblique =
+        world.AddLedgeBlock("Oblique", 0.0f, 0.0f, world.Hands().y + 0.1f, 1.0f, 0.5f, 1.0f);
+    oblique.Node().SetPositionAndRotation({1.1f, world.Hands().y + 0.1f, 0.3f},
+                                          hh::Quat::Euler(0.0f, 60.0f, 0.0f));
     ASSERT_TRUE(world.climb->HasLedge());
     EXPECT_EQ(world.Held(), "Front");
 
@@ -267,7 +276,8 @@ TEST(LedgeDetectionTests, AWallBehindTheCharacterIsNeverAHoldAndAnIgnoredTagNeit
 {
     AirborneScene world;
     // Its face, at z = -0.1, looks along the character's facing.
-    world.AddBox("Behind", {0.0f, world.Hands().y + 0.1f, -0.35f}, {2.0f, 1.0f, 0.5f}).SetLayer(ClimbScene::ClimbableLayer);
+    world.AddBox("Behind", {0.0f, world.Hands().y + 0.1f, -0.35f}, {2.0f, 1.0f, 0.5f})
+        .SetLayer(ClimbScene::ClimbableLayer);
     EXPECT_FALSE(world.climb->HasLedge());
 
     world.AddSlab("Ignored", 0.0f, 0.5f, 2.0f).SetTag("NoClimb");
@@ -332,15 +342,18 @@ TEST(LedgeDetectionTests, TheBodyTestOverlapsTheCharacterCapsuleAtTheHangingPosi
     const hh::Vec3 hanging{0.0f, 2.1f, 2.6f};
     EXPECT_TRUE(world.climb->PositionFreeToClimb(wall, top));
 
-    // A box from 1.85 to 1.95 m above the hanging position clears the capsule's top (1.8 m); from 1.75 m it does not.
-    hh::GameObject& high = world.AddObstacle("High", hanging + hh::Vec3(0.0f, 1.95f, 0.0f), {0.1f, 0.1f, 0.1f});
+    // A box from 1.85 to 1.95 m above the hanging position clears the capsule's top (1.8 m); from 1.75 m it
+    // does not.
+    hh::GameObject& high =
+        world.AddObstacle("High", hanging + hh::Vec3(0.0f, 1.95f, 0.0f), {0.1f, 0.1f, 0.1f});
     EXPECT_TRUE(world.climb->PositionFreeToClimb(wall, top));
     high.Node().SetPosition(hanging + hh::Vec3(0.0f, 1.85f, 0.0f));
     EXPECT_FALSE(world.climb->PositionFreeToClimb(wall, top));
     world.scene.Destroy(high);
     world.scene.Tick(1.0f / 60.0f);
 
-    hh::GameObject& trigger = world.AddObstacle("Trigger", hanging + hh::Vec3(0.0f, 1.0f, 0.0f), {0.3f, 0.3f, 0.3f});
+    hh::GameObject& trigger =
+        world.AddObstacle("Trigger", hanging + hh::Vec3(0.0f, 1.0f, 0.0f), {0.3f, 0.3f, 0.3f});
     trigger.GetComponent<hh::BoxCollider>()->SetTrigger(true);
     EXPECT_TRUE(world.climb->PositionFreeToClimb(wall, top));
 }
@@ -389,8 +402,9 @@ TEST(LedgeDetectionTests, TheShimmyMeasuresTheNearestSampleWhereTheHeldFaceIsMis
     };
     // The samples lie at 0.5, 0.45, ..., 0.05 m; a capsule of radius 0.1 still meets a face that ends
     // less than 0.1 m beyond its centre.
-    for (const Case& c : {Case{"whole range", 2.0f, 0.5f}, Case{"ends at 0.08", 0.08f, 0.2f},
-                          Case{"only the last sample misses", 0.38f, 0.5f}, Case{"ends at 0.28", 0.28f, 0.4f}})
+    for (const Case& c :
+         {Case{"whole range", 2.0f, 0.5f}, Case{"ends at 0.08", 0.08f, 0.2f},
+          Case{"only the last sample misses", 0.38f, 0.5f}, Case{"ends at 0.28", 0.28f, 0.4f}})
     {
         SCOPED_TRACE(c.name);
         AirborneScene world;

@@ -64,7 +64,10 @@ constexpr hh::Rgba TrackColor{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr hh::Rgba FootCastColor{0.0f, 1.0f, 1.0f, 1.0f};
 constexpr hh::Rgba FootHitColor{0.0f, 0.0f, 1.0f, 1.0f};
 
-bool IsUsable(const hh::CastHit& hit) { return hit.distance != 0.0f; }
+bool IsUsable(const hh::CastHit& hit)
+{
+    return hit.distance != 0.0f;
+}
 
 } // namespace
 
@@ -103,7 +106,10 @@ void ClimbAbility::CreateTransforms()
     }
 }
 
-hh::GameObject& ClimbAbility::CreateHelperObject(const char* name) { return GetScene().CreateObject(name); }
+hh::GameObject& ClimbAbility::CreateHelperObject(const char* name)
+{
+    return GetScene().CreateObject(name);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Ability hooks
@@ -135,8 +141,8 @@ void ClimbAbility::OnStartAbility()
     _updateTransform = true;
     _waitingAnimation = false;
     _context.SetState(_context.Idle);
-    DoTween(GetCharacterPositionOnLedge(), GetCharacterRotationOnLedge(), startClimbMatchTime, defaultMatchingCurve,
-            _currentCollider.Get());
+    DoTween(GetCharacterPositionOnLedge(), GetCharacterRotationOnLedge(), startClimbMatchTime,
+            defaultMatchingCurve, _currentCollider.Get());
     SetAnimationState(StartClimbState, StartClimbCrossFade);
     _timeWithoutLedge = 0.0f;
 }
@@ -205,8 +211,7 @@ void ClimbAbility::UpdateFinishing()
         return;
     }
     const hh::AnimatorStateInfo info = _animator->GetCurrentStateInfo(0);
-    const float pass =
-        hh::MathUtil::Clamp01(info.normalizedTime - std::floor(info.normalizedTime));
+    const float pass = hh::MathUtil::Clamp01(info.normalizedTime - std::floor(info.normalizedTime));
     if (!info.IsName(_animationStateToWait))
     {
         return;
@@ -361,7 +366,8 @@ void ClimbAbility::ProccesMovement()
     const hh::Vec3 direction =
         (cameraRight * move.x + hh::Vec3(cameraForward.x, 0.0f, cameraForward.z) * move.y).Normalized();
     const hh::SceneNode& transform = Transform();
-    _localCoordMove = hh::Vec2(hh::Vec3::Dot(direction, transform.Right()), hh::Vec3::Dot(direction, transform.Forward()));
+    _localCoordMove =
+        hh::Vec2(hh::Vec3::Dot(direction, transform.Right()), hh::Vec3::Dot(direction, transform.Forward()));
 }
 
 void ClimbAbility::SetCharacterPosition()
@@ -423,7 +429,8 @@ void ClimbAbility::DoTween(const hh::Vec3& targetPosition, const hh::Quat& targe
     // The curved path bows away from the direction the character faces halfway through the turn.
     const hh::Quat halfway = hh::Quat::Lerp(_tweenStartRotation, target.Rotation(), 0.5f);
     const hh::Vec3 halfwayForward = halfway * hh::Vec3::Forward();
-    _tweenBezierPoint = _tweenStartPosition + (target.Position() - _tweenStartPosition) * 0.5f - halfwayForward;
+    _tweenBezierPoint =
+        _tweenStartPosition + (target.Position() - _tweenStartPosition) * 0.5f - halfwayForward;
     if (_mover)
     {
         _mover->StopRootMotion();
@@ -458,9 +465,9 @@ void ClimbAbility::ApplyTweenPose(float eased)
     if (targetPosition.SqrLength() >= ZeroSqr)
     {
         const bool smallTurn = hh::Quat::Dot(_tweenStartRotation, targetRotation) > CurvedTweenMaxDot;
-        const hh::Vec3 position = smallTurn
-                                      ? hh::Vec3::Lerp(_tweenStartPosition, targetPosition, eased)
-                                      : BezierLerp(_tweenStartPosition, targetPosition, _tweenBezierPoint, eased);
+        const hh::Vec3 position =
+            smallTurn ? hh::Vec3::Lerp(_tweenStartPosition, targetPosition, eased)
+                      : BezierLerp(_tweenStartPosition, targetPosition, _tweenBezierPoint, eased);
         _mover->SetPosition(position);
     }
     Transform().SetRotation(hh::Quat::Lerp(_tweenStartRotation, targetRotation, eased));
@@ -509,7 +516,8 @@ void ClimbAbility::FinishAfterAnimation(std::string animationState, const hh::Ve
 
 void ClimbAbility::FinishAfterAnimation(std::string animationState, float targetNormalizedTime)
 {
-    FinishAfterAnimation(std::move(animationState), hh::Vec3::Zero(), hh::Quat::Identity(), targetNormalizedTime);
+    FinishAfterAnimation(std::move(animationState), hh::Vec3::Zero(), hh::Quat::Identity(),
+                         targetNormalizedTime);
     _matchTarget = false;
 }
 
@@ -531,7 +539,10 @@ void ClimbAbility::SetVelocity(const hh::Vec3& velocity, bool gravity)
     }
 }
 
-void ClimbAbility::DisableTransformUpdate() { _updateTransform = false; }
+void ClimbAbility::DisableTransformUpdate()
+{
+    _updateTransform = false;
+}
 
 void ClimbAbility::EnableTransformUpdate()
 {
@@ -610,7 +621,8 @@ void ClimbAbility::DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float rad
     }
 }
 
-void ClimbAbility::DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color, float duration)
+void ClimbAbility::DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color,
+                             float duration)
 {
     if (_debug)
     {
@@ -638,14 +650,20 @@ hh::PhysicsWorld& ClimbAbility::Physics()
     return *_physics;
 }
 
-hh::SceneNode& ClimbAbility::Transform() const { return Node(); }
+hh::SceneNode& ClimbAbility::Transform() const
+{
+    return Node();
+}
 
 hh::Vec3 ClimbAbility::GrabPosition() const
 {
     return grabReference != nullptr ? grabReference->Position() : Transform().Position();
 }
 
-void ClimbAbility::SetHangWeightParameter(float value) { SetFloatParameter(HangWeightId, value); }
+void ClimbAbility::SetHangWeightParameter(float value)
+{
+    SetFloatParameter(HangWeightId, value);
+}
 
 void ClimbAbility::SetFloatParameter(int id, float value)
 {
@@ -668,11 +686,20 @@ hh::SceneNode* ClimbAbility::NodeOf(const hh::Ref<hh::GameObject>& object) const
     return object ? &object->Node() : nullptr;
 }
 
-hh::SceneNode* ClimbAbility::TargetClimbCharPos() const { return NodeOf(_targetClimbCharPos); }
+hh::SceneNode* ClimbAbility::TargetClimbCharPos() const
+{
+    return NodeOf(_targetClimbCharPos);
+}
 
-hh::SceneNode* ClimbAbility::ClimbTargetHit() const { return NodeOf(_climbTargetHit); }
+hh::SceneNode* ClimbAbility::ClimbTargetHit() const
+{
+    return NodeOf(_climbTargetHit);
+}
 
-hh::SceneNode* ClimbAbility::TweenTarget() const { return NodeOf(_tweenTarget); }
+hh::SceneNode* ClimbAbility::TweenTarget() const
+{
+    return NodeOf(_tweenTarget);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Thresholds
@@ -697,9 +724,13 @@ bool ClimbAbility::IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal
     return hh::Vec3::Dot(normal, heldNormal) >= SameFaceMinDot;
 }
 
-bool ClimbAbility::IsBlockActive(float now, float blockStart) { return now - blockStart < LedgeBlockTime; }
+bool ClimbAbility::IsBlockActive(float now, float blockStart)
+{
+    return now - blockStart < LedgeBlockTime;
+}
 
-bool ClimbAbility::RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX, int direction)
+bool ClimbAbility::RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX,
+                                     int direction)
 {
     if (shimmyDistance > range * minRatio || std::fabs(inputX) < CornerOutMinInput)
     {
@@ -766,8 +797,8 @@ bool ClimbAbility::PositionFreeToClimb(const hh::CastHit& horHit, const hh::Cast
     const float radius = _capsule->GetCapsuleRadius();
     const float height = _capsule->GetCapsuleHeight();
     const hh::Vec3 up = hh::Vec3::Up();
-    return !Physics().CheckCapsule(position + up * radius, position + up * (height - radius), radius, obstacleMask,
-                                   hh::QueryTriggers::Ignore);
+    return !Physics().CheckCapsule(position + up * radius, position + up * (height - radius), radius,
+                                   obstacleMask, hh::QueryTriggers::Ignore);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -810,7 +841,8 @@ bool ClimbAbility::HasLedge()
 
 bool ClimbAbility::AnyClimbableNearHands()
 {
-    return Physics().CheckSphere(GrabPosition(), globalRadiusDetection, climbMask, hh::QueryTriggers::Collide);
+    return Physics().CheckSphere(GrabPosition(), globalRadiusDetection, climbMask,
+                                 hh::QueryTriggers::Collide);
 }
 
 void ClimbAbility::SweepDirection(int iteration, std::vector<hh::CastHit>& wallCandidates,
@@ -823,10 +855,12 @@ void ClimbAbility::SweepDirection(int iteration, std::vector<hh::CastHit>& wallC
     const hh::Vec3 grab = GrabPosition();
     const hh::Vec3 up = hh::Vec3::Up();
     const float halfHeight = capsuleHeight / 2.0f - capsuleRadius;
-    // The capsule starts behind the hands and ends as far ahead, so a wall touching them from any side is met.
+    // The capsule starts behind the hands and ends as far ahead, so a wall touching them from any side is
+    // met.
     const hh::Vec3 back = direction * capsuleCastDistance;
-    Physics().CapsuleCastAll(grab - up * halfHeight - back, grab + up * halfHeight - back, capsuleRadius, direction,
-                             _wallHits, 2.0f * capsuleCastDistance, climbMask, hh::QueryTriggers::Collide);
+    Physics().CapsuleCastAll(grab - up * halfHeight - back, grab + up * halfHeight - back, capsuleRadius,
+                             direction, _wallHits, 2.0f * capsuleCastDistance, climbMask,
+                             hh::QueryTriggers::Collide);
     for (const hh::CastHit& wall : _wallHits)
     {
         hh::CastHit candidateWall;
@@ -853,8 +887,8 @@ bool ClimbAbility::TryWallCandidate(const hh::CastHit& wall, hh::CastHit& outWal
     }
     const hh::Vec3 grab = GrabPosition();
     const hh::Vec3 probeStart(wall.point.x, grab.y + sphereCastMaxHeight, wall.point.z);
-    Physics().SphereCastAll(probeStart, sphereCastRadius, hh::Vec3::Down(), _topHits, sphereCastDistance, climbMask,
-                            hh::QueryTriggers::Collide);
+    Physics().SphereCastAll(probeStart, sphereCastRadius, hh::Vec3::Down(), _topHits, sphereCastDistance,
+                            climbMask, hh::QueryTriggers::Collide);
     const hh::CastHit* nearest = nullptr;
     float nearestHeight = 0.0f;
     for (const hh::CastHit& top : _topHits)
@@ -930,8 +964,8 @@ bool ClimbAbility::HasCurrentLedge()
     const hh::Vec3 forward = Transform().Forward();
     // The capsule's height comes from the shimmy settings, its radius from the wall sweep's.
     const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
-    Physics().CapsuleCastAll(grab + up * halfHeight, grab - up * halfHeight, capsuleRadius, forward, _wallHits,
-                             capsuleCastDistance, climbMask, hh::QueryTriggers::Collide);
+    Physics().CapsuleCastAll(grab + up * halfHeight, grab - up * halfHeight, capsuleRadius, forward,
+                             _wallHits, capsuleCastDistance, climbMask, hh::QueryTriggers::Collide);
     if (_debug)
     {
         DrawCapsule(grab - up * halfHeight, grab + up * halfHeight, capsuleRadius, TrackColor, 0.0f);
@@ -1005,8 +1039,8 @@ bool ClimbAbility::ReacquireLedge(const hh::CastHit& wall)
     const hh::Vec3 grab = GrabPosition();
     const hh::Collider* collider = wall.collider.Get();
     const hh::Vec3 probeStart(wall.point.x, grab.y + sphereCastMaxHeight, wall.point.z);
-    Physics().SphereCastAll(probeStart, sphereCastRadius, hh::Vec3::Down(), _topHits, TopProbeLength, climbMask,
-                            hh::QueryTriggers::Collide);
+    Physics().SphereCastAll(probeStart, sphereCastRadius, hh::Vec3::Down(), _topHits, TopProbeLength,
+                            climbMask, hh::QueryTriggers::Collide);
     for (const hh::CastHit& top : _topHits)
     {
         if (!IsUsable(top) || top.collider.Get() != collider || !IsLedgeTop(top.normal) ||
@@ -1062,8 +1096,9 @@ void ClimbAbility::UpdateClimbHit()
     hh::SceneNode* ledgeNode = _currentCollider ? &_currentCollider->Node() : nullptr;
     // After the first moments of a climb the grab point stays where it was taken unless the player pushes
     // sideways or the ledge changes, so small differences between frames' hits do not make it wander.
-    const bool refresh = std::fabs(_localCoordMove.x) > ShimmyRefreshInput || grabPoint->Parent() != ledgeNode ||
-                         !IsAbilityRunning || GameTime() - StartTime < StartRefreshTime;
+    const bool refresh = std::fabs(_localCoordMove.x) > ShimmyRefreshInput ||
+                         grabPoint->Parent() != ledgeNode || !IsAbilityRunning ||
+                         GameTime() - StartTime < StartRefreshTime;
     if (refresh)
     {
         grabPoint->SetParent(ledgeNode, true);
@@ -1087,7 +1122,8 @@ void ClimbAbility::CastShimmy(float& shimmyDistance, int direction)
         const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
         const hh::Vec3 grab = GrabPosition();
         const hh::Vec3 side = Transform().Right() * static_cast<float>(direction);
-        // From the farthest sample inwards: the result is the nearest sampled offset where the face is missing.
+        // From the farthest sample inwards: the result is the nearest sampled offset where the face is
+        // missing.
         for (int sample = 0; sample < samples; ++sample)
         {
             const float reach = sideCastRange - step * static_cast<float>(sample);
@@ -1107,8 +1143,9 @@ void ClimbAbility::CastShimmy(float& shimmyDistance, int direction)
 int ClimbAbility::CountHeldFaceHits(const hh::Vec3& origin, float halfHeight)
 {
     const hh::Vec3 up = hh::Vec3::Up();
-    Physics().CapsuleCastAll(origin + up * halfHeight, origin - up * halfHeight, sideCastRadius, Transform().Forward(),
-                             _wallHits, capsuleCastDistance, climbMask, hh::QueryTriggers::Collide);
+    Physics().CapsuleCastAll(origin + up * halfHeight, origin - up * halfHeight, sideCastRadius,
+                             Transform().Forward(), _wallHits, capsuleCastDistance, climbMask,
+                             hh::QueryTriggers::Collide);
     DrawCapsule(origin - up * halfHeight, origin + up * halfHeight, sideCastRadius, debugColor, 0.0f);
     int count = 0;
     for (const hh::CastHit& hit : _wallHits)

@@ -58,7 +58,8 @@ public:
     hh::Vec2 offsetOnLedge;
 
     // Capsule Cast Parameters
-    /// Metres: length of the forward sweeps while hanging; `HasLedge` sweeps twice this, centred on the hands.
+    /// Metres: length of the forward sweeps while hanging; `HasLedge` sweeps twice this, centred on the
+    /// hands.
     float capsuleCastDistance = 0.75f;
     /// Metres: height of the wall sweep capsule of `HasLedge`.
     float capsuleHeight = 1.0f;
@@ -158,7 +159,8 @@ public:
     // Debug drawing, forwarded to the character's `CastDebug` when it has one.
 
     void DrawSphere(const hh::Vec3& center, float radius, const hh::Rgba& color, float duration);
-    void DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color, float duration);
+    void DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color,
+                     float duration);
     void DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color, float duration);
     /// A line in the scene's debug view, drawn only when the character carries a `CastDebug`.
     void DrawLine(const hh::Vec3& from, const hh::Vec3& to, const hh::Rgba& color, float duration);
@@ -231,14 +233,16 @@ public:
     float TimeBlockStarted() const { return _timeBlockStarted; }
     /// "Climb Char Target": the hanging position, a child of the held ledge's collider.
     hh::SceneNode* TargetClimbCharPos() const;
-    /// "Climb Hit": the grab point (forward = the wall's outward normal), a child of the held ledge's collider.
+    /// "Climb Hit": the grab point (forward = the wall's outward normal), a child of the held ledge's
+    /// collider.
     hh::SceneNode* ClimbTargetHit() const;
     /// "Climb Tween Target": the goal pose of the running tween.
     hh::SceneNode* TweenTarget() const;
 
     // The detection's thresholds, as the operations above apply them.
 
-    /// A wall hit is refused when the face turns away from the character's facing: -(normal . forward) < -0.1.
+    /// A wall hit is refused when the face turns away from the character's facing: -(normal . forward) <
+    /// -0.1.
     static bool FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward);
     /// A top hit is a ledge top when normal . up >= 0.5 (no steeper than 60 degrees).
     static bool IsLedgeTop(const hh::Vec3& topNormal);
@@ -251,8 +255,10 @@ public:
     /// The outside-corner rule of `CastShimmy`: the side ends (distance <= range * minRatio), the stick is
     /// pushed sideways (|inputX| >= 0.2) and towards that side (direction +1: inputX not negative; -1: not
     /// positive).
-    static bool RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX, int direction);
-    /// The vertical-plane flattening of a normal: (x, 0, z) normalised, zero when its length is 0.00001 or less.
+    static bool RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX,
+                                  int direction);
+    /// The vertical-plane flattening of a normal: (x, 0, z) normalised, zero when its length is 0.00001 or
+    /// less.
     static hh::Vec3 Flat(const hh::Vec3& normal);
 
 protected:

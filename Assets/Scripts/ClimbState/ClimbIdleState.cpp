@@ -20,15 +20,30 @@ float GameTime(const ClimbStateContext& context)
 
 } // namespace
 
-void ClimbIdleState::ClimbUp(ClimbStateContext& context) { context.SetState(context.ClimbUp); }
+void ClimbIdleState::ClimbUp(ClimbStateContext& context)
+{
+    context.SetState(context.ClimbUp);
+}
 
-void ClimbIdleState::Drop(ClimbStateContext& context) { context.SetState(context.ClimbDrop); }
+void ClimbIdleState::Drop(ClimbStateContext& context)
+{
+    context.SetState(context.ClimbDrop);
+}
 
-void ClimbIdleState::Jump(ClimbStateContext& context) { context.SetState(context.ClimbJump); }
+void ClimbIdleState::Jump(ClimbStateContext& context)
+{
+    context.SetState(context.ClimbJump);
+}
 
-void ClimbIdleState::CornerOut(ClimbStateContext& context) { context.SetState(context.CornerOut); }
+void ClimbIdleState::CornerOut(ClimbStateContext& context)
+{
+    context.SetState(context.CornerOut);
+}
 
-void ClimbIdleState::CornerIn(ClimbStateContext& context) { context.SetState(context.CornerIn); }
+void ClimbIdleState::CornerIn(ClimbStateContext& context)
+{
+    context.SetState(context.CornerIn);
+}
 
 void ClimbIdleState::EnterState(ClimbStateContext& context)
 {
@@ -38,4 +53,7 @@ void ClimbIdleState::EnterState(ClimbStateContext& context)
     }
 }
 
-void ClimbIdleState::ExitState(ClimbStateContext& context) { _exitTime = GameTime(context); }
+void ClimbIdleState::ExitState(ClimbStateContext& context)
+{
+    _exitTime = GameTime(context);
+}

@@ -55,7 +55,10 @@ void ClimbUpState::EnterState(ClimbStateContext& context)
     }
 }
 
-void ClimbUpState::ExitState(ClimbStateContext&) { _hasClimb = false; }
+void ClimbUpState::ExitState(ClimbStateContext&)
+{
+    _hasClimb = false;
+}
 
 bool ClimbUpState::FreeToClimb(ClimbStateContext& context)
 {
@@ -65,7 +68,8 @@ bool ClimbUpState::FreeToClimb(ClimbStateContext& context)
     }
     hh::PhysicsWorld& physics = hh::PhysicsWorld::Of(context.transform->Owner().GetScene());
     const hh::Vec3 up = hh::Vec3::Up();
-    const hh::Vec3 start = context.topHit.point + context.transform->Forward() * horizontalOffset + up * minHeight;
+    const hh::Vec3 start =
+        context.topHit.point + context.transform->Forward() * horizontalOffset + up * minHeight;
 
     hh::CastHit landing;
     if (!physics.SphereCast(start, sphereRadius, hh::Vec3::Down(), landing, minHeight + LandingReachBelowEdge,
@@ -84,7 +88,8 @@ bool ClimbUpState::FreeToClimb(ClimbStateContext& context)
 
     // The first-hit sweep does not report the ground the sphere already touches at the landing point.
     hh::CastHit ceiling;
-    if (physics.SphereCast(landingPoint, sphereRadius, up, ceiling, minHeight, GroundLayers, hh::QueryTriggers::Ignore))
+    if (physics.SphereCast(landingPoint, sphereRadius, up, ceiling, minHeight, GroundLayers,
+                           hh::QueryTriggers::Ignore))
     {
         return false;
     }

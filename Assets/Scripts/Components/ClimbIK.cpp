@@ -124,7 +124,10 @@ void ClimbIK::SetRightHandIKTarget(TargetHandIK hand)
     _rhStep = std::fabs(_rightHandIKWeight - _rhTargetWeight) / HandBlendTime;
 }
 
-bool ClimbIK::IsLedgeTopProbe(const hh::Vec3& normal) { return normal.y > LedgeTopNormalY; }
+bool ClimbIK::IsLedgeTopProbe(const hh::Vec3& normal)
+{
+    return normal.y > LedgeTopNormalY;
+}
 
 void ClimbIK::OnAnimatorIK(int layerIndex)
 {
@@ -208,8 +211,8 @@ float ClimbIK::FindLedgeHeight(const hh::SceneNode& effector, const hh::Vec3& fo
     {
         const hh::Vec3 origin =
             start + hh::Vec3::Up() + forward * (LedgeProbeStep * static_cast<float>(probe));
-        physics.SphereCastAll(origin, LedgeProbeRadius, hh::Vec3::Down(), _probeHits, LedgeProbeLength, _climbMask,
-                              hh::QueryTriggers::Collide);
+        physics.SphereCastAll(origin, LedgeProbeRadius, hh::Vec3::Down(), _probeHits, LedgeProbeLength,
+                              _climbMask, hh::QueryTriggers::Collide);
         for (const hh::CastHit& hit : _probeHits)
         {
             // A probe that starts inside the ledge has no point on its top.
@@ -256,18 +259,21 @@ void ClimbIK::UpdateHandBlends(float deltaTime)
 {
     if (!hh::MathUtil::Approximately(_leftHandIKWeight, _lhTargetWeight))
     {
-        _leftHandIKWeight = hh::MathUtil::MoveTowards(_leftHandIKWeight, _lhTargetWeight, _lhStep * deltaTime);
+        _leftHandIKWeight =
+            hh::MathUtil::MoveTowards(_leftHandIKWeight, _lhTargetWeight, _lhStep * deltaTime);
     }
     if (!hh::MathUtil::Approximately(_rightHandIKWeight, _rhTargetWeight))
     {
-        _rightHandIKWeight = hh::MathUtil::MoveTowards(_rightHandIKWeight, _rhTargetWeight, _rhStep * deltaTime);
+        _rightHandIKWeight =
+            hh::MathUtil::MoveTowards(_rightHandIKWeight, _rhTargetWeight, _rhStep * deltaTime);
     }
 }
 
 void ClimbIK::ApplyHands()
 {
-    const auto blend = [](hh::SceneNode& final, const hh::SceneNode& onLedge, const hh::SceneNode& onJump,
-                          float weight) {
+    const auto blend =
+        [](hh::SceneNode& final, const hh::SceneNode& onLedge, const hh::SceneNode& onJump, float weight)
+    {
         final.SetPositionAndRotation(hh::Vec3::Lerp(onLedge.Position(), onJump.Position(), weight),
                                      hh::Quat::Lerp(onLedge.Rotation(), onJump.Rotation(), weight));
     };
@@ -322,21 +328,42 @@ void ClimbIK::CorrectFoot(hh::IKGoal goal, hh::SceneNode& effector, float& delta
     effector.SetLocalPosition(local);
 }
 
-float ClimbIK::ParameterOrZero(int id) const { return _animator->GetFloat(id); }
+float ClimbIK::ParameterOrZero(int id) const
+{
+    return _animator->GetFloat(id);
+}
 
-hh::PhysicsWorld& ClimbIK::Physics() const { return hh::PhysicsWorld::Of(GetScene()); }
+hh::PhysicsWorld& ClimbIK::Physics() const
+{
+    return hh::PhysicsWorld::Of(GetScene());
+}
 
 hh::SceneNode* ClimbIK::NodeOf(const hh::Ref<hh::GameObject>& object) const
 {
     return object ? &object->Node() : nullptr;
 }
 
-hh::SceneNode* ClimbIK::EffectorContainer() const { return NodeOf(_container); }
+hh::SceneNode* ClimbIK::EffectorContainer() const
+{
+    return NodeOf(_container);
+}
 
-hh::SceneNode* ClimbIK::LeftHandFinalIK() const { return NodeOf(_leftHandFinalIK); }
+hh::SceneNode* ClimbIK::LeftHandFinalIK() const
+{
+    return NodeOf(_leftHandFinalIK);
+}
 
-hh::SceneNode* ClimbIK::RightHandFinalIK() const { return NodeOf(_rightHandFinalIK); }
+hh::SceneNode* ClimbIK::RightHandFinalIK() const
+{
+    return NodeOf(_rightHandFinalIK);
+}
 
-hh::SceneNode* ClimbIK::LeftFootEffector() const { return NodeOf(_leftFootEffector); }
+hh::SceneNode* ClimbIK::LeftFootEffector() const
+{
+    return NodeOf(_leftFootEffector);
+}
 
-hh::SceneNode* ClimbIK::RightFootEffector() const { return NodeOf(_rightFootEffector); }
+hh::SceneNode* ClimbIK::RightFootEffector() const
+{
+    return NodeOf(_rightFootEffector);
+}

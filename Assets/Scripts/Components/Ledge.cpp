@@ -46,7 +46,10 @@ hh::SceneNode* Ledge::GetClosestPoint(const hh::Vec3& hitPoint) const
     return GetClosestPoint(hitPoint, hh::Vec3::Zero());
 }
 
-void Ledge::Awake() { _startRotation = Node().Rotation(); }
+void Ledge::Awake()
+{
+    _startRotation = Node().Rotation();
+}
 
 void Ledge::Update()
 {

@@ -5,7 +5,10 @@
 
 #include <cmath>
 
-void MovingPlatform::Awake() { _start = Node().LocalPosition(); }
+void MovingPlatform::Awake()
+{
+    _start = Node().LocalPosition();
+}
 
 void MovingPlatform::Update()
 {

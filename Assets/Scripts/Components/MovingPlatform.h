@@ -14,7 +14,8 @@ public:
     /// Seconds of one round trip; 0 or less keeps the platform still.
     float period = 4.0f;
 
-    /// Where the platform is after elapsed seconds of travel: start + travel * (1 - cos(2 pi t / period)) / 2.
+    /// Where the platform is after elapsed seconds of travel: start + travel * (1 - cos(2 pi t / period))
+    /// / 2.
     hh::Vec3 PositionAt(float elapsed) const;
 
 protected:
