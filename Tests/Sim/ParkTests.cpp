@@ -1,0 +1,265 @@
+#include "Apps/Sim/SimRunner.h"
+#include "Apps/handhold/CheckLevelCommand.h"
+#include "Apps/handhold/Components.h"
+#include "Assets/Scripts/Components/Health.h"
+#include "Assets/Scripts/Components/Mover.h"
+#include "Engine/Input/InputScript.h"
+#include "Engine/Level/ComponentRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The shipped content run through the real simulator: the park, the player template and the demo route.
+namespace hh::simtest
+{
+namespace
+{
+
+constexpr float Frame = 1.0f / 60.0f;
+
+std::string AssetFile(const std::string& relative) { return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative; }
+
+InputScript LoadAssetScript(const std::string& relative)
+{
+    std::string error;
+    std::optional<InputScript> script = InputScript::Load(AssetFile(relative), error);
+    EXPECT_TRUE(script.has_value()) << error;
+    return script.value_or(InputScript());
+}
+
+bool Between(const Vec3& value, const Vec3& low, const Vec3& high)
+{
+    return value.x >= low.x && value.x <= high.x && value.y >= low.y && value.y <= high.y && value.z >= low.z &&
+           value.z <= high.z;
+}
+
+std::string Text(const Vec3& value)
+{
+    std::ostringstream text;
+    text << '(' << value.x << ", " << value.y << ", " << value.z << ')';
+    return text.str();
+}
+
+/// "+Name" for a start, "-Name" for a stop, in the order they happened.
+std::vector<std::string> Story(const SimSummary& summary)
+{
+    std::vector<std::string> story;
+    for (const SimSummary::AbilityChange& change : summary.abilities)
+    {
+        story.push_back((change.started ? "+" : "-") + change.ability);
+    }
+    return story;
+}
+
+class ParkTest : public testing::Test
+{
+protected:
+    ParkTest() { RegisterAllComponents(registry); }
+
+    /// A runner with the park loaded and its player found.
+    std::unique_ptr<SimRunner> LoadPark()
+    {
+        auto runner = std::make_unique<SimRunner>(registry);
+        const LoadResult loaded = runner->LoadLevel(AssetFile("Assets/Levels/Park.json"));
+        EXPECT_TRUE(loaded.Ok()) << loaded.ErrorText();
+        EXPECT_NE(runner->Character(), nullptr);
+        return runner;
+    }
+
+    /// The park with its player moved to a place before the first frame.
+    std::unique_ptr<SimRunner> ParkWithPlayerAt(const Vec3& position)
+    {
+        std::unique_ptr<SimRunner> runner = LoadPark();
+        if (GameObject* player = runner->Character())
+        {
+            player->GetComponent<Mover>()->SetPosition(position);
+        }
+        return runner;
+    }
+
+    /// Holds the stick at `move` (camera-relative; the camera starts looking north) from the first frame on.
+    static InputScript Hold(Vec2 move, double seconds)
+    {
+        InputScript::Step push;
+        push.actions.move = move;
+        InputScript::Step release;
+        release.time = seconds;
+        return InputScript({push, release});
+    }
+
+    ComponentRegistry registry;
+};
+
+TEST_F(ParkTest, TheParkAndThePlayerTemplateCheckOk)
+{
+    for (const char* file : {"Assets/Levels/Park.json", "Assets/Templates/Player.json"})
+    {
+        std::ostringstream out;
+        EXPECT_EQ(RunCheckLevelCommand(AssetFile(file), out), 0) << file;
+        EXPECT_EQ(out.str(), "ok\n") << file;
+    }
+}
+
+TEST_F(ParkTest, ThePlayerStandsAtTheFirstSpawnPointUnderTheFollowCamera)
+{
+    std::unique_ptr<SimRunner> runner = LoadPark();
+    Scene& scene = runner->GetScene();
+    const GameObject* spawn = scene.Find("Spawn Points/Spawn Point 1");
+    ASSERT_NE(spawn, nullptr);
+    ASSERT_NE(scene.Find("Spawn Points/Spawn Point 2"), nullptr);
+    runner->Run(60, Frame);
+
+    const SimFrame& frame = runner->LastFrame();
+    EXPECT_TRUE(frame.grounded.value_or(false));
+    EXPECT_EQ(frame.ability, "Locomotion");
+    EXPECT_NEAR(frame.position.x, spawn->Node().Position().x, 1e-3f);
+    EXPECT_NEAR(frame.position.z, spawn->Node().Position().z, 1e-3f);
+    EXPECT_NEAR(frame.position.y, 0.0f, 0.05f);
+    // The camera hangs behind and above the player, looking north as the player does.
+    const GameObject* camera = scene.MainCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_LT(camera->Node().Position().z, frame.position.z - 3.0f);
+    EXPECT_GT(camera->Node().Position().y, frame.position.y + 1.0f);
+}
+
+/// Where the character starts, where it walks, and what the park's geometry must do with it.
+struct GroundCase
+{
+    const char* what;
+    Vec3 start;
+    Vec2 move;
+    double seconds;
+    Vec3 low;
+    Vec3 high;
+    bool alive;
+};
+
+TEST_F(ParkTest, TheGroundPiecesDoWhatTheirNamesSay)
+{
+    const GroundCase cases[] = {
+        // Up the four 0.2 m steps onto the 1 m platform (x 0, z -6 .. -1.4).
+        {"steps", {0.0f, 0.0f, -8.0f}, {0.0f, 0.6f}, 3.0f, {-0.1f, 0.98f, -4.4f}, {0.1f, 1.06f, -1.4f}, true},
+        // Up the 30° ramp onto its 2 m platform.
+        {"30° slope", {-18.0f, 0.0f, 0.0f}, {0.0f, 0.6f}, 5.0f, {-18.1f, 1.98f, 6.0f}, {-17.9f, 2.06f, 10.0f}, true},
+        // Against the 70° face: the character cannot walk up it.
+        {"70° slope", {-26.0f, 0.0f, 2.0f}, {0.0f, 0.6f}, 4.0f, {-26.1f, -0.05f, 3.0f}, {-25.9f, 0.6f, 5.0f}, true},
+        // West into the pit: it dies on the way down, below the kill height, and its body lands on the floor.
+        {"pit", {-29.0f, 0.0f, 0.0f}, {-0.6f, 0.0f}, 4.0f, {-36.0f, -6.5f, -2.0f}, {-32.0f, -1.0f, 2.0f}, false},
+    };
+    for (const GroundCase& test : cases)
+    {
+        std::unique_ptr<SimRunner> runner = ParkWithPlayerAt(test.start);
+        runner->SetInput(Hold(test.move, test.seconds));
+        runner->Run(static_cast<int>((test.seconds + 1.0) / Frame), Frame);
+
+        const SimFrame& frame = runner->LastFrame();
+        EXPECT_TRUE(Between(frame.position, test.low, test.high)) << test.what << " ends at " << Text(frame.position);
+        EXPECT_EQ(frame.hitPoints.value_or(-1.0f) > 0.0f, test.alive) << test.what;
+    }
+}
+
+TEST_F(ParkTest, OnTheSeventyDegreeFaceTheCharacterIsNotGroundedAndSlidesOff)
+{
+    // Just in front of the face, halfway up it.
+    std::unique_ptr<SimRunner> runner = ParkWithPlayerAt({-26.0f, 2.1f, 4.95f});
+    bool groundedHigh = false;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        const SimFrame& sample = runner->Step(Frame);
+        groundedHigh = groundedHigh || (sample.position.y > 0.6f && sample.grounded.value_or(false));
+    }
+    EXPECT_FALSE(groundedHigh);
+    EXPECT_NEAR(runner->LastFrame().position.y, 0.0f, 0.05f);
+    EXPECT_LT(runner->LastFrame().position.z, 4.6f);
+}
+
+TEST_F(ParkTest, WalkingThroughTheDamageVolumeCostsFiftyPointsOnce)
+{
+    std::unique_ptr<SimRunner> runner = ParkWithPlayerAt({12.0f, 0.0f, -8.0f});
+    runner->SetInput(Hold({0.0f, 0.6f}, 5.0));
+    runner->Run(360, Frame);
+
+    EXPECT_GT(runner->LastFrame().position.z, -2.0f) << "walked through and out of the volume";
+    EXPECT_EQ(runner->LastFrame().hitPoints, 50.0f);
+}
+
+/// A walk off each tower's north edge: damage is read from a character with 1000 hit points, so that the
+/// amount shows even where it would kill.
+struct TowerCase
+{
+    const char* tower;
+    int leastDamage;
+    int mostDamage;
+};
+
+TEST_F(ParkTest, WalkingOffTheTowersLandsHardWithTheDamageOfTheirHeights)
+{
+    const TowerCase cases[] = {{"Tower 3 m", 0, 10}, {"Tower 5 m", 100, 110}, {"Tower 7 m", 200, 210}};
+    for (const TowerCase& test : cases)
+    {
+        std::unique_ptr<SimRunner> runner = LoadPark();
+        const GameObject* tower = runner->GetScene().Find(std::string("Towers/") + test.tower);
+        ASSERT_NE(tower, nullptr) << test.tower;
+        GameObject& player = *runner->Character();
+        const Vec3 centre = tower->Node().Position();
+        player.GetComponent<Mover>()->SetPosition({centre.x, centre.y * 2.0f, centre.z});
+        Health& health = *player.GetComponent<Health>();
+        health.MaxHealthPoints = 1000;
+        runner->SetInput(Hold({0.0f, 0.614f}, 4.0));
+
+        bool hardLanding = false;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            hardLanding = hardLanding || runner->Step(Frame).animationState == "Air.Hard Land";
+        }
+        EXPECT_TRUE(hardLanding) << test.tower;
+        EXPECT_NEAR(runner->LastFrame().position.y, 0.0f, 0.05f) << test.tower;
+        const int damage = 1000 - health.CurrentHP();
+        EXPECT_GE(damage, test.leastDamage) << test.tower;
+        EXPECT_LE(damage, test.mostDamage) << test.tower;
+    }
+}
+
+/// The demo route as the game plays it: its steps, then a second for the last move to finish.
+SimSummary RunDemoRoute(const ComponentRegistry& registry, std::string* trace)
+{
+    SimRunner runner(registry);
+    const LoadResult loaded = runner.LoadLevel(AssetFile("Assets/Levels/Park.json"));
+    EXPECT_TRUE(loaded.Ok()) << loaded.ErrorText();
+    InputScript script = LoadAssetScript("Assets/Demo/DemoRoute.json");
+    const double end = script.Steps().empty() ? 0.0 : script.Steps().back().time;
+    runner.SetInput(std::move(script));
+    std::ostringstream lines;
+    runner.Run(static_cast<int>(std::ceil((end + 1.0) / Frame)), Frame, &lines);
+    *trace = lines.str();
+    return runner.Summary();
+}
+
+TEST_F(ParkTest, TheDemoRouteRunsTheSameEveryTimeAndEndsWhereItSays)
+{
+    std::string first;
+    std::string second;
+    const SimSummary summary = RunDemoRoute(registry, &first);
+    RunDemoRoute(registry, &second);
+    EXPECT_EQ(first, second);
+
+    // docs/demo-route.md: walk, sprint up the steps, jump off the platform, land and walk on.
+    EXPECT_EQ(Story(summary), (std::vector<std::string>{"+Locomotion", "-Locomotion", "+AirControlAbility",
+                                                        "-AirControlAbility", "+Locomotion"}));
+    ASSERT_GE(summary.abilities.size(), 3u);
+    EXPECT_NEAR(summary.abilities[2].time, 4.6, Frame + 1e-6) << "the jump";
+    EXPECT_NE(first.find("\"state\":\"Air.Jump\""), std::string::npos);
+    EXPECT_EQ(first.find("\"grounded\":true,\"state\":\"Air.Hard Land\""), std::string::npos)
+        << "a soft landing";
+    EXPECT_NEAR(summary.finalPosition.x, 0.0f, 0.05f);
+    EXPECT_NEAR(summary.finalPosition.y, 0.0f, 0.05f);
+    EXPECT_NEAR(summary.finalPosition.z, 5.1f, 0.3f);
+    EXPECT_EQ(summary.hitPoints, 100.0f);
+}
+
+} // namespace
+} // namespace hh::simtest
