@@ -1,6 +1,7 @@
 #include "Engine/Physics/Queries.h"
 
 #include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/CoreDistance.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/WorldImpl.h"
 
@@ -25,8 +26,8 @@ namespace hh
 namespace
 {
 
-/// Hits closer than this along the path are checked for being a start overlap (Bullet's sweeps stop up to
-/// a millimetre short of the contact).
+/// First hits on a mesh closer than this along the path are checked for being a start overlap (Bullet's
+/// sweeps stop up to a millimetre short of the contact); solids are checked before they are swept.
 constexpr float StartCheckDistance = 0.002f;
 /// Hits on one collider this close along the path are the same contact (a mesh seam, a box edge).
 constexpr float TieDistance = 1e-5f;
@@ -481,6 +482,41 @@ bool AabbsOverlap(const ShapeContext& context, const ColliderProxy& proxy)
     return TestAabbAgainstAabb2(low, high, otherLow, otherHigh);
 }
 
+/// Whether a sphere or capsule penetrates a box, sphere or capsule collider, decided exactly from the
+/// distance between the two cores; nullopt where that cannot decide it (a mesh, or no radius on either side,
+/// where a core touching the other shape is not yet inside it). GJK answers the same, but a core that lies
+/// inside the other shape (a ground probe started inside the character's own capsule) sends it on into
+/// EPA, which costs tens of microseconds per collider.
+std::optional<bool> CorePenetration(const CastShape& shape, const ColliderProxy& proxy)
+{
+    const btTransform start(shape.rotation, shape.center);
+    const btVector3 low = start(btVector3(0, -shape.halfSegment, 0));
+    const btVector3 high = start(btVector3(0, shape.halfSegment, 0));
+    float reach = shape.radius;
+    float distance2 = 0.0f;
+    switch (proxy.kind)
+    {
+    case ColliderProxy::ShapeKind::Box:
+        distance2 = CoreDistance::SegmentBox2(proxy.worldTransform.invXform(low),
+                                              proxy.worldTransform.invXform(high), proxy.halfExtents);
+        break;
+    case ColliderProxy::ShapeKind::Sphere:
+    case ColliderProxy::ShapeKind::Capsule:
+        reach += proxy.radius;
+        distance2 = CoreDistance::SegmentSegment2(low, high,
+                                                  proxy.worldTransform(btVector3(0, -proxy.halfSegment, 0)),
+                                                  proxy.worldTransform(btVector3(0, proxy.halfSegment, 0)));
+        break;
+    case ColliderProxy::ShapeKind::Mesh:
+        return std::nullopt;
+    }
+    if (!(reach > 0.0f))
+    {
+        return std::nullopt;
+    }
+    return distance2 < reach * reach;
+}
+
 /// Whether the query shape at its start penetrates the collider (touching is not penetrating).
 bool StartsInside(const ShapeContext& context, const ColliderProxy& proxy)
 {
@@ -491,6 +527,10 @@ bool StartsInside(const ShapeContext& context, const ColliderProxy& proxy)
     if (!AabbsOverlap(context, proxy))
     {
         return false;
+    }
+    if (const std::optional<bool> inside = CorePenetration(context.shape, proxy))
+    {
+        return *inside;
     }
     const Closest closest = ClosestTo(context, context.start, proxy, 0.0f);
     return closest.found && closest.distance < 0.0f;
@@ -635,8 +675,10 @@ void QueryEngine::Cast(World& world, const CastShape& shape, const btVector3& un
                              out.push_back(StartOverlapHit(context, *proxy.owner, unitDirection));
                              return;
                          }
-                         if (mode == CastMode::FirstHit && context.IsRay() &&
-                             ContainsPoint(proxy, context.start.getOrigin()))
+                         // A solid the shape starts inside can only give a sweep hit at the start, so it is
+                         // left out before the sweep; a mesh can be met again further on.
+                         const bool solid = proxy.kind != ColliderProxy::ShapeKind::Mesh;
+                         if (mode == CastMode::FirstHit && solid && StartsInside(context, proxy))
                          {
                              return;
                          }
@@ -670,7 +712,7 @@ void QueryEngine::Cast(World& world, const CastShape& shape, const btVector3& un
                          {
                              return;
                          }
-                         if (mode == CastMode::FirstHit && hit->distance < StartCheckDistance &&
+                         if (mode == CastMode::FirstHit && !solid && hit->distance < StartCheckDistance &&
                              StartsInside(context, proxy))
                          {
                              return;
