@@ -1,0 +1,145 @@
+#include "Assets/Scripts/Abilities/DropToClimb.h"
+#include "Tests/Gameplay/ClimbMoveScene.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+TEST(DropThresholdTests, AGrabPointNearTheEdgeReplacesTheProbeOnlyWhenItFacesClearlyOutwards)
+{
+    const hh::Vec3 normal{0.0f, 0.0f, -1.0f};
+    EXPECT_FALSE(DropToClimb::AcceptsGrabPoint({0.9539392f, 0.0f, -0.3f}, normal));
+    EXPECT_TRUE(DropToClimb::AcceptsGrabPoint({0.9507891f, 0.0f, -0.31f}, normal));
+}
+
+TEST(DropThresholdTests, TheDropEndsOnceThePassOfItsAnimationExceedsNinetyFivePercent)
+{
+    EXPECT_FALSE(DropToClimb::HasDropEnded(0.95f));
+    EXPECT_TRUE(DropToClimb::HasDropEnded(0.951f));
+    // Only the fraction of the current pass counts: a frame that jumps from 0.94 to 1.01 does not end it.
+    EXPECT_FALSE(DropToClimb::HasDropEnded(1.01f));
+    EXPECT_TRUE(DropToClimb::HasDropEnded(1.96f));
+    EXPECT_FALSE(DropToClimb::HasDropEnded(2.0f));
+}
+
+/// A platform 3 m high whose edge face (facing -Z) is climbable, with the climber standing on it facing the
+/// edge; the climber also carries `DropToClimb`, at the climb ability's priority (above the air ability),
+/// with the walk button not required.
+struct PlatformWorld : ClimbMoveScene
+{
+    static constexpr float Top = 3.0f;
+    hh::GameObject* platform = nullptr;
+    DropToClimb* drop = nullptr;
+
+    explicit PlatformWorld(const hh::Vec3& start, bool holdWalkButtonToDrop = false)
+    {
+        platform = &AddLedgeBlock("Platform", 0.0f, Face, Top, 6.0f, 4.0f, Top);
+        {
+            hh::Scene::ConstructionScope scope(scene);
+            ClimberOptions options;
+            options.position = start;
+            options.yaw = 180.0f;
+            AddClimber(options);
+            drop = &character->AddComponent<DropToClimb>();
+            drop->abilityPriority = climb->abilityPriority;
+            drop->holdWalkButtonToDrop = holdWalkButtonToDrop;
+            drop->ClimbLayerMask = ClimbMask();
+        }
+        Run(0.3f);
+    }
+};
+
+TEST(DropToClimbTests, WalkingOffThePlatformEdgePlacesTurnsAndLowersTheCharacterIntoTheHangBelow)
+{
+    PlatformWorld world({0.0f, PlatformWorld::Top, 2.8f});
+    ASSERT_TRUE(world.mover->IsGrounded());
+
+    world.Hold({0.0f, -1.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.drop); }, 2.0f));
+    world.Hold({0.0f, 0.0f});
+    const float x = world.Position().x;
+
+    // The probe found the edge face just below the top.
+    EXPECT_NEAR(world.drop->Hit().normal.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(world.drop->Hit().point.z, ClimbMoveScene::Face, 0.02f);
+    EXPECT_NEAR(world.drop->Hit().point.y, PlatformWorld::Top - world.drop->SphereCastRadius, 0.03f);
+
+    // Placed half a metre back from the edge face, facing out over the edge, within a tenth of a second.
+    ASSERT_TRUE(world.RunUntil([&] { return !world.drop->IsPlacing(); }, 0.2f));
+    EXPECT_NEAR(world.Position().z, ClimbMoveScene::Face + world.drop->DistanceOnLedgeToDrop, 0.01f);
+    EXPECT_NEAR(world.Position().y, PlatformWorld::Top, 0.03f);
+    EXPECT_NEAR(world.Yaw(), 180.0f, 1.0f);
+    EXPECT_TRUE(world.PlaysOrEnters(world.drop->DropAnimationState));
+
+    // The animation turns and lowers it over the edge, the air ability never taking over as the ground
+    // falls away; the climb ability then takes the ledge (its grab from the air may settle the hands a
+    // little along the edge).
+    bool airborne = false;
+    float dropEndedAt = 0.0f;
+    ASSERT_TRUE(world.RunUntil(
+        [&]
+        {
+            airborne = airborne || world.IsCurrent(world.air);
+            const hh::AnimatorStateInfo state = world.animator->GetCurrentStateInfo(0);
+            if (world.IsCurrent(world.drop) && state.IsName(world.drop->DropAnimationState))
+            {
+                dropEndedAt = state.normalizedTime;
+            }
+            return world.IsClimbing();
+        },
+        3.0f));
+    EXPECT_FALSE(airborne);
+    EXPECT_GT(dropEndedAt, 0.9f);
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsHanging(); }, 1.0f));
+    world.Run(0.5f);
+    ASSERT_TRUE(world.IsHanging());
+    EXPECT_EQ(world.HeldCollider(), ClimbMoveScene::ColliderOf(*world.platform));
+    EXPECT_NEAR(world.Yaw(), 0.0f, 1.0f);
+    const hh::Vec3 position = world.Position();
+    EXPECT_NEAR(position.x, x, 0.15f);
+    EXPECT_NEAR(position.y, PlatformWorld::Top - ClimbScene::HangHeightBelowTop, 0.03f);
+    EXPECT_NEAR(position.z, ClimbMoveScene::Face - ClimbScene::HangDistanceFromFace, 0.03f);
+    EXPECT_TRUE(world.controller->IsEnabled());
+}
+
+struct ReadyCase
+{
+    const char* name;
+    bool holdWalkButtonToDrop;
+    hh::Vec2 stick;
+    /// Where the character stands (or hangs in the air) relative to the edge face.
+    float distanceFromEdge;
+    float height;
+    bool ready;
+};
+
+class DropToClimbReadyTest : public testing::TestWithParam<ReadyCase>
+{
+};
+
+TEST_P(DropToClimbReadyTest, TheDropIsReadyOnlyOnTheGroundWithTheStickPointingOverANearEdge)
+{
+    const ReadyCase& row = GetParam();
+    PlatformWorld world({0.0f, row.height, ClimbMoveScene::Face + row.distanceFromEdge},
+                        row.holdWalkButtonToDrop);
+    // Only the readiness is asked here: no ability runs.
+    world.scheduler->SetEnabled(false);
+    world.Hold(row.stick);
+    world.Step();
+
+    EXPECT_EQ(world.drop->ReadyToRun(), row.ready);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropToClimbReadyTest,
+    testing::Values(ReadyCase{"NearTheEdge", false, {0.0f, -1.0f}, 0.6f, PlatformWorld::Top, true},
+                    ReadyCase{"WalkButtonRequired", true, {0.0f, -1.0f}, 0.6f, PlatformWorld::Top, false},
+                    ReadyCase{"StickCentred", false, {0.0f, 0.0f}, 0.6f, PlatformWorld::Top, false},
+                    ReadyCase{"StickAwayFromTheEdge", false, {0.0f, 1.0f}, 0.6f, PlatformWorld::Top, false},
+                    ReadyCase{"OverSolidFloor", false, {0.0f, -1.0f}, 2.5f, PlatformWorld::Top, false},
+                    ReadyCase{"InTheAir", false, {0.0f, -1.0f}, 0.6f, PlatformWorld::Top + 3.0f, false}),
+    [](const testing::TestParamInfo<ReadyCase>& row) { return std::string(row.param.name); });
+
+} // namespace
