@@ -221,3 +221,22 @@ TEST(ClimbHangTests, TheMissingTimeDoesNotGrowWhilePinningIsOff)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ClimbHangTests, ADestroyedCharacterTakesItsHangingNodesAndJumpTargetsAlongEvenWhileHanging)
+{
+    LedgeScene world;
+    const size_t before = world.scene.ObjectCount();
+    world.Start();
+    world.Hang();
+    ASSERT_EQ(world.climb->ClimbTargetHit()->Parent(), &world.wall->Node());
+
+    world.scene.Destroy(*world.character);
+    world.Step();
+    EXPECT_EQ(world.scene.ObjectCount(), before);
+    EXPECT_TRUE(world.wall->Node().Children().empty());
+}
+
+} // namespace

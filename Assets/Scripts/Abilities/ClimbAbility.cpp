@@ -111,6 +111,17 @@ hh::GameObject& ClimbAbility::CreateHelperObject(const char* name)
     return GetScene().CreateObject(name);
 }
 
+void ClimbAbility::OnDestroy()
+{
+    for (const hh::Ref<hh::GameObject>& helper : {_targetClimbCharPos, _tweenTarget, _climbTargetHit})
+    {
+        if (helper)
+        {
+            GetScene().Destroy(*helper);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Ability hooks
 

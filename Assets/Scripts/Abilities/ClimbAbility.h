@@ -263,6 +263,9 @@ public:
 
 protected:
     void Awake() override;
+    /// The hanging and tween nodes live at the scene root or on a ledge, not under the character: they go
+    /// with it, so that respawning characters leave nothing behind.
+    void OnDestroy() override;
 
 private:
     // Detection steps.

@@ -60,6 +60,17 @@ void ClimbIK::CreateEffectors()
     _leftFootEffector = &CreateEffector("Left Foot IK Effector", &container);
 }
 
+void ClimbIK::OnDestroy()
+{
+    for (const hh::Ref<hh::GameObject>& target : {_targetLHJump, _targetRHJump})
+    {
+        if (target)
+        {
+            GetScene().Destroy(*target);
+        }
+    }
+}
+
 hh::GameObject& ClimbIK::CreateEffector(const char* name, hh::GameObject* parent)
 {
     hh::GameObject& effector = GetScene().CreateObject(name, parent);

@@ -96,6 +96,8 @@ public:
 
 protected:
     void Awake() override;
+    /// The two jump targets live at the scene root; they go with the character.
+    void OnDestroy() override;
 
 private:
     void CreateEffectors();
