@@ -35,6 +35,11 @@ constexpr float TieDistance = 1e-5f;
 constexpr float FaceTolerance = 1e-3f;
 /// In Contacts mode, a collider this close at the start is touched.
 constexpr float ContactDistance = 1e-4f;
+/// Far more than GJK's error on the distance between convex shapes (well under a micrometre), so that an
+/// exact distance beyond the one asked for by this much gets the same answer as GJK would.
+constexpr float GjkSlack = 5e-4f;
+/// Bullet hands cores closer than a millimetre on to EPA, whose answers are left to it.
+constexpr float GjkEpaZone = 2e-3f;
 
 /// The query shape as Bullet sees it.
 struct ShapeContext
@@ -482,6 +487,41 @@ bool AabbsOverlap(const ShapeContext& context, const ColliderProxy& proxy)
     return TestAabbAgainstAabb2(low, high, otherLow, otherHigh);
 }
 
+/// The exact distance between the cores of a round query shape (a point or a segment) and of a box, sphere
+/// or capsule collider, and how far the two shapes reach beyond their cores.
+struct CoreGap
+{
+    float distance2 = 0.0f;
+    float reach = 0.0f;
+};
+
+/// nullopt for a mesh, whose triangles are measured one by one.
+std::optional<CoreGap> MeasureCores(const CastShape& shape, const ColliderProxy& proxy)
+{
+    const btTransform start(shape.rotation, shape.center);
+    const btVector3 low = start(btVector3(0, -shape.halfSegment, 0));
+    const btVector3 high = start(btVector3(0, shape.halfSegment, 0));
+    CoreGap gap;
+    gap.reach = shape.radius;
+    switch (proxy.kind)
+    {
+    case ColliderProxy::ShapeKind::Box:
+        gap.distance2 = CoreDistance::SegmentBox2(proxy.worldTransform.invXform(low),
+                                                  proxy.worldTransform.invXform(high), proxy.halfExtents);
+        return gap;
+    case ColliderProxy::ShapeKind::Sphere:
+    case ColliderProxy::ShapeKind::Capsule:
+        gap.reach += proxy.radius;
+        gap.distance2 = CoreDistance::SegmentSegment2(
+            low, high, proxy.worldTransform(btVector3(0, -proxy.halfSegment, 0)),
+            proxy.worldTransform(btVector3(0, proxy.halfSegment, 0)));
+        return gap;
+    case ColliderProxy::ShapeKind::Mesh:
+        break;
+    }
+    return std::nullopt;
+}
+
 /// Whether a sphere or capsule penetrates a box, sphere or capsule collider, decided exactly from the
 /// distance between the two cores; nullopt where that cannot decide it (a mesh, or no radius on either side,
 /// where a core touching the other shape is not yet inside it). GJK answers the same, but a core that lies
@@ -489,32 +529,25 @@ bool AabbsOverlap(const ShapeContext& context, const ColliderProxy& proxy)
 /// EPA, which costs tens of microseconds per collider.
 std::optional<bool> CorePenetration(const CastShape& shape, const ColliderProxy& proxy)
 {
-    const btTransform start(shape.rotation, shape.center);
-    const btVector3 low = start(btVector3(0, -shape.halfSegment, 0));
-    const btVector3 high = start(btVector3(0, shape.halfSegment, 0));
-    float reach = shape.radius;
-    float distance2 = 0.0f;
-    switch (proxy.kind)
-    {
-    case ColliderProxy::ShapeKind::Box:
-        distance2 = CoreDistance::SegmentBox2(proxy.worldTransform.invXform(low),
-                                              proxy.worldTransform.invXform(high), proxy.halfExtents);
-        break;
-    case ColliderProxy::ShapeKind::Sphere:
-    case ColliderProxy::ShapeKind::Capsule:
-        reach += proxy.radius;
-        distance2 = CoreDistance::SegmentSegment2(low, high,
-                                                  proxy.worldTransform(btVector3(0, -proxy.halfSegment, 0)),
-                                                  proxy.worldTransform(btVector3(0, proxy.halfSegment, 0)));
-        break;
-    case ColliderProxy::ShapeKind::Mesh:
-        return std::nullopt;
-    }
-    if (!(reach > 0.0f))
+    const std::optional<CoreGap> gap = MeasureCores(shape, proxy);
+    if (!gap || !(gap->reach > 0.0f))
     {
         return std::nullopt;
     }
-    return distance2 < reach * reach;
+    return gap->distance2 < gap->reach * gap->reach;
+}
+
+/// Whether the shapes are certainly more than distance apart, so that GJK need not be asked for their
+/// closest points: a collider resting in the controller's contact offset is passed over this way.
+bool ClearlyApart(const CastShape& shape, const ColliderProxy& proxy, float distance)
+{
+    const std::optional<CoreGap> gap = MeasureCores(shape, proxy);
+    if (!gap)
+    {
+        return false;
+    }
+    const float beyond = std::max(gap->reach + distance + GjkSlack, GjkEpaZone);
+    return gap->distance2 > beyond * beyond;
 }
 
 /// Whether the query shape at its start penetrates the collider (touching is not penetrating).
@@ -600,6 +633,10 @@ std::optional<RawHit> StartContact(const ShapeContext& context, const ColliderPr
                                    const btVector3& direction, bool& outLeaving)
 {
     outLeaving = false;
+    if (ClearlyApart(context.shape, proxy, ContactDistance))
+    {
+        return std::nullopt;
+    }
     const Closest closest = ClosestTo(context, context.start, proxy, ContactDistance);
     if (!closest.found || closest.distance > ContactDistance)
     {
@@ -779,7 +816,7 @@ void QueryEngine::Penetrations(World& world, const CastShape& shape, const Query
     ForEachCandidate(world.candidates, filter,
                      [&](const ColliderProxy& proxy, btCollisionObject*)
                      {
-                         if (!AabbsOverlap(context, proxy))
+                         if (!AabbsOverlap(context, proxy) || ClearlyApart(context.shape, proxy, 0.0f))
                          {
                              return;
                          }
