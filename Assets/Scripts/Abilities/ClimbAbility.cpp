@@ -1098,6 +1098,7 @@ void ClimbAbility::ResetClimbVars()
 
 void ClimbAbility::UpdateClimbHit()
 {
+    CreateTransforms();
     hh::SceneNode* grabPoint = ClimbTargetHit();
     hh::SceneNode* hangingPosition = TargetClimbCharPos();
     if (grabPoint == nullptr || hangingPosition == nullptr)
