@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace hh
@@ -259,14 +260,56 @@ private:
     inline static std::vector<Penetration> _penetrations;
 };
 
-void NotifyTouches(CharacterController& controller, const std::vector<Touch>& touches,
-                   const Vec3& displacement)
+/// The touch lists and listener buffers of one move, kept for the moves after it so that a move allocates
+/// nothing once they have grown.
+struct MoveBuffers
 {
+    std::vector<Touch> touches;
+    std::vector<Touch> stepTouches;
+    std::vector<IControllerHitListener*> listeners;
+    std::vector<Ref<Collider>> touched;
+};
+
+/// Lends a move its buffers. A listener told of a touch may move a controller itself while the outer move
+/// still walks its touches, so each nesting level of Move has buffers of its own.
+class MoveBufferLease
+{
+public:
+    MoveBufferLease()
+    {
+        if (s_depth == s_pool.size())
+        {
+            s_pool.push_back(std::make_unique<MoveBuffers>());
+        }
+        _buffers = s_pool[s_depth++].get();
+        _buffers->touches.clear();
+        _buffers->stepTouches.clear();
+    }
+    ~MoveBufferLease()
+    {
+        _buffers->touched.clear();
+        --s_depth;
+    }
+    MoveBufferLease(const MoveBufferLease&) = delete;
+    MoveBufferLease& operator=(const MoveBufferLease&) = delete;
+
+    MoveBuffers& Get() const { return *_buffers; }
+
+private:
+    MoveBuffers* _buffers = nullptr;
+    inline static std::vector<std::unique_ptr<MoveBuffers>> s_pool;
+    inline static size_t s_depth = 0;
+};
+
+void NotifyTouches(CharacterController& controller, MoveBuffers& buffers, const Vec3& displacement)
+{
+    const std::vector<Touch>& touches = buffers.touches;
     if (touches.empty())
     {
         return;
     }
-    std::vector<IControllerHitListener*> listeners;
+    std::vector<IControllerHitListener*>& listeners = buffers.listeners;
+    listeners.clear();
     for (const auto& component : controller.GetGameObject().Components())
     {
         auto* listener = dynamic_cast<IControllerHitListener*>(component.get());
@@ -279,7 +322,8 @@ void NotifyTouches(CharacterController& controller, const std::vector<Touch>& to
     {
         return;
     }
-    std::vector<Ref<Collider>> touched;
+    std::vector<Ref<Collider>>& touched = buffers.touched;
+    touched.clear();
     for (const Touch& touch : touches)
     {
         touched.emplace_back(touch.collider);
@@ -318,8 +362,9 @@ CollisionFlags CharacterMotion::Move(CharacterController& controller, const Vec3
     const bool wasGrounded = controller.IsGrounded();
     const btVector3 start = ToBt(controller.WorldCenter());
 
-    std::vector<Touch> touches;
-    std::vector<Touch> stepTouches;
+    const MoveBufferLease lease;
+    std::vector<Touch>& touches = lease.Get().touches;
+    std::vector<Touch>& stepTouches = lease.Get().stepTouches;
     Mover mover(world, controller);
     Trace trace;
     trace.position = start;
@@ -360,7 +405,7 @@ CollisionFlags CharacterMotion::Move(CharacterController& controller, const Vec3
     controller._velocity = deltaTime > 0.0f ? FromBt(trace.position - start) / deltaTime : Vec3::Zero();
     controller._flags = trace.flags;
     controller._groundCollider = trace.ground;
-    NotifyTouches(controller, touches, displacement);
+    NotifyTouches(controller, lease.Get(), displacement);
     return trace.flags;
 }
 
