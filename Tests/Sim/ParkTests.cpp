@@ -239,6 +239,23 @@ SimSummary RunDemoRoute(const ComponentRegistry& registry, std::string* trace)
     return runner.Summary();
 }
 
+/// The animation states of a trace in the order they came, each once per stretch.
+std::vector<std::string> StatesOf(const std::string& trace)
+{
+    std::vector<std::string> states;
+    const std::string key = "\"state\":\"";
+    for (size_t at = trace.find(key); at != std::string::npos; at = trace.find(key, at + 1))
+    {
+        const size_t begin = at + key.size();
+        std::string state = trace.substr(begin, trace.find('"', begin) - begin);
+        if (states.empty() || states.back() != state)
+        {
+            states.push_back(std::move(state));
+        }
+    }
+    return states;
+}
+
 TEST_F(ParkTest, TheDemoRouteRunsTheSameEveryTimeAndEndsWhereItSays)
 {
     std::string first;
@@ -247,17 +264,22 @@ TEST_F(ParkTest, TheDemoRouteRunsTheSameEveryTimeAndEndsWhereItSays)
     RunDemoRoute(registry, &second);
     EXPECT_EQ(first, second);
 
-    // docs/demo-route.md: walk, sprint up the steps, jump off the platform, land and walk on.
-    EXPECT_EQ(Story(summary), (std::vector<std::string>{"+Locomotion", "-Locomotion", "+AirControlAbility",
-                                                        "-AirControlAbility", "+Locomotion"}));
-    ASSERT_GE(summary.abilities.size(), 3u);
-    EXPECT_NEAR(summary.abilities[2].time, 4.6, Frame + 1e-6) << "the jump";
-    EXPECT_NE(first.find("\"state\":\"Air.Jump\""), std::string::npos);
-    EXPECT_EQ(first.find("\"grounded\":true,\"state\":\"Air.Hard Land\""), std::string::npos)
-        << "a soft landing";
-    EXPECT_NEAR(summary.finalPosition.x, 0.0f, 0.05f);
-    EXPECT_NEAR(summary.finalPosition.y, 0.0f, 0.05f);
-    EXPECT_NEAR(summary.finalPosition.z, 5.1f, 0.3f);
+    // docs/demo-route.md: walk, sprint up the steps, jump off the platform and land; a running jump onto
+    // the long ledge, shimmy, hop onto the jump wall, climb up and stand on top.
+    EXPECT_EQ(Story(summary),
+              (std::vector<std::string>{"+Locomotion", "-Locomotion", "+AirControlAbility", "-AirControlAbility",
+                                        "+Locomotion", "-Locomotion", "+AirControlAbility", "-AirControlAbility",
+                                        "+ClimbAbility", "-ClimbAbility", "+Locomotion"}));
+    ASSERT_EQ(summary.abilities.size(), 11u);
+    EXPECT_NEAR(summary.abilities[2].time, 4.6, Frame + 1e-6) << "the jump off the platform";
+    EXPECT_NEAR(summary.abilities[6].time, 7.6, Frame + 1e-6) << "the jump at the wall";
+    EXPECT_EQ(StatesOf(first),
+              (std::vector<std::string>{"Grounded", "Air.Jump", "Air.Falling", "Grounded", "Air.Jump",
+                                        "Climb.Brace Idle", "Climb.Start Climb", "Climb.Brace Idle",
+                                        "Climb.Hop Left", "Climb.Brace Idle", "Climb.Climb up", "Grounded"}));
+    // On top of the jump wall (x -11.5 .. -7.5, z 16 .. 18, top 3 m), walking.
+    EXPECT_TRUE(Between(summary.finalPosition, {-11.5f, 2.98f, 16.0f}, {-7.5f, 3.06f, 18.0f}))
+        << Text(summary.finalPosition);
     EXPECT_EQ(summary.hitPoints, 100.0f);
 }
 
