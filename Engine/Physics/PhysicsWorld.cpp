@@ -239,6 +239,7 @@ void PhysicsWorld::Impl::RemoveOwnObject(ColliderProxy& proxy)
     {
         world.removeCollisionObject(proxy.object.get());
         proxy.inWorld = false;
+        mirrorsDirty = true;
     }
 }
 
@@ -329,6 +330,7 @@ void PhysicsWorld::Impl::RefreshCollider(Collider& collider)
     world.addCollisionObject(proxy.object.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     proxy.inWorld = true;
+    mirrorsDirty = true;
 }
 
 void PhysicsWorld::Impl::RefreshBody(RigidBody& body)
@@ -455,16 +457,18 @@ void PhysicsWorld::Impl::SyncPoses()
         return;
     }
     syncedPoseVersion = version;
-    for (Collider* collider : colliders)
+    if (mirrorsDirty)
     {
-        ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
-        if (!proxy.inWorld)
-        {
-            continue;
-        }
-        const SceneNode& node = collider->Node();
-        const Vec3 position = node.Position();
-        const Quat rotation = node.Rotation();
+        RebuildMirrors();
+    }
+    for (const NodeMirror& mirror : mirrors)
+    {
+        ColliderProxy& proxy = *mirror.proxy;
+        const SceneNode& node = *mirror.node;
+        // Most colliders of a level stand on root nodes, whose local pose is their world pose.
+        const bool root = node.Parent() == nullptr;
+        const Vec3 position = root ? node.LocalPosition() : node.Position();
+        const Quat rotation = root ? node.LocalRotation() : node.Rotation();
         if (position == proxy.syncedPosition && rotation == proxy.syncedRotation)
         {
             continue;
@@ -503,6 +507,20 @@ void PhysicsWorld::Impl::SyncPoses()
         {
             ColliderProxy& childProxy = PhysicsInternals::Proxy(*child);
             childProxy.worldTransform = pose * childProxy.localOffset;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::RebuildMirrors()
+{
+    mirrorsDirty = false;
+    mirrors.clear();
+    for (Collider* collider : colliders)
+    {
+        ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
+        if (proxy.inWorld)
+        {
+            mirrors.push_back({&collider->Node(), &proxy});
         }
     }
 }

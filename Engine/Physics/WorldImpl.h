@@ -19,6 +19,7 @@ namespace hh
 {
 
 class Scene;
+class SceneNode;
 
 struct PhysicsWorld::Impl
 {
@@ -57,6 +58,16 @@ struct PhysicsWorld::Impl
     std::vector<Collider*> overlapping;
     uint64_t syncedPoseVersion = ~uint64_t{0};
 
+    /// A node-driven collider as the pose sync visits it, in one array so that the walk after any node moved
+    /// reads little memory; rebuilt whenever a collider's own object enters or leaves the world.
+    struct NodeMirror
+    {
+        const SceneNode* node = nullptr;
+        ColliderProxy* proxy = nullptr;
+    };
+    std::vector<NodeMirror> mirrors;
+    bool mirrorsDirty = true;
+
     struct TriggerPair
     {
         Ref<Collider> trigger;
@@ -85,6 +96,7 @@ private:
     void DetachBody(BodyProxy& proxy);
     void RemoveOwnObject(ColliderProxy& proxy);
     void SyncPoses();
+    void RebuildMirrors();
     void WriteBackBodies();
     void UpdateTriggers();
     void DeliverTrigger(const TriggerEvent& event);
