@@ -312,6 +312,7 @@ struct CharacterSetup
     {
         hh::GameObject& object = scene.CreateObject("Character");
         object.Node().SetPosition(feet);
+        characters.push_back(&object);
         auto& collider = object.AddComponent<hh::CapsuleCollider>();
         collider.SetRadius(CharacterRadius);
         collider.SetHeight(CharacterHeight);
@@ -329,8 +330,27 @@ struct CharacterSetup
     bench::RawWorld raw;
     btCapsuleShape capsule;
     std::vector<std::unique_ptr<btCollisionObject>> rawCharacters;
+    std::vector<hh::GameObject*> characters;
     std::vector<Probe> probes;
     std::vector<hh::CastHit> hits;
+    int moves = 0;
+
+    /// Sways the probe's character by a millimetre, as a walking character moves between its queries, in
+    /// both worlds; the probe stays inside its capsule.
+    void MoveCharacter(const Probe& probe, bool ours)
+    {
+        const size_t index = static_cast<size_t>(&probe - probes.data());
+        const hh::Vec3 feet = probe.origin - hh::Vec3(0, GroundProbeHeight, 0) +
+                              hh::Vec3(0.001f * static_cast<float>(++moves % 2), 0, 0);
+        if (ours)
+        {
+            characters[index]->Node().SetPosition(feet);
+            return;
+        }
+        btCollisionObject& object = *rawCharacters[index];
+        object.setWorldTransform(At(feet + hh::Vec3(0, CharacterHeight * 0.5f, 0)));
+        raw.World().updateSingleAabb(&object);
+    }
 };
 
 CharacterSetup& Characters()
@@ -382,6 +402,25 @@ void PhysicsBenchSphereCastFromInsideCapsule(benchmark::State& state)
         });
 }
 
+void PhysicsBenchSphereCastAllAfterAMove(benchmark::State& state)
+{
+    Compare(
+        state, Characters(),
+        [](CharacterSetup& s, const Probe& p)
+        {
+            s.MoveCharacter(p, true);
+            return s.world->SphereCastAll(p.origin, CharacterRadius, p.direction, s.hits, GroundProbeDistance,
+                                          hh::PhysicsLayerMask::All(), hh::QueryTriggers::Ignore);
+        },
+        [](CharacterSetup& s, const Probe& p)
+        {
+            s.MoveCharacter(p, false);
+            AllConvexHits callback;
+            RawGroundProbe(s, p, callback);
+            return callback.objects.size();
+        });
+}
+
 } // namespace
 
 BENCHMARK(PhysicsBenchRaycast);
@@ -394,3 +433,4 @@ BENCHMARK(PhysicsBenchOverlapSphere);
 BENCHMARK(PhysicsBenchCheckSphere);
 BENCHMARK(PhysicsBenchSphereCastAllFromInsideCapsule);
 BENCHMARK(PhysicsBenchSphereCastFromInsideCapsule);
+BENCHMARK(PhysicsBenchSphereCastAllAfterAMove);
