@@ -3,6 +3,7 @@
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Abilities/Strafe.h"
 #include "Assets/Scripts/Components/CameraTargetFollow.h"
@@ -128,6 +129,69 @@ void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
     registry.Register<CastDebug>("CastDebug");
 }
 
+void RegisterClimbMoveStates(hh::ComponentRegistry& registry)
+{
+    registry.RegisterFields<ClimbJumpState>("ClimbJumpState")
+        .Field("jumpObstacleMask", &ClimbJumpState::jumpObstacleMask)
+        .Field("hopRightState", &ClimbJumpState::hopRightState)
+        .Field("hopLeftState", &ClimbJumpState::hopLeftState)
+        .Field("hopUpState", &ClimbJumpState::hopUpState)
+        .Field("hopDropState", &ClimbJumpState::hopDropState)
+        .Field("jumpBackState", &ClimbJumpState::jumpBackState)
+        .Field("horizontalHopDuration", &ClimbJumpState::horizontalHopDuration)
+        .Field("HopUpDuration", &ClimbJumpState::HopUpDuration)
+        .Field("HopDropDuration", &ClimbJumpState::HopDropDuration)
+        .Field("jumpBackSpeed", &ClimbJumpState::jumpBackSpeed)
+        .Field("moveCurve", &ClimbJumpState::moveCurve)
+        .Field("maxForwardDistance", &ClimbJumpState::maxForwardDistance)
+        .Field("iterations", &ClimbJumpState::iterations)
+        .Field("capsuleCastRadius", &ClimbJumpState::capsuleCastRadius)
+        .Field("maxHeight", &ClimbJumpState::maxHeight)
+        .Field("minHeight", &ClimbJumpState::minHeight)
+        .Field("minJumpDistance", &ClimbJumpState::minJumpDistance)
+        .Field("maxJumpDistance", &ClimbJumpState::maxJumpDistance)
+        .Field("maxJumpBackDistance", &ClimbJumpState::maxJumpBackDistance)
+        .Field("maxHangHeightJump", &ClimbJumpState::maxHangHeightJump)
+        .Field("handZOffset", &ClimbJumpState::handZOffset)
+        .Field("debugColor", &ClimbJumpState::debugColor)
+        .Field("debugFoundHitColor", &ClimbJumpState::debugFoundHitColor);
+    registry.RegisterFields<ClimbDropState>("ClimbDropState")
+        .Field("dropToFall", &ClimbDropState::dropToFall)
+        .Field("dropHop", &ClimbDropState::dropHop)
+        .Field("dropDuration", &ClimbDropState::dropDuration)
+        .Field("maxHeightBelow", &ClimbDropState::maxHeightBelow)
+        .Field("maxCastingDistance", &ClimbDropState::maxCastingDistance)
+        .Field("castRadius", &ClimbDropState::castRadius);
+    // The outside corner's side is written by the climb ability before each request, not by level data.
+    registry.RegisterFields<CornerOutState>("CornerOutState")
+        .Field("rightCornerOut", &CornerOutState::rightCornerOut)
+        .Field("leftCornerOut", &CornerOutState::leftCornerOut)
+        .Field("cornerDuration", &CornerOutState::cornerDuration)
+        .Field("castSideDistance", &CornerOutState::castSideDistance)
+        .Field("castRadius", &CornerOutState::castRadius)
+        .Field("castHeight", &CornerOutState::castHeight);
+    registry.RegisterFields<CornerInState>("CornerInState")
+        .Field("rightCornerIn", &CornerInState::rightCornerIn)
+        .Field("leftCornerIn", &CornerInState::leftCornerIn)
+        .Field("cornerDuration", &CornerInState::cornerDuration)
+        .Field("castSideDistance", &CornerInState::castSideDistance)
+        .Field("castRadius", &CornerInState::castRadius)
+        .Field("capsuleHeight", &CornerInState::capsuleHeight);
+}
+
+void RegisterDropToClimb(hh::ComponentRegistry& registry)
+{
+    registry.Register<DropToClimb>("DropToClimb")
+        .Base<AbstractAbility>()
+        .Field("holdWalkButtonToDrop", &DropToClimb::holdWalkButtonToDrop)
+        .Field("ClimbLayerMask", &DropToClimb::ClimbLayerMask)
+        .Field("ObstacleLayerMask", &DropToClimb::ObstacleLayerMask)
+        .Field("SphereCastRadius", &DropToClimb::SphereCastRadius)
+        .Field("DistanceOnLedgeToDrop", &DropToClimb::DistanceOnLedgeToDrop)
+        .Field("positionSmoothTime", &DropToClimb::positionSmoothTime)
+        .Field("DropAnimationState", &DropToClimb::DropAnimationState);
+}
+
 void RegisterClimbStates(hh::ComponentRegistry& registry)
 {
     registry.RegisterFields<ClimbIdleState>("ClimbIdleState")
@@ -139,7 +203,7 @@ void RegisterClimbStates(hh::ComponentRegistry& registry)
         .Field("sphereRadius", &ClimbUpState::sphereRadius)
         .Field("horizontalOffset", &ClimbUpState::horizontalOffset)
         .Field("minHeight", &ClimbUpState::minHeight);
-    // The jump, drop and corner states register their own fields; a level that sets them needs those.
+    RegisterClimbMoveStates(registry);
     registry.RegisterFields<ClimbStateContext>("ClimbStateContext")
         .Field("Idle", &ClimbStateContext::Idle)
         .Field("ClimbUp", &ClimbStateContext::ClimbUp)
@@ -152,6 +216,7 @@ void RegisterClimbStates(hh::ComponentRegistry& registry)
 void RegisterClimbing(hh::ComponentRegistry& registry)
 {
     RegisterClimbStates(registry);
+    RegisterDropToClimb(registry);
     registry.Register<ClimbAbility>("ClimbAbility")
         .Base<AbstractAbility>()
         .Field("climbMask", &ClimbAbility::climbMask)

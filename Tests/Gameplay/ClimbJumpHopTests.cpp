@@ -30,7 +30,7 @@ struct HopWorld : ClimbMoveScene
         // The neighbours come once the character hangs, so that its grab from the air cannot take one of the
         // faces that lie in the same plane instead.
         hanging = HangAt(0.0f, MiddleTop, options);
-        upper = &AddSlab("Upper", -1.5f, 0.5f, 3.3f, UpperTop, Depth);
+        upper = &AddSlab("Upper", -1.5f, 0.5f, 3.35f, UpperTop, Depth);
         lower = &AddSlab("Lower", -1.5f, 0.15f, 0.0f, LowerTop, Depth);
         if (withRight)
         {

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/DropToClimb.h"
+#include "Assets/Scripts/Components/Mover.h"
+#include "Assets/Scripts/GameRegistration.h"
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/EngineComponents.h"
+#include "Engine/Level/LevelLoader.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Scene/Scene.h"
+
+#include <functional>
+#include <string>
+
+/// The park with the player template, for the blocks of its "Hops And Drops" section: the player is put
+/// where a test wants it (hanging below an edge, or standing), and the test drives its input state.
+class ClimbMovePark
+{
+public:
+    /// Stands for the render layer's follow camera, which the park's camera carries.
+    class CameraStandIn : public hh::Component
+    {
+    public:
+        hh::SceneNode* target = nullptr;
+        float distance = 0.0f;
+    };
+
+    static constexpr float Frame = 1.0f / 60.0f;
+
+    hh::ComponentRegistry registry;
+    hh::Scene scene;
+    hh::LoadResult result;
+    hh::GameObject* player = nullptr;
+    ClimbAbility* climb = nullptr;
+    DropToClimb* drop = nullptr;
+    Mover* mover = nullptr;
+    AbilityScheduler* scheduler = nullptr;
+    QUIL::Mobile::Inputs::MobileInputs* inputs = nullptr;
+
+    ClimbMovePark()
+    {
+        hh::RegisterEngineComponents(registry);
+        RegisterGameComponents(registry);
+        registry.Register<CameraStandIn>("FollowCamera")
+            .Field("target", &CameraStandIn::target)
+            .Field("distance", &CameraStandIn::distance);
+        result = hh::LevelLoader(scene, registry)
+                     .LoadLevel(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Park.json");
+        player = scene.Find("Player");
+        if (player == nullptr)
+        {
+            return;
+        }
+        climb = player->GetComponent<ClimbAbility>();
+        drop = player->GetComponent<DropToClimb>();
+        mover = player->GetComponent<Mover>();
+        scheduler = player->GetComponent<AbilityScheduler>();
+        inputs = player->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+    }
+
+    bool IsLoaded() const { return result.Ok() && player != nullptr; }
+
+    /// A block of the section by its name.
+    hh::Collider* Block(const std::string& name) const
+    {
+        const hh::GameObject* block = scene.Find("Hops And Drops/" + name);
+        return block != nullptr ? block->GetComponent<hh::Collider>() : nullptr;
+    }
+
+    /// Puts the player, facing along yaw, at the hanging pose below the edge point (x, top, faceZ) of a face
+    /// looking at it, in the air; answers whether the climb ability has it hanging a second later.
+    bool HangBelow(float x, float top, float faceZ, float yaw = 0.0f)
+    {
+        const hh::Quat rotation = hh::Quat::Euler(0.0f, yaw, 0.0f);
+        Place(hh::Vec3{x, top - 1.9f, faceZ} - rotation * hh::Vec3::Forward() * 0.4f, yaw);
+        const bool grabbed = RunUntil([this] { return IsClimbing(); }, 1.0f);
+        Run(1.0f);
+        return grabbed && IsHanging();
+    }
+
+    void Place(const hh::Vec3& position, float yaw)
+    {
+        player->Node().SetRotation(hh::Quat::Euler(0.0f, yaw, 0.0f));
+        mover->SetPosition(position);
+    }
+
+    /// The stick for a frame, then the stick with Jump for a frame (the climb reads the stick of the frame
+    /// before), then nothing.
+    void PressJump(hh::Vec2 stick)
+    {
+        inputs->MoveInput(stick);
+        Run(Frame);
+        inputs->JumpInput(true);
+        Run(Frame);
+        inputs->JumpInput(false);
+        inputs->MoveInput({0.0f, 0.0f});
+    }
+
+    void Run(float seconds)
+    {
+        for (int frame = 0; frame < static_cast<int>(seconds / Frame + 0.5f); ++frame)
+        {
+            scene.Tick(Frame);
+        }
+    }
+
+    bool RunUntil(const std::function<bool()>& condition, float seconds)
+    {
+        for (int frame = 0; frame < static_cast<int>(seconds / Frame + 0.5f); ++frame)
+        {
+            scene.Tick(Frame);
+            if (condition())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool IsClimbing() const { return scheduler->CurrentAbility.Get() == climb; }
+    bool IsHanging() const { return IsClimbing() && !climb->IsDoingTween() && !climb->IsWaitingAnimation(); }
+    hh::Collider* Held() const { return climb->CurrentCollider(); }
+    hh::Vec3 Position() const { return player->Node().Position(); }
+    float Yaw() const { return player->Node().Rotation().EulerAngles().y; }
+};
