@@ -48,6 +48,7 @@ struct ShapeContext
         : shape(inShape), sphere(inShape.radius), capsule(inShape.radius, inShape.halfSegment * 2.0f),
           start(inShape.rotation, inShape.center)
     {
+        Aabb(start, startLow, startHigh);
     }
 
     const btConvexShape* Convex() const
@@ -73,6 +74,9 @@ struct ShapeContext
     btSphereShape sphere;
     btCapsuleShape capsule;
     btTransform start;
+    /// The shape's bounds at its start, which every candidate's start-overlap test compares with.
+    btVector3 startLow;
+    btVector3 startHigh;
 };
 
 struct Closest
@@ -461,15 +465,14 @@ void GatherSwept(QueryEngine::World& world, const ShapeContext& context, const b
 {
     out.clear();
     CandidateCollector collector(out);
+    if (distance <= 1e-6f)
+    {
+        world.broadphase.aabbTest(context.startLow, context.startHigh, collector);
+        return;
+    }
     btVector3 low;
     btVector3 high;
     const btVector3 from = context.start.getOrigin();
-    if (distance <= 1e-6f)
-    {
-        context.Aabb(context.start, low, high);
-        world.broadphase.aabbTest(low, high, collector);
-        return;
-    }
     const btVector3 to = from + direction * distance;
     context.Aabb(btTransform(context.start.getRotation(), btVector3(0, 0, 0)), low, high);
     collector.SetRay(from, to);
@@ -478,13 +481,10 @@ void GatherSwept(QueryEngine::World& world, const ShapeContext& context, const b
 
 bool AabbsOverlap(const ShapeContext& context, const ColliderProxy& proxy)
 {
-    btVector3 low;
-    btVector3 high;
-    context.Aabb(context.start, low, high);
     btVector3 otherLow;
     btVector3 otherHigh;
     proxy.shape->getAabb(proxy.worldTransform, otherLow, otherHigh);
-    return TestAabbAgainstAabb2(low, high, otherLow, otherHigh);
+    return TestAabbAgainstAabb2(context.startLow, context.startHigh, otherLow, otherHigh);
 }
 
 /// The exact distance between the cores of a round query shape (a point or a segment) and of a box, sphere
