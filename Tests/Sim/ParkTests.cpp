@@ -1,8 +1,12 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/CheckLevelCommand.h"
 #include "Apps/handhold/Components.h"
+#include "Assets/Scripts/Abilities/AirControlAbility.h"
+#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/Mover.h"
+#include "Engine/Render/FollowCamera.h"
 #include "Engine/Input/InputScript.h"
 #include "Engine/Level/ComponentRegistry.h"
 
@@ -124,6 +128,64 @@ TEST_F(ParkTest, ThePlayerStandsAtTheFirstSpawnPointUnderTheFollowCamera)
     ASSERT_NE(camera, nullptr);
     EXPECT_LT(camera->Node().Position().z, frame.position.z - 3.0f);
     EXPECT_GT(camera->Node().Position().y, frame.position.y + 1.0f);
+}
+
+/// The climbing family: what must stay above the air ability so that it is not displaced when the ground
+/// falls away.
+bool IsClimbingFamily(const AbstractAbility* ability) { return dynamic_cast<const ClimbAbility*>(ability) != nullptr; }
+
+TEST_F(ParkTest, ThePlayersAbilitiesKeepTheirPriorityBands)
+{
+    std::unique_ptr<SimRunner> runner = LoadPark();
+    const std::vector<AbstractAbility*> abilities = runner->Character()->GetComponents<AbstractAbility>();
+    const Locomotion* walking = runner->Character()->GetComponent<Locomotion>();
+    const AirControlAbility* air = runner->Character()->GetComponent<AirControlAbility>();
+    ASSERT_NE(walking, nullptr);
+    ASSERT_NE(air, nullptr);
+    int climbing = 0;
+    for (const AbstractAbility* ability : abilities)
+    {
+        if (ability == walking)
+        {
+            continue;
+        }
+        EXPECT_GT(ability->abilityPriority, walking->abilityPriority) << "walking is the lowest";
+        if (IsClimbingFamily(ability))
+        {
+            ++climbing;
+            EXPECT_GT(ability->abilityPriority, air->abilityPriority) << "climbing outranks the air ability";
+        }
+        else if (ability != air)
+        {
+            EXPECT_LT(ability->abilityPriority, air->abilityPriority) << "the air outranks the ground-only";
+        }
+    }
+    EXPECT_GE(climbing, 1);
+}
+
+TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
+{
+    std::unique_ptr<SimRunner> runner = LoadPark();
+    const LayerNames& layers = runner->GetScene().Layers();
+    const int own[] = {layers.IndexOf("Player").value(), layers.IndexOf("Ragdoll").value()};
+    const GameObject& player = *runner->Character();
+    const ClimbAbility& climb = *player.GetComponent<ClimbAbility>();
+    const std::pair<const char*, PhysicsLayerMask> masks[] = {
+        {"ground check", player.GetComponent<Mover>()->GroundLayers},
+        {"climb", climb.climbMask},
+        {"climb obstacles", climb.obstacleMask},
+        {"feet", climb.footMask},
+        {"climb-up landing", climb._context.ClimbUp.GroundLayers},
+        {"camera", runner->GetScene().MainCamera()->GetComponent<FollowCamera>()->collisionMask},
+    };
+    for (const auto& [what, mask] : masks)
+    {
+        EXPECT_FALSE(mask.IsEmpty()) << what;
+        for (const int layer : own)
+        {
+            EXPECT_FALSE(mask.Contains(layer)) << what << " meets layer " << layer;
+        }
+    }
 }
 
 /// Where the character starts, where it walks, and what the park's geometry must do with it.
