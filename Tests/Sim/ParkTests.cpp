@@ -3,6 +3,7 @@
 #include "Apps/handhold/Components.h"
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/Mover.h"
@@ -132,7 +133,10 @@ TEST_F(ParkTest, ThePlayerStandsAtTheFirstSpawnPointUnderTheFollowCamera)
 
 /// The climbing family: what must stay above the air ability so that it is not displaced when the ground
 /// falls away.
-bool IsClimbingFamily(const AbstractAbility* ability) { return dynamic_cast<const ClimbAbility*>(ability) != nullptr; }
+bool IsClimbingFamily(const AbstractAbility* ability)
+{
+    return dynamic_cast<const ClimbAbility*>(ability) != nullptr || dynamic_cast<const DropToClimb*>(ability) != nullptr;
+}
 
 TEST_F(ParkTest, ThePlayersAbilitiesKeepTheirPriorityBands)
 {
@@ -160,7 +164,7 @@ TEST_F(ParkTest, ThePlayersAbilitiesKeepTheirPriorityBands)
             EXPECT_LT(ability->abilityPriority, air->abilityPriority) << "the air outranks the ground-only";
         }
     }
-    EXPECT_GE(climbing, 1);
+    EXPECT_EQ(climbing, 2);
 }
 
 TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
@@ -176,6 +180,7 @@ TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
         {"climb obstacles", climb.obstacleMask},
         {"feet", climb.footMask},
         {"climb-up landing", climb._context.ClimbUp.GroundLayers},
+        {"drop into a hang", player.GetComponent<DropToClimb>()->ClimbLayerMask},
         {"camera", runner->GetScene().MainCamera()->GetComponent<FollowCamera>()->collisionMask},
     };
     for (const auto& [what, mask] : masks)
