@@ -291,8 +291,9 @@ TEST_F(ParkTest, WalkingOffTheTowersLandsHardWithTheDamageOfTheirHeights)
     }
 }
 
-/// The demo route as the game plays it: its steps, then a second for the last move to finish.
-SimSummary RunDemoRoute(const ComponentRegistry& registry, std::string* trace)
+/// The demo route as the game plays it: its steps, then a second for the last move to finish. Answers the
+/// summary, the trace, and the highest place where the character stood walking.
+SimSummary RunDemoRoute(const ComponentRegistry& registry, std::string* trace, Vec3* highestWalk)
 {
     SimRunner runner(registry);
     const LoadResult loaded = runner.LoadLevel(AssetFile("Assets/Levels/Park.json"));
@@ -300,9 +301,16 @@ SimSummary RunDemoRoute(const ComponentRegistry& registry, std::string* trace)
     InputScript script = LoadAssetScript("Assets/Demo/DemoRoute.json");
     const double end = script.Steps().empty() ? 0.0 : script.Steps().back().time;
     runner.SetInput(std::move(script));
-    std::ostringstream lines;
-    runner.Run(static_cast<int>(std::ceil((end + 1.0) / Frame)), Frame, &lines);
-    *trace = lines.str();
+    const int frames = static_cast<int>(std::ceil((end + 1.0) / Frame));
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        const SimFrame& sample = runner.Step(Frame);
+        *trace += sample.ToJsonLine() + "\n";
+        if (sample.ability == "Locomotion" && sample.grounded.value_or(false) && sample.position.y > highestWalk->y)
+        {
+            *highestWalk = sample.position;
+        }
+    }
     return runner.Summary();
 }
 
@@ -327,25 +335,36 @@ TEST_F(ParkTest, TheDemoRouteRunsTheSameEveryTimeAndEndsWhereItSays)
 {
     std::string first;
     std::string second;
-    const SimSummary summary = RunDemoRoute(registry, &first);
-    RunDemoRoute(registry, &second);
+    Vec3 top;
+    Vec3 unused;
+    const SimSummary summary = RunDemoRoute(registry, &first, &top);
+    RunDemoRoute(registry, &second, &unused);
     EXPECT_EQ(first, second);
 
     // docs/demo-route.md: walk, sprint up the steps, jump off the platform and land; a running jump onto
-    // the long ledge, shimmy, hop onto the jump wall, climb up and stand on top.
+    // the long ledge, shimmy, hop onto the jump wall, climb up; walk off its back edge into the hang below,
+    // drop to the ground and walk away.
     EXPECT_EQ(Story(summary),
-              (std::vector<std::string>{"+Locomotion", "-Locomotion", "+AirControlAbility", "-AirControlAbility",
-                                        "+Locomotion", "-Locomotion", "+AirControlAbility", "-AirControlAbility",
-                                        "+ClimbAbility", "-ClimbAbility", "+Locomotion"}));
-    ASSERT_EQ(summary.abilities.size(), 11u);
+              (std::vector<std::string>{"+Locomotion",   "-Locomotion",        "+AirControlAbility",
+                                        "-AirControlAbility", "+Locomotion",   "-Locomotion",
+                                        "+AirControlAbility", "-AirControlAbility", "+ClimbAbility",
+                                        "-ClimbAbility", "+Locomotion",        "-Locomotion",
+                                        "+DropToClimb",  "-DropToClimb",       "+ClimbAbility",
+                                        "-ClimbAbility", "+AirControlAbility", "-AirControlAbility",
+                                        "+Locomotion"}));
+    ASSERT_EQ(summary.abilities.size(), 19u);
     EXPECT_NEAR(summary.abilities[2].time, 4.6, Frame + 1e-6) << "the jump off the platform";
     EXPECT_NEAR(summary.abilities[6].time, 7.6, Frame + 1e-6) << "the jump at the wall";
     EXPECT_EQ(StatesOf(first),
               (std::vector<std::string>{"Grounded", "Air.Jump", "Air.Falling", "Grounded", "Air.Jump",
                                         "Climb.Brace Idle", "Climb.Start Climb", "Climb.Brace Idle",
-                                        "Climb.Hop Left", "Climb.Brace Idle", "Climb.Climb up", "Grounded"}));
-    // On top of the jump wall (x -11.5 .. -7.5, z 16 .. 18, top 3 m), walking.
-    EXPECT_TRUE(Between(summary.finalPosition, {-11.5f, 2.98f, 16.0f}, {-7.5f, 3.06f, 18.0f}))
+                                        "Climb.Hop Left", "Climb.Brace Idle", "Climb.Climb up", "Grounded",
+                                        "Climb.Drop to Ledge Bellow", "Climb.Brace Idle", "Climb.Start Climb",
+                                        "Climb.Brace Idle", "Climb.Braced Drop", "Air.Falling", "Grounded"}));
+    // It stood on top of the jump wall (x -11.5 .. -7.5, z 16 .. 18, top 3 m) after the climb-up.
+    EXPECT_TRUE(Between(top, {-11.5f, 2.98f, 16.0f}, {-7.5f, 3.06f, 18.0f})) << Text(top);
+    // Behind the jump wall (x -11.5 .. -7.5, its back face at z 18), on the ground, walked away from it.
+    EXPECT_TRUE(Between(summary.finalPosition, {-11.5f, -0.05f, 19.5f}, {-7.5f, 0.05f, 21.5f}))
         << Text(summary.finalPosition);
     EXPECT_EQ(summary.hitPoints, 100.0f);
 }
