@@ -24,8 +24,9 @@ struct HopWorld : ClimbMoveScene
     hh::GameObject* right = nullptr;
     hh::GameObject* left = nullptr;
 
-    HopWorld(bool withRight, bool withLeft, const ClimberOptions& options = {})
+    HopWorld(bool withRight, bool withLeft, const ClimberOptions& options = {}, float frameLength = Frame)
     {
+        frame = frameLength;
         middle = &AddSlab("Middle", -1.5f, 0.5f, 2.7f, MiddleTop, Depth);
         // The neighbours come once the character hangs, so that its grab from the air cannot take one of the
         // faces that lie in the same plane instead.
@@ -179,6 +180,27 @@ INSTANTIATE_TEST_SUITE_P(
                     // right, and the lower wall reaches only under the hands.
                     HopCase{"Down", {0.6f, -0.8f}, Target::Lower, "Climb.Hop Drop", Hand::Left, 0.25f}),
     [](const testing::TestParamInfo<HopCase>& row) { return std::string(row.param.name); });
+
+class ClimbJumpFrameRateTest : public testing::TestWithParam<float>
+{
+};
+
+TEST_P(ClimbJumpFrameRateTest, AHopRightEndsOnTheNeighbourLedgeWhateverTheFrameRate)
+{
+    HopWorld world(true, false, {}, 1.0f / GetParam());
+    ASSERT_TRUE(world.hanging);
+
+    world.PressJump({1.0f, 0.0f});
+    world.Run(1.0f);
+
+    ASSERT_TRUE(world.IsHanging());
+    EXPECT_EQ(world.HeldCollider(), ClimbMoveScene::ColliderOf(*world.right));
+    EXPECT_NEAR(world.Position().y, HopWorld::MiddleTop - ClimbScene::HangHeightBelowTop, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, ClimbJumpFrameRateTest, testing::Values(30.0f, 60.0f, 120.0f),
+                         [](const testing::TestParamInfo<float>& row)
+                         { return std::to_string(static_cast<int>(row.param)) + "Fps"; });
 
 TEST(ClimbJumpHopTests, TheFarthestReachableLedgeInTheAskedDirectionWins)
 {

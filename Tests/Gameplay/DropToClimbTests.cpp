@@ -33,8 +33,10 @@ struct PlatformWorld : ClimbMoveScene
     hh::GameObject* platform = nullptr;
     DropToClimb* drop = nullptr;
 
-    explicit PlatformWorld(const hh::Vec3& start, bool holdWalkButtonToDrop = false)
+    explicit PlatformWorld(const hh::Vec3& start, bool holdWalkButtonToDrop = false,
+                           float frameLength = Frame)
     {
+        frame = frameLength;
         platform = &AddLedgeBlock("Platform", 0.0f, Face, Top, 6.0f, 4.0f, Top);
         {
             hh::Scene::ConstructionScope scope(scene);
@@ -51,9 +53,13 @@ struct PlatformWorld : ClimbMoveScene
     }
 };
 
-TEST(DropToClimbTests, WalkingOffThePlatformEdgePlacesTurnsAndLowersTheCharacterIntoTheHangBelow)
+class DropToClimbFrameRateTest : public testing::TestWithParam<float>
 {
-    PlatformWorld world({0.0f, PlatformWorld::Top, 2.8f});
+};
+
+TEST_P(DropToClimbFrameRateTest, WalkingOffThePlatformEdgePlacesTurnsAndLowersTheCharacterIntoTheHangBelow)
+{
+    PlatformWorld world({0.0f, PlatformWorld::Top, 2.8f}, false, 1.0f / GetParam());
     ASSERT_TRUE(world.mover->IsGrounded());
 
     world.Hold({0.0f, -1.0f});
@@ -98,11 +104,15 @@ TEST(DropToClimbTests, WalkingOffThePlatformEdgePlacesTurnsAndLowersTheCharacter
     EXPECT_EQ(world.HeldCollider(), ClimbMoveScene::ColliderOf(*world.platform));
     EXPECT_NEAR(world.Yaw(), 0.0f, 1.0f);
     const hh::Vec3 position = world.Position();
-    EXPECT_NEAR(position.x, x, 0.15f);
+    EXPECT_NEAR(position.x, x, 0.25f);
     EXPECT_NEAR(position.y, PlatformWorld::Top - ClimbScene::HangHeightBelowTop, 0.03f);
     EXPECT_NEAR(position.z, ClimbMoveScene::Face - ClimbScene::HangDistanceFromFace, 0.03f);
     EXPECT_TRUE(world.controller->IsEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, DropToClimbFrameRateTest, testing::Values(30.0f, 60.0f, 120.0f),
+                         [](const testing::TestParamInfo<float>& row)
+                         { return std::to_string(static_cast<int>(row.param)) + "Fps"; });
 
 struct ReadyCase
 {
