@@ -1,5 +1,7 @@
 #include "Engine/Input/InputScript.h"
 
+#include "Engine/Core/JsonSyntax.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -119,13 +121,6 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
     return std::nullopt;
 }
 
-int LineOfByte(std::string_view text, size_t byte)
-{
-    const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
-
 } // namespace
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file,
@@ -138,11 +133,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     }
     catch (const Json::parse_error& parseError)
     {
-        const std::string what = parseError.what();
-        const size_t column = what.find("column");
-        const size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-        error = file + ":" + std::to_string(LineOfByte(text, parseError.byte)) +
-                ": bad JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2));
+        error = file + ":" + std::to_string(JsonSyntax::LineOfByte(text, parseError.byte)) +
+                ": bad JSON: " + JsonSyntax::Explanation(parseError.what());
         return std::nullopt;
     }
     std::optional<Problem> problem;

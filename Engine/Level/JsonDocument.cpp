@@ -1,6 +1,7 @@
 #include "Engine/Level/JsonDocument.h"
 
-#include <algorithm>
+#include "Engine/Core/JsonSyntax.h"
+
 #include <set>
 #include <vector>
 
@@ -84,22 +85,6 @@ private:
     std::optional<std::string> _duplicatePath;
 };
 
-/// The parser's explanation without its own prefix ("[json.exception…] parse error at line 3, column 5: ").
-std::string Explanation(const std::string& what)
-{
-    const size_t column = what.find("column");
-    const size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
-}
-
-int LineOfByte(std::string_view text, size_t byte)
-{
-    // The parser counts bytes from 1 and points at the last character it read.
-    const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    return 1 +
-           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-}
-
 } // namespace
 
 JsonDocument JsonDocument::Parse(std::string_view text)
@@ -116,8 +101,8 @@ JsonDocument JsonDocument::Parse(std::string_view text)
     }
     catch (const Json::parse_error& error)
     {
-        document.error =
-            JsonParseError{"", LineOfByte(text, error.byte), "bad JSON: " + Explanation(error.what())};
+        document.error = JsonParseError{"", JsonSyntax::LineOfByte(text, error.byte),
+                                        "bad JSON: " + JsonSyntax::Explanation(error.what())};
         return document;
     }
     if (finder.DuplicatePath())
