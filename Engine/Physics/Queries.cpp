@@ -38,6 +38,8 @@ constexpr float ContactDistance = 1e-4f;
 /// Far more than GJK's error on the distance between convex shapes (well under a micrometre), so that an
 /// exact distance beyond the one asked for by this much gets the same answer as GJK would.
 constexpr float GjkSlack = 5e-4f;
+/// More than the millimetre by which Bullet's sweeps may stop short of a contact, plus GJK's error.
+constexpr float SweepSlack = 2e-3f;
 /// Bullet hands cores closer than a millimetre on to EPA, whose answers are left to it.
 constexpr float GjkEpaZone = 2e-3f;
 
@@ -550,6 +552,20 @@ bool ClearlyApart(const CastShape& shape, const ColliderProxy& proxy, float dist
     return gap->distance2 > beyond * beyond;
 }
 
+/// Whether the collider is certainly farther from the shape than distance, so that a sweep over that distance
+/// cannot meet it: the shapes' gap shrinks no faster than the shape travels, and Bullet's sweeps stop at most
+/// a millimetre short of a contact.
+bool OutOfReach(const CastShape& shape, const ColliderProxy& proxy, float distance)
+{
+    const std::optional<CoreGap> gap = MeasureCores(shape, proxy);
+    if (!gap)
+    {
+        return false;
+    }
+    const float beyond = gap->reach + distance + SweepSlack;
+    return gap->distance2 > beyond * beyond;
+}
+
 /// Whether the query shape at its start penetrates the collider (touching is not penetrating).
 bool StartsInside(const ShapeContext& context, const ColliderProxy& proxy)
 {
@@ -740,9 +756,13 @@ void QueryEngine::Cast(World& world, const CastShape& shape, const btVector3& un
                              return;
                          }
                          // A first hit only needs to beat the best so far; let Bullet stop early beyond it.
-                         const float limit = mode != CastMode::AllHits && best
-                                                 ? std::min(1.0f, best->distance / travel + 1e-4f)
-                                                 : 1.0f;
+                         const bool beatBest = mode != CastMode::AllHits && best;
+                         if (OutOfReach(context.shape, proxy, beatBest ? best->distance : travel))
+                         {
+                             return;
+                         }
+                         const float limit =
+                             beatBest ? std::min(1.0f, best->distance / travel + 1e-4f) : 1.0f;
                          std::optional<RawHit> hit =
                              SweepOne(context, proxy, object, unitDirection, travel, limit);
                          if (!hit)
