@@ -214,8 +214,6 @@ TEST_F(ParkTest, TheGroundPiecesDoWhatTheirNamesSay)
         {"30° slope", {-18.0f, 0.0f, 0.0f}, {0.0f, 0.6f}, 5.0f, {-18.1f, 1.98f, 6.0f}, {-17.9f, 2.06f, 10.0f}, true},
         // Against the 70° face: the character cannot walk up it.
         {"70° slope", {-26.0f, 0.0f, 2.0f}, {0.0f, 0.6f}, 4.0f, {-26.1f, -0.05f, 3.0f}, {-25.9f, 0.6f, 5.0f}, true},
-        // West into the pit: it dies on the way down, below the kill height, and its body lands on the floor.
-        {"pit", {-29.0f, 0.0f, 0.0f}, {-0.6f, 0.0f}, 4.0f, {-36.0f, -6.5f, -2.0f}, {-32.0f, -1.0f, 2.0f}, false},
     };
     for (const GroundCase& test : cases)
     {
@@ -227,6 +225,26 @@ TEST_F(ParkTest, TheGroundPiecesDoWhatTheirNamesSay)
         EXPECT_TRUE(Between(frame.position, test.low, test.high)) << test.what << " ends at " << Text(frame.position);
         EXPECT_EQ(frame.hitPoints.value_or(-1.0f) > 0.0f, test.alive) << test.what;
     }
+}
+
+TEST_F(ParkTest, FallingIntoThePitKillsBelowTheKillHeightAndTheRagdollComesToRestOnItsFloor)
+{
+    std::unique_ptr<SimRunner> runner = ParkWithPlayerAt({-29.0f, 0.0f, 0.0f});
+    runner->SetInput(Hold({-0.6f, 0.0f}, 2.0));
+    float heightAtDeath = 0.0f;
+    for (int frame = 0; frame < 300 && heightAtDeath == 0.0f; ++frame)
+    {
+        const SimFrame& sample = runner->Step(Frame);
+        heightAtDeath = sample.hitPoints == 0.0f ? sample.position.y : 0.0f;
+    }
+    EXPECT_LT(heightAtDeath, -1.0f);
+    EXPECT_GT(heightAtDeath, -1.5f);
+    runner->Run(240, Frame);
+
+    const GameObject* hips = runner->GetScene().Find("Player/Hips");
+    ASSERT_NE(hips, nullptr);
+    const Vec3 body = hips->Node().Position();
+    EXPECT_TRUE(Between(body, {-36.0f, -6.0f, -2.0f}, {-32.0f, -5.6f, 2.0f})) << Text(body);
 }
 
 TEST_F(ParkTest, OnTheSeventyDegreeFaceTheCharacterIsNotGroundedAndSlidesOff)
