@@ -180,6 +180,7 @@ TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
         {"climb obstacles", climb.obstacleMask},
         {"feet", climb.footMask},
         {"climb-up landing", climb._context.ClimbUp.GroundLayers},
+        {"climb jump obstacles", climb._context.ClimbJump.jumpObstacleMask},
         {"drop into a hang", player.GetComponent<DropToClimb>()->ClimbLayerMask},
         {"camera", runner->GetScene().MainCamera()->GetComponent<FollowCamera>()->collisionMask},
     };
