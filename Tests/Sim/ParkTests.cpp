@@ -7,13 +7,12 @@
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/Mover.h"
-#include "Engine/Render/FollowCamera.h"
 #include "Engine/Input/InputScript.h"
 #include "Engine/Level/ComponentRegistry.h"
-
-#include <gtest/gtest.h>
+#include "Engine/Render/FollowCamera.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +25,10 @@ namespace
 
 constexpr float Frame = 1.0f / 60.0f;
 
-std::string AssetFile(const std::string& relative) { return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative; }
+std::string AssetFile(const std::string& relative)
+{
+    return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative;
+}
 
 InputScript LoadAssetScript(const std::string& relative)
 {
@@ -38,8 +40,8 @@ InputScript LoadAssetScript(const std::string& relative)
 
 bool Between(const Vec3& value, const Vec3& low, const Vec3& high)
 {
-    return value.x >= low.x && value.x <= high.x && value.y >= low.y && value.y <= high.y && value.z >= low.z &&
-           value.z <= high.z;
+    return value.x >= low.x && value.x <= high.x && value.y >= low.y && value.y <= high.y &&
+           value.z >= low.z && value.z <= high.z;
 }
 
 std::string Text(const Vec3& value)
@@ -135,7 +137,8 @@ TEST_F(ParkTest, ThePlayerStandsAtTheFirstSpawnPointUnderTheFollowCamera)
 /// falls away.
 bool IsClimbingFamily(const AbstractAbility* ability)
 {
-    return dynamic_cast<const ClimbAbility*>(ability) != nullptr || dynamic_cast<const DropToClimb*>(ability) != nullptr;
+    return dynamic_cast<const ClimbAbility*>(ability) != nullptr ||
+           dynamic_cast<const DropToClimb*>(ability) != nullptr;
 }
 
 TEST_F(ParkTest, ThePlayersAbilitiesKeepTheirPriorityBands)
@@ -212,9 +215,21 @@ TEST_F(ParkTest, TheGroundPiecesDoWhatTheirNamesSay)
         // Up the four 0.2 m steps onto the 1 m platform (x 0, z -6 .. -1.4).
         {"steps", {0.0f, 0.0f, -8.0f}, {0.0f, 0.6f}, 3.0f, {-0.1f, 0.98f, -4.4f}, {0.1f, 1.06f, -1.4f}, true},
         // Up the 30° ramp onto its 2 m platform.
-        {"30° slope", {-18.0f, 0.0f, 0.0f}, {0.0f, 0.6f}, 5.0f, {-18.1f, 1.98f, 6.0f}, {-17.9f, 2.06f, 10.0f}, true},
+        {"30° slope",
+         {-18.0f, 0.0f, 0.0f},
+         {0.0f, 0.6f},
+         5.0f,
+         {-18.1f, 1.98f, 6.0f},
+         {-17.9f, 2.06f, 10.0f},
+         true},
         // Against the 70° face: the character cannot walk up it.
-        {"70° slope", {-26.0f, 0.0f, 2.0f}, {0.0f, 0.6f}, 4.0f, {-26.1f, -0.05f, 3.0f}, {-25.9f, 0.6f, 5.0f}, true},
+        {"70° slope",
+         {-26.0f, 0.0f, 2.0f},
+         {0.0f, 0.6f},
+         4.0f,
+         {-26.1f, -0.05f, 3.0f},
+         {-25.9f, 0.6f, 5.0f},
+         true},
     };
     for (const GroundCase& test : cases)
     {
@@ -223,7 +238,8 @@ TEST_F(ParkTest, TheGroundPiecesDoWhatTheirNamesSay)
         runner->Run(static_cast<int>((test.seconds + 1.0) / Frame), Frame);
 
         const SimFrame& frame = runner->LastFrame();
-        EXPECT_TRUE(Between(frame.position, test.low, test.high)) << test.what << " ends at " << Text(frame.position);
+        EXPECT_TRUE(Between(frame.position, test.low, test.high))
+            << test.what << " ends at " << Text(frame.position);
         EXPECT_EQ(frame.hitPoints.value_or(-1.0f) > 0.0f, test.alive) << test.what;
     }
 }
@@ -325,7 +341,8 @@ SimSummary RunDemoRoute(const ComponentRegistry& registry, std::string* trace, V
     {
         const SimFrame& sample = runner.Step(Frame);
         *trace += sample.ToJsonLine() + "\n";
-        if (sample.ability == "Locomotion" && sample.grounded.value_or(false) && sample.position.y > highestWalk->y)
+        if (sample.ability == "Locomotion" && sample.grounded.value_or(false) &&
+            sample.position.y > highestWalk->y)
         {
             *highestWalk = sample.position;
         }
@@ -364,13 +381,11 @@ TEST_F(ParkTest, TheDemoRouteRunsTheSameEveryTimeAndEndsWhereItSays)
     // the long ledge, shimmy, hop onto the jump wall, climb up; walk off its back edge into the hang below,
     // drop to the ground and walk away.
     EXPECT_EQ(Story(summary),
-              (std::vector<std::string>{"+Locomotion",   "-Locomotion",        "+AirControlAbility",
-                                        "-AirControlAbility", "+Locomotion",   "-Locomotion",
-                                        "+AirControlAbility", "-AirControlAbility", "+ClimbAbility",
-                                        "-ClimbAbility", "+Locomotion",        "-Locomotion",
-                                        "+DropToClimb",  "-DropToClimb",       "+ClimbAbility",
-                                        "-ClimbAbility", "+AirControlAbility", "-AirControlAbility",
-                                        "+Locomotion"}));
+              (std::vector<std::string>{
+                  "+Locomotion", "-Locomotion", "+AirControlAbility", "-AirControlAbility", "+Locomotion",
+                  "-Locomotion", "+AirControlAbility", "-AirControlAbility", "+ClimbAbility", "-ClimbAbility",
+                  "+Locomotion", "-Locomotion", "+DropToClimb", "-DropToClimb", "+ClimbAbility",
+                  "-ClimbAbility", "+AirControlAbility", "-AirControlAbility", "+Locomotion"}));
     ASSERT_EQ(summary.abilities.size(), 19u);
     EXPECT_NEAR(summary.abilities[2].time, 4.6, Frame + 1e-6) << "the jump off the platform";
     EXPECT_NEAR(summary.abilities[6].time, 7.6, Frame + 1e-6) << "the jump at the wall";
