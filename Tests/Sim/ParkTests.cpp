@@ -12,6 +12,8 @@
 #include "Engine/Render/FollowCamera.h"
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
