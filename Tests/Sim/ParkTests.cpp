@@ -12,9 +12,9 @@
 #include "Engine/Render/FollowCamera.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
