@@ -870,6 +870,30 @@ private:
     std::vector<AnimationAssetError> _errors;
 };
 
+/// Far deeper than any asset needs (the character's nests 11 levels); past it a damaged or hostile file
+/// would exhaust the stack, in the JSON library's copies of nested values and in the recursive reading of
+/// blend trees.
+constexpr int MaxNestingDepth = 64;
+
+struct NestingTooDeep
+{
+};
+
+Json ParseBounded(std::string_view text)
+{
+    return Json::parse(text.begin(), text.end(),
+                       [](int depth, Json::parse_event_t event, const Json&)
+                       {
+                           const bool opens = event == Json::parse_event_t::object_start ||
+                                              event == Json::parse_event_t::array_start;
+                           if (opens && depth >= MaxNestingDepth)
+                           {
+                               throw NestingTooDeep{};
+                           }
+                           return true;
+                       });
+}
+
 std::string ParseErrorText(const nlohmann::json::parse_error& error)
 {
     // The library's text starts with its own error code ("[json.exception.parse_error.101] "); the rest
@@ -903,11 +927,17 @@ AnimationAssetLoadResult AnimationAssetLoader::LoadText(std::string_view text, c
     Json root;
     try
     {
-        root = Json::parse(text.begin(), text.end());
+        root = ParseBounded(text);
     }
     catch (const nlohmann::json::parse_error& error)
     {
         return {nullptr, {{sourceName, "", ParseErrorText(error)}}};
+    }
+    catch (const NestingTooDeep&)
+    {
+        return {nullptr,
+                {{sourceName, "",
+                  "lists and objects nest more than " + std::to_string(MaxNestingDepth) + " levels deep"}}};
     }
     auto asset = std::make_shared<AnimationAsset>();
     asset->source = sourceName;

@@ -27,6 +27,19 @@ std::string AssetWith(std::string parameters, std::string clips, std::string sta
     return text;
 }
 
+/// A state whose blend tree nests `levels` blends, each with one child.
+std::string DeepBlendState(int levels)
+{
+    std::string opening;
+    std::string closing;
+    for (int level = 0; level < levels; ++level)
+    {
+        opening += R"({"blend": "Speed", "children": [{"threshold": 0, "motion": )";
+        closing += "}]}";
+    }
+    return R"(, {"name": "Deep", "motion": )" + opening + "\"Idle\"" + closing + "}";
+}
+
 struct BadAsset
 {
     const char* name;
@@ -105,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                  AssetWith("", R"(, "Walk": {"length": 1, "events": [{"time": 0.5}]})", ""),
                  "/clips/Walk/events/0", "missing field \"function\""},
         BadAsset{"no layers", R"({"clips": {}, "layers": []})", "/layers", "at least one layer"},
-        BadAsset{"not an object", "[1, 2]", "", "must be an object"}),
+        BadAsset{"not an object", "[1, 2]", "", "must be an object"},
+        // Deep enough to overflow the stack unless the nesting is bounded.
+        BadAsset{"blend tree nested without end", AssetWith("", "", DeepBlendState(40000)), "",
+                 "nest more than 64 levels"}),
     [](const testing::TestParamInfo<BadAsset>& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
 
 TEST(AnimationAssetLoader, ReportsEveryFaultOfAFileNotJustTheFirst)
