@@ -19,9 +19,10 @@ AnimationSystem& AnimationSystem::Of(Scene& scene)
 
 void AnimationSystem::OnAnimate(Scene&, float deltaTime)
 {
-    // A copy: root-motion and IK receivers, and event handlers, may enable or disable controllers.
-    const std::vector<AnimationController*> controllers = _controllers;
-    for (AnimationController* controller : controllers)
+    // A copy: root-motion and IK receivers, and event handlers, may enable or disable controllers. It lives
+    // in a member so that its storage is reused from frame to frame.
+    _animating.assign(_controllers.begin(), _controllers.end());
+    for (AnimationController* controller : _animating)
     {
         if (std::find(_controllers.begin(), _controllers.end(), controller) == _controllers.end() ||
             !controller->IsActiveAndEnabled())

@@ -23,12 +23,18 @@ public:
 
     void OnAnimate(Scene& scene, float deltaTime) override;
 
+    /// Adds a controller to the end of the frame's order (once); controllers call it when enabled.
     void Register(AnimationController& controller);
+    /// Takes a controller out of the order; controllers call it when disabled or destroyed, also during
+    /// OnAnimate, which then passes over it.
     void Unregister(AnimationController& controller);
+    /// How many controllers are registered.
     size_t ControllerCount() const { return _controllers.size(); }
 
 private:
     std::vector<AnimationController*> _controllers;
+    /// The controllers of the frame being animated (see OnAnimate).
+    std::vector<AnimationController*> _animating;
 };
 
 } // namespace hh
