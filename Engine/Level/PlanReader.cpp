@@ -49,6 +49,115 @@ std::vector<std::string> FieldNames(const RegisteredType& type)
     return names;
 }
 
+void ReportUnknownObjectKeys(const FieldValue& value)
+{
+    for (const std::string& key : value.Keys())
+    {
+        if (std::find(ObjectKeys.begin(), ObjectKeys.end(), key) == ObjectKeys.end())
+        {
+            value.Member(key)->Fail("an object has no field " + Quoted(key) +
+                                    DidYouMean(key, {ObjectKeys.begin(), ObjectKeys.end()}));
+        }
+    }
+}
+
+bool ReadName(const FieldValue& value, PlannedObject& planned)
+{
+    const std::optional<FieldValue> name = value.Member("name");
+    if (!name)
+    {
+        return value.Fail("an object needs a \"name\"");
+    }
+    if (!name->ReadString(planned.name))
+    {
+        return false;
+    }
+    if (planned.name.empty() || planned.name.find_first_of("/:") != std::string::npos)
+    {
+        return name->Fail("an object's name must not be empty nor contain \"/\" or \":\"");
+    }
+    planned.path = planned.name;
+    return true;
+}
+
+/// The parent, which must be listed before the object; the object's path then starts with the parent's.
+bool ReadParent(const FieldValue& value, const ObjectPlan& plan, PlannedObject& planned)
+{
+    const std::optional<FieldValue> parent = value.Member("parent");
+    if (!parent)
+    {
+        return true;
+    }
+    std::string parentPath;
+    if (!parent->ReadString(parentPath))
+    {
+        return false;
+    }
+    planned.parent = plan.IndexOf(parentPath);
+    if (planned.parent < 0)
+    {
+        // A child of an object that failed is not reported again.
+        return plan.IsFailed(parentPath)
+                   ? false
+                   : parent->Fail("no object " + Quoted(parentPath) + " is listed before this one");
+    }
+    planned.path = parentPath + "/" + planned.name;
+    return true;
+}
+
+/// An instance takes its tag, layer and components from its template.
+bool CheckInstanceHeader(const FieldValue& value)
+{
+    std::string ignored;
+    if (!value.Member("template")->ReadString(ignored))
+    {
+        return false;
+    }
+    for (const char* key : {"tag", "layer", "components"})
+    {
+        if (const std::optional<FieldValue> member = value.Member(key))
+        {
+            member->Fail(Quoted(key) + " cannot be set on an instance of a template");
+        }
+    }
+    return true;
+}
+
+void ReadTagAndLayer(const FieldValue& value, const LayerNames& layers, PlannedObject& planned)
+{
+    if (const std::optional<FieldValue> tag = value.Member("tag"))
+    {
+        tag->ReadString(planned.tag);
+    }
+    if (const std::optional<FieldValue> layer = value.Member("layer"))
+    {
+        std::string layerName;
+        const std::optional<int> index =
+            layer->ReadString(layerName) ? layers.IndexOf(layerName) : std::optional<int>(0);
+        planned.layer = index.value_or(0);
+        if (!index)
+        {
+            layer->Fail("unknown layer " + Quoted(layerName) + DidYouMean(layerName, LayerNameList(layers)));
+        }
+    }
+}
+
+void ReadActiveAndPose(const FieldValue& value, PlannedObject& planned)
+{
+    if (const std::optional<FieldValue> active = value.Member("active"))
+    {
+        active->ReadBool(planned.active);
+    }
+    if (const std::optional<FieldValue> position = value.Member("position"))
+    {
+        DecodeField(*position, planned.position);
+    }
+    if (const std::optional<FieldValue> rotation = value.Member("rotation"))
+    {
+        rotation->ReadNumbers(&planned.rotation.x, 3, "Euler angles x, y, z in degrees");
+    }
+}
+
 } // namespace
 
 PlanReader::PlanReader(const ComponentRegistry& registry, const LayerNames& layers, TemplateLookup templates,
@@ -136,89 +245,21 @@ bool PlanReader::ReadHeader(const Json& object, const std::string& jsonPath, Pla
     {
         return false;
     }
-    for (const std::string& key : value.Keys())
-    {
-        if (std::find(ObjectKeys.begin(), ObjectKeys.end(), key) == ObjectKeys.end())
-        {
-            value.Member(key)->Fail("an object has no field " + Quoted(key) +
-                                    DidYouMean(key, {ObjectKeys.begin(), ObjectKeys.end()}));
-        }
-    }
-    const std::optional<FieldValue> name = value.Member("name");
-    if (!name)
-    {
-        return value.Fail("an object needs a \"name\"");
-    }
-    if (!name->ReadString(planned.name))
+    ReportUnknownObjectKeys(value);
+    if (!ReadName(value, planned) || !ReadParent(value, plan, planned))
     {
         return false;
     }
-    if (planned.name.empty() || planned.name.find_first_of("/:") != std::string::npos)
-    {
-        return name->Fail("an object's name must not be empty nor contain \"/\" or \":\"");
-    }
-    planned.path = planned.name;
-    if (const std::optional<FieldValue> parent = value.Member("parent"))
-    {
-        std::string parentPath;
-        if (!parent->ReadString(parentPath))
-        {
-            return false;
-        }
-        planned.parent = plan.IndexOf(parentPath);
-        if (planned.parent < 0)
-        {
-            // A child of an object that failed is not reported again.
-            return plan.IsFailed(parentPath)
-                       ? false
-                       : parent->Fail("no object " + Quoted(parentPath) + " is listed before this one");
-        }
-        planned.path = parentPath + "/" + planned.name;
-    }
     const bool isInstance = value.Member("template").has_value();
-    if (const std::optional<FieldValue> templateName = value.Member("template"))
+    if (isInstance && !CheckInstanceHeader(value))
     {
-        std::string ignored;
-        if (!templateName->ReadString(ignored))
-        {
-            return false;
-        }
-        for (const char* key : {"tag", "layer", "components"})
-        {
-            if (const std::optional<FieldValue> member = value.Member(key))
-            {
-                member->Fail(Quoted(key) + " cannot be set on an instance of a template");
-            }
-        }
+        return false;
     }
-    if (const std::optional<FieldValue> tag = value.Member("tag"); tag && !isInstance)
+    if (!isInstance)
     {
-        tag->ReadString(planned.tag);
+        ReadTagAndLayer(value, session.Layers(), planned);
     }
-    if (const std::optional<FieldValue> layer = value.Member("layer"); layer && !isInstance)
-    {
-        std::string layerName;
-        const std::optional<int> index =
-            layer->ReadString(layerName) ? session.Layers().IndexOf(layerName) : std::optional<int>(0);
-        planned.layer = index.value_or(0);
-        if (!index)
-        {
-            layer->Fail("unknown layer " + Quoted(layerName) +
-                        DidYouMean(layerName, LayerNameList(session.Layers())));
-        }
-    }
-    if (const std::optional<FieldValue> active = value.Member("active"))
-    {
-        active->ReadBool(planned.active);
-    }
-    if (const std::optional<FieldValue> position = value.Member("position"))
-    {
-        DecodeField(*position, planned.position);
-    }
-    if (const std::optional<FieldValue> rotation = value.Member("rotation"))
-    {
-        rotation->ReadNumbers(&planned.rotation.x, 3, "Euler angles x, y, z in degrees");
-    }
+    ReadActiveAndPose(value, planned);
     // The other problems are reported, but the object still takes its place, so that references to it and its
     // components are checked and not reported again as missing.
     return true;
