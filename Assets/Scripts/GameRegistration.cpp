@@ -10,6 +10,7 @@
 #include "Assets/Scripts/Components/CastDebug.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/DamageTrigger.h"
+#include "Assets/Scripts/Components/DebugStatus.h"
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/Ledge.h"
 #include "Assets/Scripts/Components/Mover.h"
@@ -127,6 +128,7 @@ void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
     registry.Register<CameraTargetFollow>("CameraTargetFollow")
         .Field("updateMode", &CameraTargetFollow::updateMode);
     registry.Register<CastDebug>("CastDebug");
+    registry.Register<DebugStatus>("DebugStatus");
 }
 
 void RegisterClimbMoveStates(hh::ComponentRegistry& registry)

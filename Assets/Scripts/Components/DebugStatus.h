@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Ref.h"
+
+#include <string>
+
+class AbilityScheduler;
+class ClimbAbility;
+class ClimbStateContext;
+
+/// Writes the character's current ability and climbing state into the debug view's overlay each frame, so
+/// that a developer watching the window sees which ability and which climbing state drive the character.
+/// Sits on the character beside the scheduler and the climb ability; with neither it shows "none".
+class DebugStatus : public hh::Component
+{
+public:
+    /// The name the overlay shows for the climbing state machine's current state.
+    static std::string ClimbStateName(const ClimbStateContext& context);
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    hh::Ref<AbilityScheduler> _scheduler;
+    hh::Ref<ClimbAbility> _climb;
+};
