@@ -757,7 +757,10 @@ void QueryEngine::Cast(World& world, const CastShape& shape, const btVector3& un
                          }
                          // A first hit only needs to beat the best so far; let Bullet stop early beyond it.
                          const bool beatBest = mode != CastMode::AllHits && best;
-                         if (OutOfReach(context.shape, proxy, beatBest ? best->distance : travel))
+                         // A ray's candidates come from the broadphase's own ray test: only a best hit so
+                         // far can rule one out.
+                         if ((beatBest || !context.IsRay()) &&
+                             OutOfReach(context.shape, proxy, beatBest ? best->distance : travel))
                          {
                              return;
                          }
