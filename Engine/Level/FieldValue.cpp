@@ -57,6 +57,52 @@ std::vector<const RegisteredType*> TypesOn(const PlannedObject& object)
     return types;
 }
 
+/// Whether the object may answer the operation: a component of it has it, or the object is one whose
+/// components are not all known (built by code, or with a component that could not be read).
+bool HasOperation(const PlannedObject& object, const std::string& operation)
+{
+    bool handled = object.opaque || object.hasUnreadComponent;
+    for (const RegisteredType* type : TypesOn(object))
+    {
+        handled = handled || type->HasOperation(operation);
+    }
+    return handled;
+}
+
+/// A listener's fixed argument: true/false, a number, a string or an [x, y] vector.
+bool ReadArgument(const FieldValue& value, const Json& json, LevelEvent::Argument& out)
+{
+    if (json.is_boolean())
+    {
+        out.intValue = json.get<bool>() ? 1 : 0;
+        out.floatValue = static_cast<float>(out.intValue);
+        return true;
+    }
+    if (json.is_number())
+    {
+        double number = 0.0;
+        if (!value.ReadNumber(number))
+        {
+            return false;
+        }
+        out.floatValue = static_cast<float>(number);
+        out.intValue = static_cast<int>(std::lround(std::clamp(number, -2.0e9, 2.0e9)));
+        return true;
+    }
+    if (json.is_string())
+    {
+        out.stringValue = json.get<std::string>();
+        return true;
+    }
+    float xy[2];
+    if (!value.ReadNumbers(xy, 2, "x, y"))
+    {
+        return false;
+    }
+    out.vectorValue = Vec2(xy[0], xy[1]);
+    return true;
+}
+
 } // namespace
 
 FieldValue::FieldValue(const void* json, std::string path, LoadSession& session)
@@ -373,92 +419,69 @@ bool FieldValue::ReadEvent(LevelEvent& out) const
     LevelEvent event;
     for (size_t index = 0; index < Size(); ++index)
     {
-        const FieldValue listener = At(index);
-        if (!listener.ExpectObject())
+        if (!At(index).ReadListener(event))
         {
             return false;
-        }
-        for (const std::string& key : listener.Keys())
-        {
-            if (key != "object" && key != "operation" && key != "argument")
-            {
-                return listener.Member(key)->Fail("a listener has no field " + Quoted(key) +
-                                                  " (it has object, operation, argument)");
-            }
-        }
-        const std::optional<FieldValue> objectValue = listener.Member("object");
-        const std::optional<FieldValue> operationValue = listener.Member("operation");
-        if (!objectValue || !operationValue)
-        {
-            return listener.Fail("a listener needs an \"object\" and an \"operation\"");
-        }
-        GameObject* target = nullptr;
-        std::string operation;
-        if (!objectValue->ReadObject(target) || !operationValue->ReadString(operation))
-        {
-            return false;
-        }
-        if (operation.empty())
-        {
-            return operationValue->Fail("the operation name is empty");
-        }
-        if (!IsBuilding())
-        {
-            std::string path;
-            objectValue->ReadString(path);
-            const PlannedObject* planned = _session->Plan().Find(path);
-            bool handled = planned->opaque || planned->hasUnreadComponent;
-            for (const RegisteredType* type : TypesOn(*planned))
-            {
-                handled = handled || type->HasOperation(operation);
-            }
-            if (!handled)
-            {
-                return operationValue->Fail("no component of " + Quoted(path) + " has an operation " +
-                                            Quoted(operation));
-            }
-        }
-        std::optional<LevelEvent::Argument> argument;
-        if (const std::optional<FieldValue> argumentValue = listener.Member("argument"))
-        {
-            const Json& json = AsJson(argumentValue->_json);
-            LevelEvent::Argument fixed;
-            if (json.is_boolean())
-            {
-                fixed.intValue = json.get<bool>() ? 1 : 0;
-                fixed.floatValue = static_cast<float>(fixed.intValue);
-            }
-            else if (json.is_number())
-            {
-                double number = 0.0;
-                if (!argumentValue->ReadNumber(number))
-                {
-                    return false;
-                }
-                fixed.floatValue = static_cast<float>(number);
-                fixed.intValue = static_cast<int>(std::lround(std::clamp(number, -2.0e9, 2.0e9)));
-            }
-            else if (json.is_string())
-            {
-                fixed.stringValue = json.get<std::string>();
-            }
-            else
-            {
-                float xy[2];
-                if (!argumentValue->ReadNumbers(xy, 2, "x, y"))
-                {
-                    return false;
-                }
-                fixed.vectorValue = Vec2(xy[0], xy[1]);
-            }
-            argument = std::move(fixed);
-        }
-        if (target != nullptr)
-        {
-            event.AddListener(*target, std::move(operation), std::move(argument));
         }
     }
     out = std::move(event);
+    return true;
+}
+
+bool FieldValue::ReadListener(LevelEvent& event) const
+{
+    if (!ExpectObject())
+    {
+        return false;
+    }
+    for (const std::string& key : Keys())
+    {
+        if (key != "object" && key != "operation" && key != "argument")
+        {
+            return Member(key)->Fail("a listener has no field " + Quoted(key) +
+                                     " (it has object, operation, argument)");
+        }
+    }
+    const std::optional<FieldValue> objectValue = Member("object");
+    const std::optional<FieldValue> operationValue = Member("operation");
+    if (!objectValue || !operationValue)
+    {
+        return Fail("a listener needs an \"object\" and an \"operation\"");
+    }
+    GameObject* target = nullptr;
+    std::string operation;
+    if (!objectValue->ReadObject(target) || !operationValue->ReadString(operation))
+    {
+        return false;
+    }
+    if (operation.empty())
+    {
+        return operationValue->Fail("the operation name is empty");
+    }
+    if (!IsBuilding())
+    {
+        std::string path;
+        objectValue->ReadString(path);
+        if (!HasOperation(*_session->Plan().Find(path), operation))
+        {
+            return operationValue->Fail("no component of " + Quoted(path) + " has an operation " +
+                                        Quoted(operation));
+        }
+    }
+    std::optional<LevelEvent::Argument> argument;
+    if (const std::optional<FieldValue> argumentValue = Member("argument"))
+    {
+        LevelEvent::Argument fixed;
+        if (!ReadArgument(*argumentValue, AsJson(argumentValue->_json), fixed))
+        {
+            return false;
+        }
+        argument = std::move(fixed);
+    }
+    if (target != nullptr)
+    {
+        event.AddListener(*target, std::move(operation), std::move(argument));
+    }
     return true;
 }
 

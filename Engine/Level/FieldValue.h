@@ -86,6 +86,9 @@ public:
                     void* asDynamic) const;
 
 private:
+    /// One {"object", "operation", "argument"} entry of an event; added to the event while building.
+    bool ReadListener(LevelEvent& event) const;
+
     const void* _json;
     std::string _path;
     LoadSession* _session;
