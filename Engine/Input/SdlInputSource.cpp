@@ -86,6 +86,39 @@ Vec2 WindowSize(Uint32 windowId)
     return Vec2(static_cast<float>(width), static_cast<float>(height));
 }
 
+/// A controller's share of the frame's actions: the stick (or pad) that is pushed furthest moves, the right
+/// stick adds to Look by `lookScale` pixels per unit of deflection, and its buttons press.
+void AddPadActions(SDL_GameController* pad, float lookScale, ActionState& actions)
+{
+    Vec2 move = Stick(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+    const auto button = [pad](SDL_GameControllerButton b)
+    { return SDL_GameControllerGetButton(pad, b) != 0; };
+    const Vec2 dpad(static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) -
+                        static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)),
+                    static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_UP)) -
+                        static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)));
+    if (dpad.SqrLength() > move.SqrLength())
+    {
+        move = dpad.Normalized();
+    }
+    if (move.SqrLength() > actions.move.SqrLength())
+    {
+        actions.move = move;
+    }
+    actions.look += Stick(pad, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY) * lookScale;
+    for (const PadBinding& binding : PadButtons)
+    {
+        if (button(binding.button))
+        {
+            actions.SetPressed(binding.action, true);
+        }
+    }
+    if (AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f)
+    {
+        actions.sprint = true;
+    }
+}
+
 } // namespace
 
 struct SdlInputSource::State
@@ -248,38 +281,12 @@ void SdlInputSource::Handle(const SDL_Event& event, Scene& scene)
         }
         break;
     case SDL_MOUSEMOTION:
-        if (_state->rightMouseDown || SDL_GetRelativeMouseMode() == SDL_TRUE)
-        {
-            // Screen y grows downwards; Look's pitch grows upwards.
-            _state->mouseDelta +=
-                Vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel));
-            _lastUsed = InputDevice::KeyboardMouse;
-        }
-        if ((event.motion.state & SDL_BUTTON_LMASK) != 0)
-        {
-            const Vec2 size = WindowSize(event.motion.windowID);
-            _state->TouchMoved(MouseFingerId, Vec2(static_cast<float>(event.motion.x),
-                                                   size.y - static_cast<float>(event.motion.y)));
-        }
+        HandleMouseMotion(event);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-    {
-        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        _lastUsed = InputDevice::KeyboardMouse;
-        if (event.button.button == SDL_BUTTON_RIGHT)
-        {
-            _state->rightMouseDown = down;
-        }
-        else if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-        {
-            const Vec2 size = WindowSize(event.button.windowID);
-            const Vec2 position(static_cast<float>(event.button.x),
-                                size.y - static_cast<float>(event.button.y));
-            down ? _state->TouchDown(MouseFingerId, position) : _state->TouchUp(MouseFingerId, position);
-        }
+        HandleMouseButton(event);
         break;
-    }
     case SDL_CONTROLLERDEVICEADDED:
         _state->OpenPad(event.cdevice.which);
         break;
@@ -308,6 +315,39 @@ void SdlInputSource::Handle(const SDL_Event& event, Scene& scene)
         break;
     default:
         break;
+    }
+}
+
+void SdlInputSource::HandleMouseMotion(const SDL_Event& event)
+{
+    if (_state->rightMouseDown || SDL_GetRelativeMouseMode() == SDL_TRUE)
+    {
+        // Screen y grows downwards; Look's pitch grows upwards.
+        _state->mouseDelta +=
+            Vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel));
+        _lastUsed = InputDevice::KeyboardMouse;
+    }
+    if ((event.motion.state & SDL_BUTTON_LMASK) != 0)
+    {
+        const Vec2 size = WindowSize(event.motion.windowID);
+        _state->TouchMoved(MouseFingerId, Vec2(static_cast<float>(event.motion.x),
+                                               size.y - static_cast<float>(event.motion.y)));
+    }
+}
+
+void SdlInputSource::HandleMouseButton(const SDL_Event& event)
+{
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    _lastUsed = InputDevice::KeyboardMouse;
+    if (event.button.button == SDL_BUTTON_RIGHT)
+    {
+        _state->rightMouseDown = down;
+    }
+    else if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+    {
+        const Vec2 size = WindowSize(event.button.windowID);
+        const Vec2 position(static_cast<float>(event.button.x), size.y - static_cast<float>(event.button.y));
+        down ? _state->TouchDown(MouseFingerId, position) : _state->TouchUp(MouseFingerId, position);
     }
 }
 
@@ -354,34 +394,7 @@ ActionState SdlInputSource::Actions(float deltaTime) const
     }
     for (const auto& [id, pad] : state.pads)
     {
-        Vec2 move = Stick(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
-        const auto button = [pad](SDL_GameControllerButton b)
-        { return SDL_GameControllerGetButton(pad, b) != 0; };
-        const Vec2 dpad(static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) -
-                            static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)),
-                        static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_UP)) -
-                            static_cast<float>(button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)));
-        if (dpad.SqrLength() > move.SqrLength())
-        {
-            move = dpad.Normalized();
-        }
-        if (move.SqrLength() > actions.move.SqrLength())
-        {
-            actions.move = move;
-        }
-        actions.look += Stick(pad, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY) *
-                        (_gamepadLookSpeed * deltaTime);
-        for (const PadBinding& binding : PadButtons)
-        {
-            if (button(binding.button))
-            {
-                actions.SetPressed(binding.action, true);
-            }
-        }
-        if (AxisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f)
-        {
-            actions.sprint = true;
-        }
+        AddPadActions(pad, _gamepadLookSpeed * deltaTime, actions);
     }
     return actions;
 }

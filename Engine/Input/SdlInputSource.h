@@ -54,6 +54,8 @@ private:
     struct State;
 
     void Handle(const SDL_Event& event, Scene& scene);
+    void HandleMouseMotion(const SDL_Event& event);
+    void HandleMouseButton(const SDL_Event& event);
     void HandleTouch(const SDL_Event& event);
     ActionState Actions(float deltaTime) const;
     void AdvanceTouches(std::vector<Touch>& touches);
