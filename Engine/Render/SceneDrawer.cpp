@@ -14,6 +14,7 @@
 #include "Engine/Scene/Scene.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace hh
 {
@@ -81,6 +82,7 @@ void SceneDrawer::Draw(Scene& scene, const Palette& palette)
     {
         CollectCharacter(*controller);
     }
+    std::sort(_boneObjects.begin(), _boneObjects.end(), std::less<>());
     PhysicsWorld* world = scene.FindSystem<PhysicsWorld>();
     for (GameObject* object : _objects)
     {
@@ -136,13 +138,13 @@ void SceneDrawer::CollectCharacter(AnimationController& controller)
         {
             continue;
         }
-        _boneObjects.insert(&bone->Owner());
+        _boneObjects.push_back(&bone->Owner());
         const auto* collider = bone->Owner().GetComponent<Collider>();
         hasActiveBody = hasActiveBody || (collider != nullptr && collider->IsActiveAndEnabled());
     }
     if (!controller.IsActiveAndEnabled() && hasActiveBody)
     {
-        _ragdolls.insert(&controller);
+        _ragdolls.push_back(&controller);
     }
 }
 
@@ -150,7 +152,7 @@ void SceneDrawer::DrawCollider(Collider& collider, const Palette& palette)
 {
     GameObject& object = collider.GetGameObject();
     const SceneNode& node = object.Node();
-    const bool isBone = _boneObjects.contains(&object);
+    const bool isBone = std::binary_search(_boneObjects.begin(), _boneObjects.end(), &object, std::less<>());
     const Surface surface = isBone ? Surface::Ragdoll : palette.Classify(object, collider.IsTrigger());
     const Palette::Entry& entry = palette.EntryOf(surface);
 
@@ -195,7 +197,8 @@ void SceneDrawer::DrawCollider(Collider& collider, const Palette& palette)
 
 void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& palette)
 {
-    if (_ragdolls.contains(&controller) || !controller.GetGameObject().IsActiveInHierarchy())
+    if (std::find(_ragdolls.begin(), _ragdolls.end(), &controller) != _ragdolls.end() ||
+        !controller.GetGameObject().IsActiveInHierarchy())
     {
         return;
     }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace hh
@@ -65,8 +64,10 @@ private:
     std::unordered_map<uint64_t, CachedMesh> _meshes;
     std::vector<GameObject*> _objects;
     std::vector<AnimationController*> _characters;
-    std::unordered_set<const GameObject*> _boneObjects;
-    std::unordered_set<const AnimationController*> _ragdolls;
+    // Vectors kept from frame to frame, so that collecting them allocates nothing once they have grown.
+    /// The objects of the characters' bones, sorted once collected.
+    std::vector<const GameObject*> _boneObjects;
+    std::vector<const AnimationController*> _ragdolls;
     std::vector<MannequinPart> _parts;
     uint64_t _frame = 0;
 };
