@@ -1063,14 +1063,7 @@ bool ClimbAbility::ReacquireLedge(const hh::CastHit& wall)
         point.horizontalHit = wall;
         point.verticalHit = top;
         point.verticalHit.point = hh::Vec3(wall.point.x, top.point.y, wall.point.z);
-        if (const Ledge* ledge = collider->GetComponent<Ledge>())
-        {
-            if (const hh::SceneNode* grabPoint = ledge->GetClosestPoint(point.verticalHit.point))
-            {
-                point.verticalHit.point = grabPoint->Position();
-                point.horizontalHit.normal = grabPoint->Forward();
-            }
-        }
+        SnapToGrabPoint(*collider, point.horizontalHit, point.verticalHit, false);
         point.factor = std::fabs(point.verticalHit.point.y - grab.y);
         _climbablePoints.push_back(point);
     }

@@ -3,9 +3,7 @@
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
-#include "Assets/Scripts/Components/Ledge.h"
 #include "Engine/Animation/AnimationController.h"
-#include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
@@ -15,25 +13,6 @@ namespace
 {
 
 const int HangWeightHash = hh::AnimationController::StringToHash("HangWeight");
-
-hh::Scene& SceneOf(const ClimbStateContext& context)
-{
-    return context.transform->Owner().GetScene();
-}
-
-hh::Vec3 Hands(const ClimbStateContext& context)
-{
-    return context.grabReference != nullptr ? context.grabReference->Position()
-                                            : context.transform->Position();
-}
-
-void CrossFade(const ClimbStateContext& context, const std::string& state)
-{
-    if (context.animator)
-    {
-        context.animator->CrossFadeInFixedTime(state, 0.1f);
-    }
-}
 
 } // namespace
 
@@ -119,14 +98,7 @@ void ClimbDropState::CollectCandidates(ClimbStateContext& context, const hh::Cas
         }
         hh::CastHit h = wall;
         hh::CastHit v = top;
-        if (const Ledge* ledge = v.collider->GetGameObject().GetComponent<Ledge>())
-        {
-            if (const hh::SceneNode* grabPoint = ledge->GetClosestPoint(v.point))
-            {
-                v.point = grabPoint->Position();
-                h.normal = grabPoint->Forward();
-            }
-        }
+        SnapToGrabPoint(h, v);
         if (!climb.PositionFreeToClimb(h, v) || !FacesCharacter(h.normal, forward))
         {
             continue;
@@ -148,11 +120,7 @@ void ClimbDropState::SetLefttHandIK(ClimbStateContext& context)
 hh::Routine ClimbDropState::ResetIK(ClimbStateContext& context)
 {
     co_await hh::WaitSeconds{dropDuration * 0.6f};
-    if (context.ik)
-    {
-        context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
-        context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
-    }
+    HandsBackToLedge(context);
 }
 
 void ClimbDropState::Idle(ClimbStateContext& context)

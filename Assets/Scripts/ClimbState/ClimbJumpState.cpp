@@ -18,29 +18,9 @@ namespace
 
 constexpr hh::Rgba FoundColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 constexpr hh::Rgba BackSearchColor{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr float CrossFadeTime = 0.1f;
 
 const int HangWeightHash = hh::AnimationController::StringToHash("HangWeight");
 const int MirrorHash = hh::AnimationController::StringToHash("Mirror");
-
-hh::Scene& SceneOf(const ClimbStateContext& context)
-{
-    return context.transform->Owner().GetScene();
-}
-
-hh::Vec3 Hands(const ClimbStateContext& context)
-{
-    return context.grabReference != nullptr ? context.grabReference->Position()
-                                            : context.transform->Position();
-}
-
-void CrossFade(const ClimbStateContext& context, const std::string& state)
-{
-    if (context.animator)
-    {
-        context.animator->CrossFadeInFixedTime(state, CrossFadeTime);
-    }
-}
 
 void SetMirror(const ClimbStateContext& context, bool mirror)
 {
@@ -50,34 +30,10 @@ void SetMirror(const ClimbStateContext& context, bool mirror)
     }
 }
 
-void HandsBackToLedge(const ClimbStateContext& context)
-{
-    if (context.ik)
-    {
-        context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
-        context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
-    }
-}
-
 bool IsIgnoredTag(const ClimbAbility& climb, const hh::Collider& collider)
 {
     const auto& tags = climb.IgnoreTags();
     return std::find(tags.begin(), tags.end(), collider.GetGameObject().Tag()) != tags.end();
-}
-
-/// Moves the top hit onto the ledge's authored grab point near it, with the wall normal taken from it.
-void SnapToGrabPoint(hh::CastHit& h, hh::CastHit& v)
-{
-    const Ledge* ledge = v.collider->GetGameObject().GetComponent<Ledge>();
-    if (ledge == nullptr)
-    {
-        return;
-    }
-    if (const hh::SceneNode* grabPoint = ledge->GetClosestPoint(v.point, h.normal))
-    {
-        v.point = grabPoint->Position();
-        h.normal = grabPoint->Forward();
-    }
 }
 
 } // namespace
@@ -263,7 +219,7 @@ void ClimbJumpState::TestCandidate(ClimbStateContext& context, hh::CastHit h, hh
                                    const hh::Vec3& inputDirection, float maxDistanceAllowed)
 {
     ClimbAbility& climb = *context.climb;
-    SnapToGrabPoint(h, v);
+    SnapToGrabPoint(h, v, h.normal);
     if (!climb.PositionFreeToClimb(h, v))
     {
         return;

@@ -1,5 +1,19 @@
 #include "Assets/Scripts/ClimbState/ClimbStateBase.h"
 
+#include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+#include "Assets/Scripts/Components/ClimbIK.h"
+#include "Assets/Scripts/Components/Ledge.h"
+#include "Engine/Animation/AnimationController.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Scene/Scene.h"
+
+namespace
+{
+
+constexpr float CrossFadeTime = 0.1f;
+
+} // namespace
+
 void ClimbStateBase::Idle(ClimbStateContext&) {}
 
 void ClimbStateBase::ClimbUp(ClimbStateContext&) {}
@@ -11,3 +25,45 @@ void ClimbStateBase::Jump(ClimbStateContext&) {}
 void ClimbStateBase::CornerOut(ClimbStateContext&) {}
 
 void ClimbStateBase::CornerIn(ClimbStateContext&) {}
+
+hh::Scene& ClimbStateBase::SceneOf(const ClimbStateContext& context)
+{
+    return context.transform->Owner().GetScene();
+}
+
+hh::Vec3 ClimbStateBase::Hands(const ClimbStateContext& context)
+{
+    return context.grabReference != nullptr ? context.grabReference->Position()
+                                            : context.transform->Position();
+}
+
+void ClimbStateBase::CrossFade(const ClimbStateContext& context, const std::string& state)
+{
+    if (context.animator)
+    {
+        context.animator->CrossFadeInFixedTime(state, CrossFadeTime);
+    }
+}
+
+void ClimbStateBase::HandsBackToLedge(const ClimbStateContext& context)
+{
+    if (context.ik)
+    {
+        context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+        context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+    }
+}
+
+void ClimbStateBase::SnapToGrabPoint(hh::CastHit& h, hh::CastHit& v, hh::Vec3 normal)
+{
+    const Ledge* ledge = v.collider->GetGameObject().GetComponent<Ledge>();
+    if (ledge == nullptr)
+    {
+        return;
+    }
+    if (const hh::SceneNode* grabPoint = ledge->GetClosestPoint(v.point, normal))
+    {
+        v.point = grabPoint->Position();
+        h.normal = grabPoint->Forward();
+    }
+}

@@ -1,5 +1,15 @@
 #pragma once
 
+#include "Engine/Core/Vec3.h"
+#include "Engine/Physics/CastHit.h"
+
+#include <string>
+
+namespace hh
+{
+class Scene;
+} // namespace hh
+
 class ClimbStateContext;
 
 /// One state of the hanging character's state machine. The climb ability never switches states itself: it
@@ -26,4 +36,19 @@ protected:
     ClimbStateBase() = default;
     ClimbStateBase(const ClimbStateBase&) = default;
     ClimbStateBase& operator=(const ClimbStateBase&) = default;
+
+    // What the states' searches and animations share.
+
+    /// The scene the hanging character lives in.
+    static hh::Scene& SceneOf(const ClimbStateContext& context);
+    /// Where the ledge searches start: the grab reference at hand height, else the character's position.
+    static hh::Vec3 Hands(const ClimbStateContext& context);
+    /// Cross-fades the character's animator (if it has one) to state in 0.1 s.
+    static void CrossFade(const ClimbStateContext& context, const std::string& state);
+    /// Sends both hands' IK back to the held ledge (if the character has climbing IK).
+    static void HandsBackToLedge(const ClimbStateContext& context);
+    /// Moves the top hit v onto the authored grab point of v's ledge nearest to it, with the wall normal of
+    /// h taken from that point; a collider without a `Ledge` keeps its hits. normal is passed on to
+    /// `Ledge::GetClosestPoint` (zero: no facing test).
+    static void SnapToGrabPoint(hh::CastHit& h, hh::CastHit& v, hh::Vec3 normal = hh::Vec3::Zero());
 };

@@ -2,8 +2,6 @@
 
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
-#include "Assets/Scripts/Components/Ledge.h"
-#include "Engine/Animation/AnimationController.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
@@ -14,25 +12,6 @@ namespace
 {
 
 constexpr hh::Rgba DebugColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
-
-hh::Scene& SceneOf(const ClimbStateContext& context)
-{
-    return context.transform->Owner().GetScene();
-}
-
-hh::Vec3 Hands(const ClimbStateContext& context)
-{
-    return context.grabReference != nullptr ? context.grabReference->Position()
-                                            : context.transform->Position();
-}
-
-void CrossFade(const ClimbStateContext& context, const std::string& state)
-{
-    if (context.animator)
-    {
-        context.animator->CrossFadeInFixedTime(state, 0.1f);
-    }
-}
 
 } // namespace
 
@@ -108,14 +87,7 @@ void CornerOutState::CollectCandidates(ClimbStateContext& context, const hh::Cas
         }
         hh::CastHit h = wall;
         hh::CastHit v = top;
-        if (const Ledge* ledge = v.collider->GetGameObject().GetComponent<Ledge>())
-        {
-            if (const hh::SceneNode* grabPoint = ledge->GetClosestPoint(v.point))
-            {
-                h.normal = grabPoint->Forward();
-                v.point = grabPoint->Position();
-            }
-        }
+        SnapToGrabPoint(h, v);
         if (LooksBackAtCharacter(forward, h.normal) || !climb.PositionFreeToClimb(h, v))
         {
             continue;
