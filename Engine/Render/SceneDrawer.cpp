@@ -11,6 +11,7 @@
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/MeshBuilder.h"
 #include "Engine/Render/Palette.h"
+#include "Engine/Render/RenderVisibility.h"
 #include "Engine/Scene/Scene.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ void SceneDrawer::Draw(Scene& scene, const Palette& palette)
     _ragdolls.clear();
     for (GameObject* root : scene.RootObjects())
     {
-        CollectObjects(*root);
+        CollectObjects(*root, false);
     }
     for (AnimationController* controller : _characters)
     {
@@ -107,13 +108,18 @@ void SceneDrawer::Draw(Scene& scene, const Palette& palette)
     DropUnusedMeshes();
 }
 
-void SceneDrawer::CollectObjects(GameObject& object)
+void SceneDrawer::CollectObjects(GameObject& object, bool hidden)
 {
     if (!object.IsActiveSelf() || object.IsDestroyed())
     {
         return;
     }
-    _objects.push_back(&object);
+    const auto* visibility = object.GetComponent<RenderVisibility>();
+    hidden = hidden || (visibility != nullptr && !visibility->visible);
+    if (!hidden)
+    {
+        _objects.push_back(&object);
+    }
     for (const auto& component : object.Components())
     {
         if (auto* controller = dynamic_cast<AnimationController*>(component.get());
@@ -124,7 +130,7 @@ void SceneDrawer::CollectObjects(GameObject& object)
     }
     for (const SceneNode* child : object.Node().Children())
     {
-        CollectObjects(child->Owner());
+        CollectObjects(child->Owner(), hidden);
     }
 }
 

@@ -52,7 +52,8 @@ private:
         uint64_t lastFrame = 0;
     };
 
-    void CollectObjects(GameObject& object);
+    /// hidden: an ancestor switched the drawing of its shapes off.
+    void CollectObjects(GameObject& object, bool hidden);
     void CollectCharacter(AnimationController& controller);
     void DrawCollider(Collider& collider, const Palette& palette);
     void DrawMannequin(AnimationController& controller, const Palette& palette);

@@ -7,6 +7,7 @@
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/Palette.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/RenderVisibility.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Scene.h"
@@ -314,4 +315,28 @@ TEST_F(RenderSystemScene, ActiveRagdollIsDrawnAsItsBoneBodiesInsteadOfTheMannequ
 }
 
 } // namespace
+} // namespace hh
+
+namespace hh
+{
+
+TEST_F(RenderSystemScene, HiddenObjectsAreLeftOutWithTheirChildrenButStillCollide)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    Build();
+    const test::TemporaryDirectory pictures("render-visibility");
+    const Image shown = WalkTo(2.0f, 2, pictures / "shown.png");
+    const int shownLedgePixels = CountPixels(shown, IsLedgeYellow);
+
+    GameObject& ledge = *scene.Find("Ledge");
+    ledge.AddComponent<RenderVisibility>().visible = false;
+    const Image hidden = WalkTo(2.0f, 2, pictures / "hidden.png");
+    // The lit climbable ramp passes the ledge test too; the ledge itself must be gone.
+    EXPECT_LT(CountPixels(hidden, IsLedgeYellow), shownLedgePixels - 500);
+
+    CastHit hit;
+    EXPECT_TRUE(PhysicsWorld::Of(scene).Raycast({0.0f, 1.0f, 0.0f}, Vec3::Forward(), hit, 10.0f));
+    EXPECT_EQ(&hit.collider->GetGameObject(), &ledge);
+}
+
 } // namespace hh

@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Components/Ledge.h"
 
+#include "Engine/Render/RenderVisibility.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/SceneNode.h"
 
@@ -48,7 +49,21 @@ hh::SceneNode* Ledge::GetClosestPoint(const hh::Vec3& hitPoint) const
 
 void Ledge::Awake()
 {
+    if (invisible)
+    {
+        HideShapes();
+    }
     _startRotation = Node().Rotation();
+}
+
+void Ledge::HideShapes()
+{
+    auto* visibility = GetGameObject().GetComponent<hh::RenderVisibility>();
+    if (visibility == nullptr)
+    {
+        visibility = &GetGameObject().AddComponent<hh::RenderVisibility>();
+    }
+    visibility->visible = false;
 }
 
 void Ledge::Update()

@@ -56,5 +56,8 @@ protected:
     void Update() override;
 
 private:
+    /// Switches off the drawing of the ledge object's shapes and its children's.
+    void HideShapes();
+
     hh::Quat _startRotation = hh::Quat::Identity();
 };
