@@ -136,23 +136,7 @@ public:
     void AddCharacter(const CharacterOptions& options = {})
     {
         hh::Scene::ConstructionScope scope(scene);
-        character = &scene.CreateObject("Player");
-        character->SetTag("Player");
-        character->SetLayer(PlayerLayer);
-        character->Node().SetPositionAndRotation(options.position, hh::Quat::Euler(0.0f, options.yaw, 0.0f));
-        controller = &character->AddComponent<hh::CharacterController>();
-        controller->SetRadius(0.28f);
-        controller->SetHeight(1.8f);
-        controller->SetCenter({0.0f, 0.9f, 0.0f});
-        controller->SetSkinWidth(0.02f);
-        controller->SetStepOffset(0.25f);
-        if (options.withAnimator)
-        {
-            animator = &character->AddComponent<hh::AnimationController>();
-            animator->SetAsset(hh::AnimationAssetLoader::LoadShared(std::string(HANDHOLD_SOURCE_DIR) +
-                                                                    "/Assets/Animation/Character.json")
-                                   .asset);
-        }
+        AddCharacterBody(options.position, options.yaw, options.withAnimator);
         scheduler = &character->AddComponent<AbilityScheduler>();
         mover = &character->AddComponent<Mover>();
         mover->GroundLayers = hh::PhysicsLayerMask::Of({0, 6});
@@ -219,5 +203,29 @@ public:
     bool IsCurrent(const AbstractAbility* ability) const
     {
         return scheduler->CurrentAbility.Get() == ability;
+    }
+
+protected:
+    /// The "Player" object with the player template's capsule and, if asked, the character's animation
+    /// controller: what every test character starts from. Call inside a construction scope.
+    void AddCharacterBody(const hh::Vec3& position, float yaw, bool withAnimator)
+    {
+        character = &scene.CreateObject("Player");
+        character->SetTag("Player");
+        character->SetLayer(PlayerLayer);
+        character->Node().SetPositionAndRotation(position, hh::Quat::Euler(0.0f, yaw, 0.0f));
+        controller = &character->AddComponent<hh::CharacterController>();
+        controller->SetRadius(0.28f);
+        controller->SetHeight(1.8f);
+        controller->SetCenter({0.0f, 0.9f, 0.0f});
+        controller->SetSkinWidth(0.02f);
+        controller->SetStepOffset(0.25f);
+        if (withAnimator)
+        {
+            animator = &character->AddComponent<hh::AnimationController>();
+            animator->SetAsset(hh::AnimationAssetLoader::LoadShared(std::string(HANDHOLD_SOURCE_DIR) +
+                                                                    "/Assets/Animation/Character.json")
+                                   .asset);
+        }
     }
 };

@@ -75,23 +75,7 @@ public:
     void AddClimber(const ClimberOptions& options = {})
     {
         hh::Scene::ConstructionScope scope(scene);
-        character = &scene.CreateObject("Player");
-        character->SetTag("Player");
-        character->SetLayer(PlayerLayer);
-        character->Node().SetPositionAndRotation(options.position, hh::Quat::Euler(0.0f, options.yaw, 0.0f));
-        controller = &character->AddComponent<hh::CharacterController>();
-        controller->SetRadius(0.28f);
-        controller->SetHeight(1.8f);
-        controller->SetCenter({0.0f, 0.9f, 0.0f});
-        controller->SetSkinWidth(0.02f);
-        controller->SetStepOffset(0.25f);
-        if (options.withAnimator)
-        {
-            animator = &character->AddComponent<hh::AnimationController>();
-            animator->SetAsset(hh::AnimationAssetLoader::LoadShared(std::string(HANDHOLD_SOURCE_DIR) +
-                                                                    "/Assets/Animation/Character.json")
-                                   .asset);
-        }
+        AddCharacterBody(options.position, options.yaw, options.withAnimator);
         if (options.withDebug)
         {
             debug = &character->AddComponent<CastDebug>();
