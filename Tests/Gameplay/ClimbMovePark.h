@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-/// The park with the player template, for the blocks of its "Hops And Drops" section: the player is put
+/// The park with the player template, for the tests of its climbing blocks: the player is put
 /// where a test wants it (hanging below an edge, or standing), and the test drives its input state.
 class ClimbMovePark
 {
@@ -63,7 +63,7 @@ public:
 
     bool IsLoaded() const { return result.Ok() && player != nullptr; }
 
-    /// A block of the section by its name.
+    /// A block of the "Hops And Drops" section by its name.
     hh::Collider* Block(const std::string& name) const
     {
         const hh::GameObject* block = scene.Find("Hops And Drops/" + name);

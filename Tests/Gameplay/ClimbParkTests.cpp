@@ -1,15 +1,7 @@
-#include "Assets/Scripts/Abilities/ClimbAbility.h"
-#include "Assets/Scripts/Components/Mover.h"
-#include "Assets/Scripts/GameRegistration.h"
-#include "Assets/Scripts/Inputs/MobileInputs.h"
-#include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Engine/Animation/AnimationController.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
-#include "Engine/Level/LevelLoader.h"
-#include "Engine/Scene/Scene.h"
+#include "Tests/Gameplay/ClimbMovePark.h"
 
-#include <functional>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -17,69 +9,18 @@
 namespace
 {
 
-/// Stands for the render layer's follow camera, which the park's camera carries; the climbing does not
-/// look at it.
-class CameraStandIn : public hh::Component
+/// The park with its player moved to the given place, facing north (+Z).
+struct ParkWorld : ClimbMovePark
 {
-public:
-    hh::SceneNode* target = nullptr;
-    float distance = 0.0f;
-};
-
-struct ParkWorld
-{
-    hh::ComponentRegistry registry;
-    hh::Scene scene;
-    hh::LoadResult result;
-    hh::GameObject* player = nullptr;
-    ClimbAbility* climb = nullptr;
-    AbilityScheduler* scheduler = nullptr;
-    QUIL::Mobile::Inputs::MobileInputs* inputs = nullptr;
-
-    /// The park with its player moved to the given place, facing north (+Z).
     explicit ParkWorld(const hh::Vec3& start)
     {
-        hh::RegisterEngineComponents(registry);
-        RegisterGameComponents(registry);
-        registry.Register<CameraStandIn>("FollowCamera")
-            .Field("target", &CameraStandIn::target)
-            .Field("distance", &CameraStandIn::distance);
-        result = hh::LevelLoader(scene, registry)
-                     .LoadLevel(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Park.json");
-        player = scene.Find("Player");
         if (player == nullptr)
         {
             return;
         }
-        climb = player->GetComponent<ClimbAbility>();
-        scheduler = player->GetComponent<AbilityScheduler>();
-        inputs = player->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
-        player->GetComponent<Mover>()->SetPosition(start);
+        mover->SetPosition(start);
         Run(0.5f);
     }
-
-    void Run(float seconds)
-    {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f + 0.5f); ++frame)
-        {
-            scene.Tick(1.0f / 60.0f);
-        }
-    }
-
-    bool RunUntil(const std::function<bool()>& condition, float seconds)
-    {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f + 0.5f); ++frame)
-        {
-            scene.Tick(1.0f / 60.0f);
-            if (condition())
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool IsClimbing() const { return scheduler->CurrentAbility.Get() == climb; }
 
     /// Jump held until the ledge is grabbed (or half a second has passed); then a second of hanging.
     bool JumpAndHang()
@@ -91,7 +32,6 @@ struct ParkWorld
         return grabbed && IsClimbing();
     }
 
-    hh::Vec3 Position() const { return player->Node().Position(); }
     float HangWeight() const
     {
         return player->GetComponent<hh::AnimationController>()->GetFloat("HangWeight");
