@@ -23,6 +23,19 @@ constexpr hh::Rgba ProbeColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 constexpr hh::Rgba BodyColor{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr hh::Rgba TargetColor{0.0f, 0.0f, 1.0f, 1.0f};
 
+/// Shows a sweep (or a capsule) between two sphere centres for the debug view's seconds.
+void DrawSweep(ClimbAbility* climb, const hh::Vec3& from, const hh::Vec3& to, float radius,
+               const hh::Rgba& color)
+{
+    if (climb == nullptr)
+    {
+        return;
+    }
+    climb->DrawSphere(from, radius, color, DebugDuration);
+    climb->DrawSphere(to, radius, color, DebugDuration);
+    climb->DrawLine(from, to, color, DebugDuration);
+}
+
 } // namespace
 
 void ClimbUpState::Idle(ClimbStateContext& context)
@@ -67,48 +80,45 @@ bool ClimbUpState::FreeToClimb(ClimbStateContext& context)
         return false;
     }
     hh::PhysicsWorld& physics = hh::PhysicsWorld::Of(context.transform->Owner().GetScene());
-    const hh::Vec3 up = hh::Vec3::Up();
-    const hh::Vec3 start =
-        context.topHit.point + context.transform->Forward() * horizontalOffset + up * minHeight;
+    hh::Vec3 landingPoint;
+    if (!FindLanding(context, physics, landingPoint))
+    {
+        return false;
+    }
+    // The first-hit sweep does not report the ground the sphere already touches at the landing point.
+    hh::CastHit ceiling;
+    if (physics.SphereCast(landingPoint, sphereRadius, hh::Vec3::Up(), ceiling, minHeight, GroundLayers,
+                           hh::QueryTriggers::Ignore))
+    {
+        return false;
+    }
+    _targetPos = landingPoint;
+    return BodyFitsAt(context, physics, landingPoint);
+}
 
+bool ClimbUpState::FindLanding(ClimbStateContext& context, hh::PhysicsWorld& physics,
+                               hh::Vec3& outLandingPoint) const
+{
+    const hh::Vec3 start =
+        context.topHit.point + context.transform->Forward() * horizontalOffset + hh::Vec3::Up() * minHeight;
     hh::CastHit landing;
     if (!physics.SphereCast(start, sphereRadius, hh::Vec3::Down(), landing, minHeight + LandingReachBelowEdge,
                             GroundLayers, hh::QueryTriggers::Ignore))
     {
         return false;
     }
-    const hh::Vec3 landingPoint = landing.point;
-    ClimbAbility* climb = context.climb.Get();
-    if (climb != nullptr)
-    {
-        climb->DrawSphere(start, sphereRadius, ProbeColor, DebugDuration);
-        climb->DrawSphere(landingPoint, sphereRadius, ProbeColor, DebugDuration);
-        climb->DrawLine(start, landingPoint, ProbeColor, DebugDuration);
-    }
-
-    // The first-hit sweep does not report the ground the sphere already touches at the landing point.
-    hh::CastHit ceiling;
-    if (physics.SphereCast(landingPoint, sphereRadius, up, ceiling, minHeight, GroundLayers,
-                           hh::QueryTriggers::Ignore))
-    {
-        return false;
-    }
-    _targetPos = landingPoint;
-
-    const hh::Vec3 bottom = landingPoint + up * (sphereRadius + BodyTestMargin);
-    const hh::Vec3 top = landingPoint + up * (minHeight - sphereRadius - BodyTestMargin);
-    if (climb != nullptr)
-    {
-        climb->DrawSphere(bottom, sphereRadius, BodyColor, DebugDuration);
-        climb->DrawSphere(top, sphereRadius, BodyColor, DebugDuration);
-        climb->DrawLine(bottom, top, BodyColor, DebugDuration);
-    }
-    if (physics.CheckCapsule(bottom, top, sphereRadius, GroundLayers, hh::QueryTriggers::Ignore))
-    {
-        return false;
-    }
-    _targetPos = landingPoint;
+    outLandingPoint = landing.point;
+    DrawSweep(context.climb.Get(), start, outLandingPoint, sphereRadius, ProbeColor);
     return true;
+}
+
+bool ClimbUpState::BodyFitsAt(ClimbStateContext& context, hh::PhysicsWorld& physics,
+                              const hh::Vec3& landingPoint) const
+{
+    const hh::Vec3 bottom = landingPoint + hh::Vec3::Up() * (sphereRadius + BodyTestMargin);
+    const hh::Vec3 top = landingPoint + hh::Vec3::Up() * (minHeight - sphereRadius - BodyTestMargin);
+    DrawSweep(context.climb.Get(), bottom, top, sphereRadius, BodyColor);
+    return !physics.CheckCapsule(bottom, top, sphereRadius, GroundLayers, hh::QueryTriggers::Ignore);
 }
 
 const std::string& ClimbUpState::ChooseAnimation(float hangWeight) const

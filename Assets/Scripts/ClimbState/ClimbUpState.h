@@ -6,6 +6,11 @@
 
 #include <string>
 
+namespace hh
+{
+class PhysicsWorld;
+} // namespace hh
+
 /// Climbing up onto the ledge. On entry it looks for a landing spot beyond the edge with headroom and room
 /// for the body; without one it goes straight back to the idle state. With one, it plays the braced or the
 /// free-hang climb-up and lets the climb ability finish when the animation has played to 90 %, the right
@@ -50,6 +55,12 @@ public:
     bool HasClimb() const { return _hasClimb; }
 
 private:
+    /// Sweeps down from above the spot beyond the edge; answers whether ground is there, and where.
+    bool FindLanding(ClimbStateContext& context, hh::PhysicsWorld& physics, hh::Vec3& outLandingPoint) const;
+    /// Answers whether the standing body fits at the landing point without touching anything.
+    bool BodyFitsAt(ClimbStateContext& context, hh::PhysicsWorld& physics,
+                    const hh::Vec3& landingPoint) const;
+
     hh::Vec3 _targetPos;
     bool _hasClimb = false;
 };
