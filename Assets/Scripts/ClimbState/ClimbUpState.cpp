@@ -5,13 +5,11 @@
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/Rgba.h"
 #include "Engine/Physics/PhysicsWorld.h"
-#include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Scene.h"
 
 namespace
 {
 
-constexpr float ClimbUpCrossFade = 0.1f;
 /// The ability ends when the awaited climb-up state has played this far.
 constexpr float FinishNormalizedTime = 0.9f;
 /// Metres below the edge, beyond the probe's start height, that the landing probe still reaches.
@@ -56,10 +54,7 @@ void ClimbUpState::EnterState(ClimbStateContext& context)
     }
     const float hangWeight = context.animator ? context.animator->GetFloat("HangWeight") : 0.0f;
     const std::string& animation = ChooseAnimation(hangWeight);
-    if (context.animator)
-    {
-        context.animator->CrossFadeInFixedTime(animation, ClimbUpCrossFade);
-    }
+    CrossFade(context, animation);
     if (context.climb)
     {
         context.climb->FinishAfterAnimation(StateToWait(animation), _targetPos, context.transform->Rotation(),
@@ -79,7 +74,7 @@ bool ClimbUpState::FreeToClimb(ClimbStateContext& context)
     {
         return false;
     }
-    hh::PhysicsWorld& physics = hh::PhysicsWorld::Of(context.transform->Owner().GetScene());
+    hh::PhysicsWorld& physics = hh::PhysicsWorld::Of(SceneOf(context));
     hh::Vec3 landingPoint;
     if (!FindLanding(context, physics, landingPoint))
     {
