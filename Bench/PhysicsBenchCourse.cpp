@@ -44,15 +44,15 @@ RawWorld::RawWorld(const std::vector<BoxSpec>& boxes, float margin)
       _broadphase(std::make_unique<btDbvtBroadphase>()),
       _world(std::make_unique<btCollisionWorld>(_dispatcher.get(), _broadphase.get(), &_configuration))
 {
-    for (const BoxSpec& spec : boxes)
+    for (const BoxSpec& placed : boxes)
     {
-        auto shape = std::make_unique<btBoxShape>(Bt(spec.size * 0.5f));
+        auto shape = std::make_unique<btBoxShape>(Bt(placed.size * 0.5f));
         shape->setMargin(margin);
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape.get());
-        const hh::Quat rotation = hh::Quat::Euler(0, spec.yawDegrees, 0);
+        const hh::Quat rotation = hh::Quat::Euler(0, placed.yawDegrees, 0);
         object->setWorldTransform(
-            btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), Bt(spec.center)));
+            btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), Bt(placed.center)));
         _world->addCollisionObject(object.get());
         _shapes.push_back(std::move(shape));
         _objects.push_back(std::move(object));
@@ -70,11 +70,11 @@ RawWorld::~RawWorld()
 
 void BuildScene(hh::Scene& scene, const std::vector<BoxSpec>& boxes)
 {
-    for (const BoxSpec& spec : boxes)
+    for (const BoxSpec& placed : boxes)
     {
         hh::GameObject& object = scene.CreateObject("Box");
-        object.Node().SetPositionAndRotation(spec.center, hh::Quat::Euler(0, spec.yawDegrees, 0));
-        object.AddComponent<hh::BoxCollider>().SetSize(spec.size);
+        object.Node().SetPositionAndRotation(placed.center, hh::Quat::Euler(0, placed.yawDegrees, 0));
+        object.AddComponent<hh::BoxCollider>().SetSize(placed.size);
     }
 }
 
