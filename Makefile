@@ -12,14 +12,14 @@ configure: deps
 	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: configure
-	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) -- --no-print-directory
 
 play: build
 	@$(RELEASE_DIR)/handhold $(ARGS)
 
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DHANDHOLD_SANITIZE=ON -DHANDHOLD_BENCHMARKS=OFF >/dev/null
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) -- --no-print-directory
 
 test: build sanitize
 	@cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
