@@ -103,10 +103,11 @@ requires std::derived_from<T, B> TypeRegistration<T>
     }
     for (const RegisteredType::Field& field : base->Fields())
     {
-        _type->SetField({field.name, [decode = field.decode](const FieldValue& value, void* instance) {
-                             return decode(value,
-                                           static_cast<void*>(static_cast<B*>(static_cast<T*>(instance))));
-                         }});
+        _type->SetField(
+            {field.name,
+             [decode = field.decode](const FieldValue& value, void* instance)
+             { return decode(value, static_cast<void*>(static_cast<B*>(static_cast<T*>(instance)))); },
+             field.holdsNumbers, field.range});
     }
     for (const std::string& operation : base->_operations)
     {

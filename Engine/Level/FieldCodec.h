@@ -60,6 +60,19 @@ concept HasFieldCodec = requires(const FieldValue& value, V& out)
         } -> std::convertible_to<bool>;
 };
 
+template <class V> struct HoldsNumbersTrait
+{
+    static constexpr bool value = (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) ||
+                                  std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
+                                  std::is_same_v<V, Quat> || std::is_same_v<V, Rgba>;
+};
+template <class E, class A> struct HoldsNumbersTrait<std::vector<E, A>> : HoldsNumbersTrait<E>
+{
+};
+/// A field type made of numbers, to which a `FieldRange` applies number by number.
+template <class V>
+concept HoldsNumbers = HoldsNumbersTrait<V>::value;
+
 template <class V> constexpr long long IntegerMinimum()
 {
     return static_cast<long long>(std::numeric_limits<V>::lowest());

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Curve.h"
 #include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/FieldRange.h"
 #include "Engine/Level/JsonDocument.h"
 #include "Engine/Level/LevelPlan.h"
 #include "Engine/Level/LoadSession.h"
@@ -139,6 +140,27 @@ bool FieldValue::Fail(std::string sentence) const
 {
     _session->AddError(_path, std::move(sentence));
     return false;
+}
+
+bool FieldValue::CheckRange(const FieldRange& range) const
+{
+    const Json& json = AsJson(_json);
+    if (json.is_array())
+    {
+        for (size_t index = 0; index < json.size(); ++index)
+        {
+            if (!At(index).CheckRange(range))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!json.is_number() || range.Contains(json.get<double>()))
+    {
+        return true;
+    }
+    return Fail("must be " + range.Describe() + ", got " + json.dump());
 }
 
 bool FieldValue::ReadBool(bool& out) const

@@ -13,6 +13,7 @@ namespace hh
 
 class Component;
 class Curve;
+struct FieldRange;
 class GameObject;
 class LevelEvent;
 class LoadSession;
@@ -41,6 +42,10 @@ public:
 
     /// Records an error at this value's path and answers false, so a decoder can `return value.Fail(...)`.
     bool Fail(std::string sentence) const;
+
+    /// Every number in the value (itself, or those of its lists, at any depth) lies in `range`; the first
+    /// that does not is reported at its own path. Values of another kind are left to the decoder.
+    bool CheckRange(const FieldRange& range) const;
 
     bool ReadBool(bool& out) const;
     bool ReadNumber(double& out) const;

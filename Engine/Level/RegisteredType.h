@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Engine/Level/FieldRange.h"
 #include "Engine/Level/FieldValue.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -29,6 +31,11 @@ public:
     {
         std::string name;
         Decoder decode;
+        /// The field holds numbers (a number, a vector, a rotation, a colour or a list of them), so it should
+        /// say which it accepts.
+        bool holdsNumbers = false;
+        /// The numbers the field accepts; checked by `decode` before anything is written.
+        std::optional<FieldRange> range;
     };
 
     /// A component made for level data, and the same object seen as this type.

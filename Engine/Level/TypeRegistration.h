@@ -6,6 +6,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -29,51 +30,63 @@ public:
     requires std::derived_from<T, Owner> &&
         (!std::is_function_v<V>)TypeRegistration& Field(std::string name, V Owner::*member)
     {
-        _type->SetField({std::move(name), [member](const FieldValue& value, void* instance)
-                         { return DecodeField(value, static_cast<T*>(instance)->*member); }});
-        return *this;
+        return AddField<V>(std::move(name), MemberDecoder(member), std::nullopt);
+    }
+
+    /// A data member whose numbers must lie in `range`.
+    template <class V, class Owner>
+    requires std::derived_from<T, Owner> &&
+        (!std::is_function_v<V>)&&detail::HoldsNumbers<V> TypeRegistration& Field(std::string name,
+                                                                                  V Owner::*member,
+                                                                                  FieldRange range)
+    {
+        return AddField<V>(std::move(name), MemberDecoder(member), range);
     }
 
     /// A setter (of T or of a base of T), called with the decoded value when the level is built.
     template <class R, class Arg, class Owner>
     requires std::derived_from<T, Owner> TypeRegistration& Field(std::string name, R (Owner::*setter)(Arg))
     {
-        return Field<std::remove_cvref_t<Arg>>(std::move(name),
-                                               [setter](T& target, std::remove_cvref_t<Arg> decoded)
-                                               { (target.*setter)(std::move(decoded)); });
+        using V = std::remove_cvref_t<Arg>;
+        return AddField<V>(std::move(name), ApplyDecoder<V>(SetterApply(setter)), std::nullopt);
+    }
+
+    /// A setter whose value's numbers must lie in `range`.
+    template <class R, class Arg, class Owner>
+    requires std::derived_from<T, Owner> && detail::HoldsNumbers<std::remove_cvref_t<Arg>> TypeRegistration&
+    Field(std::string name, R (Owner::*setter)(Arg), FieldRange range)
+    {
+        using V = std::remove_cvref_t<Arg>;
+        return AddField<V>(std::move(name), ApplyDecoder<V>(SetterApply(setter)), range);
     }
 
     /// A field applied by a function `apply(T&, V)` when the level is built: `Field<float>("radius", fn)`.
     template <class V, class Apply>
     requires std::invocable<Apply, T&, V> TypeRegistration& Field(std::string name, Apply apply)
     {
-        _type->SetField({std::move(name), [apply](const FieldValue& value, void* instance)
-                         {
-                             V decoded{};
-                             if (!DecodeField(value, decoded))
-                             {
-                                 return false;
-                             }
-                             // A check fills a component that belongs to no object: only members are safe
-                             // to write then, a setter may reach for the scene.
-                             if (value.IsBuilding())
-                             {
-                                 apply(*static_cast<T*>(instance), std::move(decoded));
-                             }
-                             return true;
-                         }});
-        return *this;
+        return AddField<V>(std::move(name), ApplyDecoder<V>(std::move(apply)), std::nullopt);
+    }
+
+    /// A field applied by a function, whose numbers must lie in `range`.
+    template <class V, class Apply>
+    requires std::invocable<Apply, T&, V> && detail::HoldsNumbers<V> TypeRegistration&
+    Field(std::string name, Apply apply, FieldRange range)
+    {
+        return AddField<V>(std::move(name), ApplyDecoder<V>(std::move(apply)), range);
     }
 
     /// A field with its own reading and checks: `read(value, target)` decodes with `DecodeField` or the
     /// `FieldValue` readers, reports what is wrong with `value.Fail`, and changes `target` only while
-    /// `value.IsBuilding()` (while a file is checked, target is a component that belongs to no object).
+    /// `value.IsBuilding()` (while a file is checked, target is a component that belongs to no object). Its
+    /// checks include the range of any number it reads.
     template <class Read>
     requires std::is_invocable_r_v<bool, Read, const FieldValue&, T&> TypeRegistration&
     CustomField(std::string name, Read read)
     {
-        _type->SetField({std::move(name), [read](const FieldValue& value, void* instance)
-                         { return read(value, *static_cast<T*>(instance)); }});
+        _type->SetField({std::move(name),
+                         [read](const FieldValue& value, void* instance)
+                         { return read(value, *static_cast<T*>(instance)); },
+                         false, std::nullopt});
         return *this;
     }
 
@@ -106,6 +119,51 @@ public:
     }
 
 private:
+    template <class V>
+    TypeRegistration& AddField(std::string name, RegisteredType::Decoder decode,
+                               std::optional<FieldRange> range)
+    {
+        if (range)
+        {
+            // The range is checked on the file's numbers, before anything is decoded or written.
+            decode = [decode = std::move(decode), checked = *range](const FieldValue& value, void* instance)
+            { return value.CheckRange(checked) && decode(value, instance); };
+        }
+        _type->SetField({std::move(name), std::move(decode), detail::HoldsNumbers<V>, range});
+        return *this;
+    }
+
+    template <class V, class Owner> static RegisteredType::Decoder MemberDecoder(V Owner::*member)
+    {
+        return [member](const FieldValue& value, void* instance)
+        { return DecodeField(value, static_cast<T*>(instance)->*member); };
+    }
+
+    template <class R, class Arg, class Owner> static auto SetterApply(R (Owner::*setter)(Arg))
+    {
+        return [setter](T& target, std::remove_cvref_t<Arg> decoded)
+        { (target.*setter)(std::move(decoded)); };
+    }
+
+    template <class V, class Apply> static RegisteredType::Decoder ApplyDecoder(Apply apply)
+    {
+        return [apply = std::move(apply)](const FieldValue& value, void* instance)
+        {
+            V decoded{};
+            if (!DecodeField(value, decoded))
+            {
+                return false;
+            }
+            // A check fills a component that belongs to no object: only members are safe to write then, a
+            // setter may reach for the scene.
+            if (value.IsBuilding())
+            {
+                apply(*static_cast<T*>(instance), std::move(decoded));
+            }
+            return true;
+        };
+    }
+
     ComponentRegistry* _registry;
     RegisteredType* _type;
 };

@@ -160,14 +160,14 @@ inline void RegisterTestTypes(ComponentRegistry& registry)
     registry.Register<Gadget>("Gadget")
         .Field("flag", &Gadget::flag)
         .Field("count", &Gadget::count)
-        .Field("jumpHeight", &Gadget::jumpHeight)
+        .Field("jumpHeight", &Gadget::jumpHeight, FieldRange::Between(0.0, 10.0))
         .Field("title", &Gadget::title)
         .Field("stick", &Gadget::stick)
-        .Field("offset", &Gadget::offset)
+        .Field("offset", &Gadget::offset, FieldRange::Between(-100.0, 100.0))
         .Field("turn", &Gadget::turn)
         .Field("color", &Gadget::color)
         .Field("mode", &Gadget::mode)
-        .Field("weights", &Gadget::weights)
+        .Field("weights", &Gadget::weights, FieldRange::Between(0.0, 10.0))
         .Field("mask", &Gadget::mask)
         .Field("curve", &Gadget::curve)
         .Field("onLanded", &Gadget::onLanded)
@@ -178,8 +178,8 @@ inline void RegisterTestTypes(ComponentRegistry& registry)
         .Field("listener", &Gadget::listener)
         .Field("probe", &Gadget::probe)
         .Field("behaviours", &Gadget::behaviours)
-        .Field("radius", &Gadget::SetRadius);
-    registry.RegisterFields<Shape>("Shape").Field("thickness", &Shape::thickness);
+        .Field("radius", &Gadget::SetRadius, FieldRange::Positive(10.0));
+    registry.RegisterFields<Shape>("Shape").Field("thickness", &Shape::thickness, FieldRange::Positive(1.0));
     registry.Register<Plate>("Plate").Base<Shape>().Field("width", &Plate::width);
 }
 
