@@ -2,6 +2,7 @@
 
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Physics/CoreDistance.h"
+#include "Engine/Physics/ExactBoxSweep.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/WorldImpl.h"
 
@@ -211,6 +212,15 @@ btVector3 TriangleNormal(const ColliderProxy& proxy, int triangle, btVector3* ou
     return normal.fuzzyZero() ? btVector3(0, 0, 0) : proxy.worldTransform.getBasis() * normal.normalized();
 }
 
+/// The box face (local) whose normal is nearest the given local direction.
+btVector3 LocalFaceTowards(const btVector3& local)
+{
+    const int axis = local.absolute().maxAxis();
+    btVector3 face(0, 0, 0);
+    face[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+    return face;
+}
+
 /// The face of a box the point lies on, choosing at an edge or corner the face that the cast runs into most
 /// directly, then the one the contact direction favours.
 btVector3 BoxFaceNormal(const ColliderProxy& proxy, const btVector3& point, const btVector3& contactNormal,
@@ -244,20 +254,8 @@ btVector3 BoxFaceNormal(const ColliderProxy& proxy, const btVector3& point, cons
     }
     if (best.fuzzyZero())
     {
-        // The point is off every face (numerical slack): take the face it sticks out of most.
-        int axis = 0;
-        float most = -1.0f;
-        for (int i = 0; i < 3; ++i)
-        {
-            const float reach =
-                proxy.halfExtents[i] > 0.0f ? std::fabs(local[i]) / proxy.halfExtents[i] : 0.0f;
-            if (reach > most)
-            {
-                most = reach;
-                axis = i;
-            }
-        }
-        best[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+        // The point is off every face (numerical slack): take the face the contact points out of.
+        best = LocalFaceTowards(localContact.fuzzyZero() ? -localDirection : localContact);
     }
     return basis * best;
 }
@@ -585,10 +583,40 @@ bool StartsInside(const ShapeContext& context, const ColliderProxy& proxy)
     return closest.found && closest.distance < 0.0f;
 }
 
+bool IsThinBox(const ColliderProxy& proxy)
+{
+    return proxy.kind == ColliderProxy::ShapeKind::Box &&
+           proxy.halfExtents[proxy.halfExtents.minAxis()] < ExactBoxSweep::ThinHalfExtent;
+}
+
+std::optional<RawHit> SweepThinBox(const ShapeContext& context, const ColliderProxy& proxy,
+                                   const btVector3& direction, float distance, float closestFraction)
+{
+    const btVector3 half(0, context.shape.halfSegment, 0);
+    const std::optional<ExactBoxSweep::Contact> contact =
+        ExactBoxSweep::Sweep(context.start(-half), context.start(half), context.shape.radius, direction,
+                             distance, proxy.worldTransform, proxy.halfExtents);
+    if (!contact || contact->distance >= closestFraction * distance)
+    {
+        return std::nullopt;
+    }
+    RawHit hit;
+    hit.collider = proxy.owner;
+    hit.distance = contact->distance;
+    hit.point = contact->point;
+    hit.contactNormal = contact->contactNormal;
+    hit.normal = BoxFaceNormal(proxy, hit.point, hit.contactNormal, direction);
+    return hit;
+}
+
 std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy& proxy,
                                btCollisionObject* object, const btVector3& direction, float distance,
                                float closestFraction)
 {
+    if (!context.IsRay() && IsThinBox(proxy))
+    {
+        return SweepThinBox(context, proxy, direction, distance, closestFraction);
+    }
     const btVector3 from = context.start.getOrigin();
     const btVector3 to = from + direction * distance;
     const float tieFraction = distance > 0.0f ? TieDistance / distance : 0.0f;
@@ -644,6 +672,30 @@ bool Before(const RawHit& a, const RawHit& b)
     return a.collider->StableId() < b.collider->StableId();
 }
 
+/// The nearest points of the shape and a collider at the start. GJK places them on the mid-plane of a thin
+/// box, whose face normal would then come out wrong, so those are measured exactly unless the core reaches
+/// inside.
+Closest NearestForContact(const ShapeContext& context, const ColliderProxy& proxy)
+{
+    if (IsThinBox(proxy))
+    {
+        const btVector3 half(0, context.shape.halfSegment, 0);
+        const ExactBoxSweep::Contact nearest =
+            ExactBoxSweep::Nearest(context.start(-half), context.start(half), context.shape.radius,
+                                   proxy.worldTransform, proxy.halfExtents);
+        if (!nearest.contactNormal.fuzzyZero())
+        {
+            Closest closest;
+            closest.found = true;
+            closest.distance = nearest.distance;
+            closest.point = nearest.point;
+            closest.normal = nearest.contactNormal;
+            return closest;
+        }
+    }
+    return ClosestTo(context, context.start, proxy, ContactDistance);
+}
+
 /// Contacts mode: a collider touched at the start stops a motion that goes into it, at distance 0.
 std::optional<RawHit> StartContact(const ShapeContext& context, const ColliderProxy& proxy,
                                    const btVector3& direction, bool& outLeaving)
@@ -653,7 +705,7 @@ std::optional<RawHit> StartContact(const ShapeContext& context, const ColliderPr
     {
         return std::nullopt;
     }
-    const Closest closest = ClosestTo(context, context.start, proxy, ContactDistance);
+    const Closest closest = NearestForContact(context, proxy);
     if (!closest.found || closest.distance > ContactDistance)
     {
         return std::nullopt;
