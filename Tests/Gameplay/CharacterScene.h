@@ -17,6 +17,7 @@
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
+#include "Tests/Gameplay/MoveRecorder.h"
 
 #include <functional>
 #include <memory>
@@ -99,6 +100,8 @@ public:
     hh::AnimationController* animator = nullptr;
     QUIL::Mobile::Inputs::MobileInputs* inputs = nullptr;
     CharacterSceneParts::CallCounter* landings = nullptr;
+    /// The character's ability (and, for a climber, climbing-state) changes, sampled after every frame.
+    MoveRecorder recorder;
 
     /// Frame length used by `Run`; tests of frame-rate independence change it.
     float frame = Frame;
@@ -158,6 +161,7 @@ public:
         }
         inputs = &character->AddComponent<QUIL::Mobile::Inputs::MobileInputs>();
         character->AddComponent<hh::PlayerInput>();
+        recorder.Watch(scheduler);
     }
 
     void Hold(hh::Vec2 move, bool jump = false, bool sprint = false)
@@ -167,7 +171,11 @@ public:
         input->held.sprint = sprint;
     }
 
-    void Step() { scene.Tick(frame); }
+    void Step()
+    {
+        scene.Tick(frame);
+        recorder.Sample(scene.Clock().Time());
+    }
 
     void Run(float seconds)
     {

@@ -21,16 +21,10 @@ struct FinishScene : ClimbScene
         wall = &AddLedgeBlock("Wall", 0.0f, Face, Top, 6.0f, 2.0f, freeHang ? 0.4f : Top);
         AddClimber({{0.0f, 0.05f, Face - 0.5f}});
         Run(0.5f);
-        Hang();
+        hanging = JumpAndHang();
     }
 
-    void Hang()
-    {
-        Hold({0.0f, 0.0f}, true);
-        RunUntil([this] { return IsClimbing(); }, 1.0f);
-        Hold({0.0f, 0.0f});
-        Run(1.0f);
-    }
+    bool hanging = false;
 };
 
 TEST(ClimbFinishTests, TheClimbStopsWhenTheAwaitedStatesCurrentPassReachesTheTargetTime)
@@ -80,7 +74,7 @@ TEST(ClimbFinishTests, LettingGoAfterADropPushesTheCharacterDownAndTheLastAwaite
 
     // A later climb that loses its ledge still leaves with the push.
     world.Run(0.3f);
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
     ASSERT_TRUE(world.IsHanging());
     world.wall->SetActive(false);
     ASSERT_TRUE(world.RunUntil([&] { return !world.IsClimbing(); }, 1.0f));

@@ -41,14 +41,6 @@ struct LedgeScene : ClimbScene
         return grabbed;
     }
 
-    /// Grabs the ledge and hangs for a second.
-    void Hang()
-    {
-        ASSERT_TRUE(JumpAndGrab());
-        Run(1.0f);
-        ASSERT_TRUE(IsHanging());
-    }
-
     hh::Vec3 HandsMidpoint() const
     {
         return (animator->GetIKPosition(hh::IKGoal::LeftHand) +
@@ -104,7 +96,7 @@ TEST(ClimbHangTests, ALedgeWithNoWallBelowIsAFreeHang)
 {
     LedgeScene world(ClimbScene::Frame, 0.5f, 0.4f);
     world.Start();
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
     EXPECT_NEAR(world.Parameter("HangWeight"), 1.0f, 0.02f);
     EXPECT_FALSE(world.climb->HasWall());
     // The feet dangle: no foot correction in a free hang.
@@ -131,7 +123,7 @@ TEST(ClimbHangTests, AGrabPointSnapsTheHandsToIt)
     point.Node().SetForward(hh::Vec3::Back());
     world.wall->AddComponent<Ledge>().grabPoints.emplace_back(&point);
     world.Start();
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
 
     EXPECT_NEAR(world.Position().x, 0.6f, 0.01f);
     const hh::Vec3 hands = world.HandsMidpoint();
@@ -144,7 +136,7 @@ TEST(ClimbHangTests, AMovingLedgeCarriesTheHangingCharacter)
 {
     LedgeScene world;
     world.Start();
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
     const hh::Vec3 before = world.Position();
 
     // 0.1 m in a frame is followed; the platform then drifts on sideways and away.
@@ -168,7 +160,7 @@ TEST(ClimbHangTests, ALedgeThatIsGoneForMoreThanATenthOfASecondIsLetGo)
     // Frames of 0.05 s make the missing time exactly 0.1 s after two of them.
     LedgeScene world(0.05f);
     world.Start();
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
 
     world.wall->SetActive(false);
     world.Step();
@@ -190,7 +182,7 @@ TEST(ClimbHangTests, ADestroyedLedgeIsLetGoAndTheNextLedgeIsGrabbedAsBefore)
     LedgeScene world;
     world.AddLedgeBlock("Other", 0.0f, LedgeScene::Face, LedgeScene::Top, 6.0f, 2.0f, 0.5f).SetActive(false);
     world.Start();
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
 
     // The hanging nodes ride on the ledge's collider and go with it.
     world.scene.Destroy(*world.wall);
@@ -199,7 +191,7 @@ TEST(ClimbHangTests, ADestroyedLedgeIsLetGoAndTheNextLedgeIsGrabbedAsBefore)
 
     world.scene.Find("Other")->SetActive(true);
     world.Run(0.3f);
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
     EXPECT_NEAR(world.Position().y, LedgeScene::Top - ClimbScene::HangHeightBelowTop, 0.01f);
 }
 
@@ -207,7 +199,7 @@ TEST(ClimbHangTests, TheMissingTimeDoesNotGrowWhilePinningIsOff)
 {
     LedgeScene world(0.05f);
     world.Start();
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
     world.climb->DisableTransformUpdate();
     world.wall->SetActive(false);
     world.Run(1.0f);
@@ -230,7 +222,7 @@ TEST(ClimbHangTests, ADestroyedCharacterTakesItsHangingNodesAndJumpTargetsAlongE
     LedgeScene world;
     const size_t before = world.scene.ObjectCount();
     world.Start();
-    world.Hang();
+    ASSERT_TRUE(world.JumpAndHang());
     ASSERT_EQ(world.climb->ClimbTargetHit()->Parent(), &world.wall->Node());
 
     world.scene.Destroy(*world.character);

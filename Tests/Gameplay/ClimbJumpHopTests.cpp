@@ -74,6 +74,8 @@ enum class Hand
 struct HopCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const HopCase& row, std::ostream* out) { *out << row.name; }
     hh::Vec2 stick;
     Target target;
     const char* animation;
@@ -223,9 +225,7 @@ TEST(ClimbJumpHopTests, TheFarthestReachableLedgeInTheAskedDirectionWins)
 
 TEST(ClimbJumpHopTests, TheForwardSweepsStartAMetreBackAndStopShortOfTheRightEnd)
 {
-    ClimberOptions options;
-    options.withDebug = true;
-    HopWorld world(false, false, options);
+    HopWorld world(false, false);
     ASSERT_TRUE(world.hanging);
     world.Hold({1.0f, 0.0f});
     world.Step();
@@ -265,6 +265,8 @@ enum class Request
 struct LockCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const LockCase& row, std::ostream* out) { *out << row.name; }
     Request request;
     float elapsed;
     bool accepted;

@@ -14,6 +14,8 @@ const hh::Vec3 Right{1.0f, 0.0f, 0.0f};
 struct ReachCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const ReachCase& row, std::ostream* out) { *out << row.name; }
     float hangWeight;
     float distance;
     float heightDifference;
@@ -60,6 +62,8 @@ TEST(ClimbJumpThresholdTests, TheJumpDirectionMustMatchTheRequestByAtLeastThreeT
 struct SearchCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const SearchCase& row, std::ostream* out) { *out << row.name; }
     float inputY;
     float hangWeight;
     bool jumpBack;
@@ -114,6 +118,8 @@ TEST(ClimbJumpThresholdTests, AFreeSideHopNeedsMoreThanFourTenthsOfSideInput)
 struct HopCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const HopCase& row, std::ostream* out) { *out << row.name; }
     hh::Vec3 direction;
     HopKind kind;
 };

@@ -11,8 +11,10 @@
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Scene/Scene.h"
+#include "Tests/Gameplay/MoveRecorder.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 /// The park with the player template, for the tests of its climbing blocks: the player is put
@@ -39,6 +41,8 @@ public:
     Mover* mover = nullptr;
     AbilityScheduler* scheduler = nullptr;
     QUIL::Mobile::Inputs::MobileInputs* inputs = nullptr;
+    /// The player's ability and climbing-state changes, sampled after every frame.
+    MoveRecorder recorder;
 
     ClimbMovePark()
     {
@@ -59,6 +63,7 @@ public:
         mover = player->GetComponent<Mover>();
         scheduler = player->GetComponent<AbilityScheduler>();
         inputs = player->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        recorder.Watch(scheduler, climb);
     }
 
     bool IsLoaded() const { return result.Ok() && player != nullptr; }
@@ -71,14 +76,26 @@ public:
     }
 
     /// Puts the player, facing along yaw, at the hanging pose below the edge point (x, top, faceZ) of a face
-    /// looking at it, in the air; answers whether the climb ability has it hanging a second later.
-    bool HangBelow(float x, float top, float faceZ, float yaw = 0.0f)
+    /// looking at it, in the air; answers whether the climb ability has it hanging a second later, and fails
+    /// the test when it does not.
+    [[nodiscard]] bool HangBelow(float x, float top, float faceZ, float yaw = 0.0f)
     {
         const hh::Quat rotation = hh::Quat::Euler(0.0f, yaw, 0.0f);
         Place(hh::Vec3{x, top - 1.9f, faceZ} - rotation * hh::Vec3::Forward() * 0.4f, yaw);
         const bool grabbed = RunUntil([this] { return IsClimbing(); }, 1.0f);
         Run(1.0f);
-        return grabbed && IsHanging();
+        return ExpectHanging(grabbed, "placed below the edge");
+    }
+
+    /// Jump held until a ledge is grabbed (or half a second has passed), then a second of hanging; fails
+    /// the test when no ledge is held then.
+    [[nodiscard]] bool JumpAndHang()
+    {
+        inputs->JumpInput(true);
+        const bool grabbed = RunUntil([this] { return IsClimbing(); }, 0.5f);
+        inputs->JumpInput(false);
+        Run(1.0f);
+        return ExpectHanging(grabbed, "after a jump");
     }
 
     void Place(const hh::Vec3& position, float yaw)
@@ -103,7 +120,7 @@ public:
     {
         for (int frame = 0; frame < static_cast<int>(seconds / Frame + 0.5f); ++frame)
         {
-            scene.Tick(Frame);
+            Step();
         }
     }
 
@@ -111,7 +128,7 @@ public:
     {
         for (int frame = 0; frame < static_cast<int>(seconds / Frame + 0.5f); ++frame)
         {
-            scene.Tick(Frame);
+            Step();
             if (condition())
             {
                 return true;
@@ -120,9 +137,28 @@ public:
         return false;
     }
 
+    void Step()
+    {
+        scene.Tick(Frame);
+        recorder.Sample(scene.Clock().Time());
+    }
+
     bool IsClimbing() const { return scheduler->CurrentAbility.Get() == climb; }
     bool IsHanging() const { return IsClimbing() && !climb->IsDoingTween() && !climb->IsWaitingAnimation(); }
     hh::Collider* Held() const { return climb->CurrentCollider(); }
     hh::Vec3 Position() const { return player->Node().Position(); }
     float Yaw() const { return player->Node().Rotation().EulerAngles().y; }
+
+private:
+    bool ExpectHanging(bool grabbed, const char* how)
+    {
+        if (grabbed && IsHanging())
+        {
+            return true;
+        }
+        const hh::Vec3 at = Position();
+        ADD_FAILURE() << (grabbed ? "the grab " : "no grab ") << how << " ends hanging; the player is at ("
+                      << at.x << ", " << at.y << ", " << at.z << ") and did:" << recorder;
+        return false;
+    }
 };

@@ -28,14 +28,20 @@ public:
     }
 
     /// Puts the climber in the air at the hanging pose below (x, top), facing the wall, lets the climb
-    /// ability grab the ledge and settles the hang ("HangWeight" follows the wall under the feet).
-    bool HangAt(float x, float top, ClimberOptions options = {})
+    /// ability grab the ledge and settles the hang ("HangWeight" follows the wall under the feet). Fails the
+    /// test when the ledge is not held half a second later.
+    [[nodiscard]] bool HangAt(float x, float top, ClimberOptions options = {})
     {
         options.position = HangingPosition(x, top);
         AddClimber(options);
         const bool hanging = RunUntil([this] { return IsHanging(); }, 1.0f);
         Run(0.5f);
-        return hanging && IsHanging();
+        if (!hanging || !IsHanging())
+        {
+            ADD_FAILURE() << "no hang below (" << x << ", " << top << "); the character did:" << recorder;
+            return false;
+        }
+        return true;
     }
 
     /// Pushes the stick for one frame, then also holds Jump for one frame, then lets go of both. The climb

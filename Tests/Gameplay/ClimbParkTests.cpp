@@ -22,16 +22,6 @@ struct ParkWorld : ClimbMovePark
         Run(0.5f);
     }
 
-    /// Jump held until the ledge is grabbed (or half a second has passed); then a second of hanging.
-    bool JumpAndHang()
-    {
-        inputs->JumpInput(true);
-        const bool grabbed = RunUntil([this] { return IsClimbing(); }, 0.5f);
-        inputs->JumpInput(false);
-        Run(1.0f);
-        return grabbed && IsClimbing();
-    }
-
     float HangWeight() const
     {
         return player->GetComponent<hh::AnimationController>()->GetFloat("HangWeight");

@@ -1,29 +1,28 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Assets/Scripts/Components/CastDebug.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/Ledge.h"
 #include "Tests/Gameplay/CharacterScene.h"
+#include "Tests/Gameplay/PlayerTemplate.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
-/// What the climbing test character carries besides the spine (motor, walking, air).
+/// Where the climbing test character starts.
 struct ClimberOptions
 {
     hh::Vec3 position;
     float yaw = 0.0f;
-    bool withAnimator = true;
-    bool withDebug = false;
 };
 
-/// The climbing scenario world: the spine's character scene with a character built the way the player
-/// template builds it, including `ClimbAbility` (above the air ability) and `ClimbIK`, and helpers for the
-/// geometry of the climbing tests: walls with ledges on layer "Climbable", obstacles on "Obstacle".
-///
-/// The character stands on layer "Player"; the masks are those of the player template: climbable geometry
-/// on "Climbable", the body blocked by "Default", "Ground", "Climbable" and "Obstacle", feet against
-/// "Default", "Ground", "Climbable" and "Wall", and the climb-up landing on the same as the body.
+/// The climbing scenario world: the spine's character scene with the player built from the shipped
+/// template (climbing, the drop into a hang, the climbing IK, the debug drawing, the template's priorities
+/// and masks), helpers for the geometry of the climbing tests (walls with ledges on layer "Climbable",
+/// obstacles on "Obstacle") and the jump-and-hang helper every grab goes through. The recorder watches the
+/// player's abilities and climbing states from its creation on.
 class ClimbScene : public CharacterScene
 {
 public:
@@ -32,17 +31,12 @@ public:
     static constexpr float HangHeightBelowTop = 1.9f;
     static constexpr float HangDistanceFromFace = 0.4f;
 
+    PlayerTemplate player{scene};
     ClimbAbility* climb = nullptr;
+    DropToClimb* drop = nullptr;
     ClimbIK* ik = nullptr;
     CastDebug* debug = nullptr;
     hh::GameObject* grabReference = nullptr;
-
-    static hh::PhysicsLayerMask ClimbMask() { return hh::PhysicsLayerMask::Of({ClimbableLayer}); }
-    static hh::PhysicsLayerMask BodyMask()
-    {
-        return hh::PhysicsLayerMask::Of({0, 6, ClimbableLayer, ObstacleLayer});
-    }
-    static hh::PhysicsLayerMask FootMask() { return hh::PhysicsLayerMask::Of({0, 6, ClimbableLayer, 14}); }
 
     /// The easing the player template gives tweens without a curve of their own.
     static hh::Curve LinearEasing() { return hh::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f); }
@@ -72,40 +66,57 @@ public:
         return box;
     }
 
+    /// Puts the player of the shipped template at the options' pose and takes its components. The climb
+    /// ability, the drop into a hang, the IK and the debug drawing are the template's, with its priorities
+    /// and masks.
     void AddClimber(const ClimberOptions& options = {})
     {
-        hh::Scene::ConstructionScope scope(scene);
-        AddCharacterBody(options.position, options.yaw, options.withAnimator);
-        if (options.withDebug)
+        character = player.Instantiate(options.position, options.yaw);
+        if (character == nullptr)
         {
-            debug = &character->AddComponent<CastDebug>();
+            return;
         }
-        grabReference = &scene.CreateObject("Grab Reference", character);
-        grabReference->Node().SetLocalPosition({0.0f, 1.9f, 0.2f});
-
-        scheduler = &character->AddComponent<AbilityScheduler>();
-        mover = &character->AddComponent<Mover>();
-        mover->GroundLayers = hh::PhysicsLayerMask::Of({0, 6, ClimbableLayer, ObstacleLayer});
-        locomotion = &character->AddComponent<Locomotion>();
-        locomotion->abilityPriority = 0;
-        air = &character->AddComponent<AirControlAbility>();
-        air->abilityPriority = 5;
-        climb = &character->AddComponent<ClimbAbility>();
-        climb->abilityPriority = 10;
-        climb->climbMask = ClimbMask();
-        climb->obstacleMask = BodyMask();
-        climb->footMask = FootMask();
-        climb->grabReference = &grabReference->Node();
-        climb->offsetOnLedge = {HangDistanceFromFace, -HangHeightBelowTop};
-        climb->defaultMatchingCurve = LinearEasing();
-        climb->ignoreTags = {"NoClimb"};
-        climb->_context.ClimbUp.GroundLayers = BodyMask();
-        ik = &character->AddComponent<ClimbIK>();
-        inputs = &character->AddComponent<QUIL::Mobile::Inputs::MobileInputs>();
-        character->AddComponent<hh::PlayerInput>();
+        controller = character->GetComponent<hh::CharacterController>();
+        animator = character->GetComponent<hh::AnimationController>();
+        scheduler = character->GetComponent<AbilityScheduler>();
+        mover = character->GetComponent<Mover>();
+        locomotion = character->GetComponent<Locomotion>();
+        air = character->GetComponent<AirControlAbility>();
+        climb = character->GetComponent<ClimbAbility>();
+        drop = character->GetComponent<DropToClimb>();
+        ik = character->GetComponent<ClimbIK>();
+        debug = character->GetComponent<CastDebug>();
+        inputs = character->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        grabReference = &climb->grabReference->Owner();
+        recorder.Watch(scheduler, climb);
     }
 
-    void HoldDrop(bool drop) { input->held.drop = drop; }
+    /// Holds Jump until the climb ability has taken over, then lets go and hangs for hangSeconds. Fails the
+    /// test when no ledge is grabbed within a second or the character is not hanging at the end; answers
+    /// whether it hangs, for callers that must stop there.
+    [[nodiscard]] bool JumpAndHang(float hangSeconds = 1.0f)
+    {
+        Hold({0.0f, 0.0f}, true);
+        const bool grabbed = RunUntil([this] { return IsClimbing(); }, 1.0f);
+        Hold({0.0f, 0.0f});
+        if (!grabbed)
+        {
+            const hh::Vec3 at = Position();
+            ADD_FAILURE() << "the jump from (" << at.x << ", " << at.y << ", " << at.z
+                          << ") grabbed no ledge; the character did:" << recorder;
+            return false;
+        }
+        Run(hangSeconds);
+        if (!IsHanging())
+        {
+            ADD_FAILURE() << "the character grabbed a ledge but does not hang " << hangSeconds
+                          << " s later; it did:" << recorder;
+            return false;
+        }
+        return true;
+    }
+
+    void HoldDrop(bool held) { input->held.drop = held; }
 
     bool IsClimbing() const { return IsCurrent(climb); }
     bool IsHanging() const { return IsClimbing() && !climb->IsDoingTween() && !climb->IsWaitingAnimation(); }

@@ -64,6 +64,8 @@ struct OutsideCornerWorld : ClimbMoveScene
 struct OutsideCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const OutsideCase& row, std::ostream* out) { *out << row.name; }
     float side;
     CornerSide cornerSide;
     const char* animation;

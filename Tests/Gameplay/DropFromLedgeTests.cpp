@@ -97,6 +97,8 @@ TEST(DropFromLedgeTests, TheHopDownRefusesTheIdleRequestUntilItsDurationHasPasse
 struct LetGoCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const LetGoCase& row, std::ostream* out) { *out << row.name; }
     /// The held ledge is the top of a wall that reaches the ground (braced), or a slab with nothing under it.
     bool wallBelow;
     /// A second slab 0.7 m below the held ledge, too high to brace the feet.

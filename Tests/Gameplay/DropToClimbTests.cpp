@@ -24,31 +24,21 @@ TEST(DropThresholdTests, TheDropEndsOnceThePassOfItsAnimationExceedsNinetyFivePe
     EXPECT_FALSE(DropToClimb::HasDropEnded(2.0f));
 }
 
-/// A platform 3 m high whose edge face (facing -Z) is climbable, with the climber standing on it facing the
-/// edge; the climber also carries `DropToClimb`, at the climb ability's priority (above the air ability),
-/// with the walk button not required.
+/// A platform 3 m high whose edge face (facing -Z) is climbable, with the player standing on it facing the
+/// edge; the template's `DropToClimb` runs at the climb ability's priority with the walk button not
+/// required, unless the test asks for it.
 struct PlatformWorld : ClimbMoveScene
 {
     static constexpr float Top = 3.0f;
     hh::GameObject* platform = nullptr;
-    DropToClimb* drop = nullptr;
 
     explicit PlatformWorld(const hh::Vec3& start, bool holdWalkButtonToDrop = false,
                            float frameLength = Frame)
     {
         frame = frameLength;
         platform = &AddLedgeBlock("Platform", 0.0f, Face, Top, 6.0f, 4.0f, Top);
-        {
-            hh::Scene::ConstructionScope scope(scene);
-            ClimberOptions options;
-            options.position = start;
-            options.yaw = 180.0f;
-            AddClimber(options);
-            drop = &character->AddComponent<DropToClimb>();
-            drop->abilityPriority = climb->abilityPriority;
-            drop->holdWalkButtonToDrop = holdWalkButtonToDrop;
-            drop->ClimbLayerMask = ClimbMask();
-        }
+        AddClimber({start, 180.0f});
+        drop->holdWalkButtonToDrop = holdWalkButtonToDrop;
         Run(0.3f);
     }
 };
@@ -104,7 +94,9 @@ TEST_P(DropToClimbFrameRateTest, WalkingOffThePlatformEdgePlacesTurnsAndLowersTh
     EXPECT_EQ(world.HeldCollider(), ClimbMoveScene::ColliderOf(*world.platform));
     EXPECT_NEAR(world.Yaw(), 0.0f, 1.0f);
     const hh::Vec3 position = world.Position();
-    EXPECT_NEAR(position.x, x, 0.25f);
+    // The grab from the air takes the first world sweep direction that meets the face, whose contact lies
+    // up to about 0.35 m along the edge from the hands.
+    EXPECT_NEAR(position.x, x, 0.35f) << world.recorder;
     EXPECT_NEAR(position.y, PlatformWorld::Top - ClimbScene::HangHeightBelowTop, 0.03f);
     EXPECT_NEAR(position.z, ClimbMoveScene::Face - ClimbScene::HangDistanceFromFace, 0.03f);
     EXPECT_TRUE(world.controller->IsEnabled());
@@ -117,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(FramesPerSecond, DropToClimbFrameRateTest, testing::Val
 struct ReadyCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const ReadyCase& row, std::ostream* out) { *out << row.name; }
     bool holdWalkButtonToDrop;
     hh::Vec2 stick;
     /// Where the character stands (or hangs in the air) relative to the edge face.

@@ -76,7 +76,7 @@ TEST(LedgeDetectionTests, AnOutsideCornerIsRequestedWhenTheEdgeEndsOnTheSideTheS
 TEST(LedgeDetectionTests, TheHangingPoseHangsOffsetFromTheGrabPointAlongTheFlattenedNormalFacingTheWall)
 {
     ClimbScene world;
-    world.AddClimber({{0.0f, 5.0f, 0.0f}, 0.0f, false});
+    world.AddClimber({{0.0f, 5.0f, 0.0f}, 0.0f});
     hh::CastHit wall;
     hh::CastHit top;
     top.point = {1.0f, 3.0f, 2.0f};
@@ -190,10 +190,13 @@ struct AirborneScene : ClimbScene
 {
     AirborneScene()
     {
-        AddClimber({{0.0f, 0.0f, 0.0f}, 0.0f, false});
+        AddClimber({{0.0f, 0.0f, 0.0f}, 0.0f});
+        // The first frame starts the template's components; its resurrection hands the motor its gravity.
+        scheduler->SetEnabled(false);
+        Step();
+        mover->SetPosition({0.0f, 0.0f, 0.0f});
         mover->DisableGravity();
         mover->Grounded = false;
-        scheduler->SetEnabled(false);
     }
 
     hh::Vec3 Hands() const { return grabReference->Node().Position(); }
@@ -292,8 +295,11 @@ TEST(LedgeDetectionTests, ABlockedLedgeIsRefusedForOneSecondOfGameClock)
     world.climb->BlockCurrentLedge();
     const float blockedAt = world.scene.Clock().Time();
 
-    world.scene.Tick(0.99f);
-    ASSERT_NEAR(world.scene.Clock().Time() - blockedAt, 0.99f, 1e-6f);
+    for (int frame = 0; frame < 99; ++frame)
+    {
+        world.scene.Tick(0.01f);
+    }
+    ASSERT_NEAR(world.scene.Clock().Time() - blockedAt, 0.99f, 1e-5f);
     EXPECT_FALSE(world.climb->HasLedge());
     world.scene.Tick(0.01f);
     EXPECT_TRUE(world.climb->HasLedge());
