@@ -44,10 +44,7 @@ struct HangingWorld : ClimbScene
         }
         AddClimber({{0.0f, 0.05f, Face - 0.5f}});
         Run(0.5f);
-        Hold({0.0f, 0.0f}, true);
-        RunUntil([this] { return IsClimbing(); }, 1.0f);
-        Hold({0.0f, 0.0f});
-        Run(1.0f);
+        static_cast<void>(JumpAndHang());
     }
 };
 
@@ -227,9 +224,12 @@ struct AirborneWorld : ClimbScene
 
     AirborneWorld()
     {
-        AddClimber({{0.0f, 0.0f, 0.0f}, 0.0f, false});
-        mover->DisableGravity();
+        AddClimber({{0.0f, 0.0f, 0.0f}, 0.0f});
+        // The first frame starts the template's components; its resurrection hands the motor its gravity.
         scheduler->SetEnabled(false);
+        scene.Tick(Dt);
+        mover->SetPosition({0.0f, 0.0f, 0.0f});
+        mover->DisableGravity();
         AddLedgeBlock("Wall", 0.0f, 0.5f, 2.0f, 6.0f, 2.0f, 2.0f);
         scene.Tick(Dt);
     }
