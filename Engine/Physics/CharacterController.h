@@ -52,15 +52,16 @@ public:
     /// iterations, steps up to `StepOffset`, no walking up slopes steeper than `SlopeLimit`, and first pushes
     /// the capsule out of anything it starts inside. Writes the new position to the node, sends a touch
     /// notice for each collider touched (see `IControllerHitListener`) and answers the collision flags.
-    /// The reported velocity becomes the actual displacement divided by the game clock's delta time.
+    /// The reported velocity becomes the actual displacement after that push-out divided by the game clock's
+    /// delta time.
     CollisionFlags Move(const Vec3& displacement);
 
     /// Whether the last move ended on ground (its flags hold `Below`).
     bool IsGrounded() const { return HasFlag(_flags, CollisionFlags::Below); }
     /// The flags of the last move.
     CollisionFlags Flags() const { return _flags; }
-    /// Actual displacement of the last move divided by the delta time of its frame (m/s); zero before any
-    /// move and after a move in a frame of zero duration.
+    /// Actual displacement of the last move, without its push out of what it started in, divided by the delta
+    /// time of its frame (m/s); zero before any move and after a move in a frame of zero duration.
     const Vec3& Velocity() const { return _velocity; }
     /// The collider under the capsule after the last move, or nullptr when not grounded.
     Collider* GroundCollider() const { return IsGrounded() ? _groundCollider.Get() : nullptr; }

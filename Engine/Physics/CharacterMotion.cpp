@@ -18,6 +18,10 @@ namespace
 
 /// Gap left between the skin and what the capsule stops against, so that the next sweep starts clear of it.
 constexpr float ContactOffset = 0.002f;
+/// A move first restores the gap to anything nearer than this. Bullet's sweeps report a contact closer than
+/// a millimetre at once, at distance 0, whichever way the capsule moves along it; a capsule left that close
+/// (by a glancing stop, a platform, a teleport) would stall against the surface it stands on or slides along.
+constexpr float RestoreGap = 0.001f;
 constexpr int SlideIterations = 4;
 constexpr int RecoveryIterations = 4;
 /// Normals this far below horizontal belong to a ceiling.
@@ -80,18 +84,20 @@ public:
         _filter.ignore = &controller;
     }
 
-    /// Pushes the capsule out of whatever it starts inside, deepest first.
+    /// Pushes the capsule out of whatever it starts inside or too near, deepest first, until the contact gap
+    /// is back.
     void Recover(Trace& trace)
     {
         for (int iteration = 0; iteration < RecoveryIterations; ++iteration)
         {
-            QueryEngine::Penetrations(_world, Capsule(trace.position), _filter, _penetrations);
+            QueryEngine::Penetrations(_world, Capsule(trace.position, _radius + RestoreGap), _filter,
+                                      _penetrations);
             if (_penetrations.empty())
             {
                 return;
             }
             const Penetration& deepest = _penetrations.front();
-            trace.position += deepest.normal * (deepest.depth + ContactOffset);
+            trace.position += deepest.normal * (deepest.depth - RestoreGap + ContactOffset);
             RawHit touch;
             touch.collider = deepest.collider;
             touch.normal = touch.contactNormal = deepest.normal;
@@ -200,10 +206,11 @@ public:
     float Radius() const { return _radius; }
 
 private:
-    CastShape Capsule(const btVector3& center) const
+    CastShape Capsule(const btVector3& center) const { return Capsule(center, _radius); }
+    CastShape Capsule(const btVector3& center, float radius) const
     {
         const btVector3 half(0, _halfSegment, 0);
-        return CastShape::Capsule(center - half, center + half, _radius);
+        return CastShape::Capsule(center - half, center + half, radius);
     }
 
     CollisionFlags Classify(const btVector3& normal, Pass pass) const
@@ -370,6 +377,9 @@ CollisionFlags CharacterMotion::Move(CharacterController& controller, const Vec3
     trace.position = start;
     trace.touches = &touches;
     mover.Recover(trace);
+    // A recovery push is not motion of the character's own: it stays out of the reported velocity, which the
+    // motor reads as walking speed.
+    const btVector3 recovered = trace.position;
 
     const btVector3 horizontal(displacement.x, 0.0f, displacement.z);
     const float vertical = displacement.y;
@@ -402,7 +412,7 @@ CollisionFlags CharacterMotion::Move(CharacterController& controller, const Vec3
     SceneNode& node = controller.Node();
     node.SetPosition(FromBt(trace.position) - node.Rotation() * controller.Center());
     const float deltaTime = controller.GetScene().Clock().DeltaTime();
-    controller._velocity = deltaTime > 0.0f ? FromBt(trace.position - start) / deltaTime : Vec3::Zero();
+    controller._velocity = deltaTime > 0.0f ? FromBt(trace.position - recovered) / deltaTime : Vec3::Zero();
     controller._flags = trace.flags;
     controller._groundCollider = trace.ground;
     NotifyTouches(controller, lease.Get(), displacement);

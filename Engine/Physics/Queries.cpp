@@ -36,6 +36,9 @@ constexpr float TieDistance = 1e-5f;
 constexpr float FaceTolerance = 1e-3f;
 /// In Contacts mode, a collider this close at the start is touched.
 constexpr float ContactDistance = 1e-4f;
+/// In Contacts mode, a motion that goes into a touched surface by less than this cosine (about 0.06 degrees)
+/// runs along it.
+constexpr float SlideAlongCosine = 1e-3f;
 /// Far more than GJK's error on the distance between convex shapes (well under a micrometre), so that an
 /// exact distance beyond the one asked for by this much gets the same answer as GJK would.
 constexpr float GjkSlack = 5e-4f;
@@ -710,9 +713,14 @@ std::optional<RawHit> StartContact(const ShapeContext& context, const ColliderPr
     {
         return std::nullopt;
     }
-    if (closest.normal.dot(direction) >= 0.0f)
+    // A motion along the surface it touches is a slide, not a blocking hit: a convex collider cannot stand in
+    // the way of a motion in its tangent plane, so the sweep passes it over. A mesh can (a crease further
+    // on).
+    const float into = -closest.normal.dot(direction);
+    const bool alongConvex = into < SlideAlongCosine && proxy.kind != ColliderProxy::ShapeKind::Mesh;
+    if (into <= 0.0f || alongConvex)
     {
-        outLeaving = closest.distance < 0.0f;
+        outLeaving = closest.distance < 0.0f || alongConvex;
         return std::nullopt;
     }
     RawHit hit;

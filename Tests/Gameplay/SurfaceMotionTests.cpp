@@ -1,0 +1,167 @@
+#include "Engine/Core/MathUtil.h"
+#include "Tests/Gameplay/CharacterScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+std::string FpsName(const testing::TestParamInfo<float>& info)
+{
+    return std::to_string(static_cast<int>(std::lround(1.0f / info.param))) + "fps";
+}
+
+const auto FrameRates = testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 90.0f, 1.0f / 120.0f);
+
+/// Walks the character with the stick held for seconds (after it has settled) and answers the horizontal
+/// distance covered.
+float WalkedDistance(CharacterScene& world, hh::Vec2 stick, float seconds)
+{
+    const hh::Vec3 from = world.Position();
+    world.Hold(stick);
+    world.Run(seconds);
+    const hh::Vec3 to = world.Position();
+    return hh::Vec3(to.x - from.x, 0.0f, to.z - from.z).Length();
+}
+
+class SurfaceWalking : public testing::TestWithParam<float>
+{
+};
+
+/// The camera looks along +X, up the ramps below.
+struct SurfaceScene : CharacterScene
+{
+    explicit SurfaceScene(float frameLength) : CharacterScene(90.0f) { frame = frameLength; }
+};
+
+TEST_P(SurfaceWalking, HalfStickUpAWalkableRampFromAStandstillCoversWhatItDoesOnTheFlat)
+{
+    SurfaceScene flat(GetParam());
+    flat.AddGround();
+    flat.AddCharacter({.position = {0.0f, 0.05f, 0.0f}});
+    flat.Run(0.5f);
+    const float onTheFlat = WalkedDistance(flat, {0.0f, 0.5f}, 2.0f);
+
+    for (const float degrees : {10.0f, 20.0f, 30.0f, 40.0f})
+    {
+        SurfaceScene world(GetParam());
+        world.AddGround();
+        world.AddBox("Ramp", {0.0f, 0.0f, 0.0f}, {30.0f, 0.5f, 4.0f}, hh::Quat::Euler(0.0f, 0.0f, degrees))
+            .SetLayer(6);
+        const float radians = degrees * hh::MathUtil::DegToRad;
+        world.AddCharacter({.position = {4.0f * std::cos(radians), 4.0f * std::sin(radians) + 0.05f, 0.0f}});
+        // Walk up a little, stop halfway up, then push on uphill.
+        WalkedDistance(world, {0.0f, 1.0f}, 0.5f);
+        WalkedDistance(world, {0.0f, 0.0f}, 1.0f);
+        const float upTheRamp = WalkedDistance(world, {0.0f, 0.5f}, 2.0f);
+
+        EXPECT_NEAR(upTheRamp, onTheFlat, 0.1f) << degrees << " degrees";
+        EXPECT_TRUE(world.mover->IsGrounded()) << degrees << " degrees";
+    }
+}
+
+TEST_P(SurfaceWalking, FullStickRunsAtTheSameSpeedOnGroundAtAnyHeight)
+{
+    for (const float top : {0.0f, 4.0f, 20.0f, 100.0f})
+    {
+        SurfaceScene world(GetParam());
+        world.AddGround(top);
+        world.AddCharacter(
+            {.position = {0.0f, top + 0.05f, 0.0f}, .movementByKey = MovementStyle::HoldToSprint});
+        world.Run(0.5f);
+        world.Hold({0.0f, 1.0f});
+        world.Run(1.0f);
+
+        const float walked = WalkedDistance(world, {0.0f, 1.0f}, 1.0f);
+        EXPECT_NEAR(walked, world.locomotion->sprintSpeed, 0.05f) << "ground at " << top << " m";
+        EXPECT_NEAR(world.Position().y, top + 0.02f, 0.01f) << "ground at " << top << " m";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, SurfaceWalking, FrameRates, FpsName);
+
+class JumpBesideAWall : public testing::TestWithParam<float>
+{
+};
+
+/// A standing jump right beside a wall after walking into it: the character rises and comes down again.
+TEST_P(JumpBesideAWall, AFallingCharacterAlwaysComesDown)
+{
+    for (const float along : {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f})
+    {
+        for (const float heading : {0.0f, 0.3f, 1.0f})
+        {
+            SurfaceScene world(GetParam());
+            world.AddGround();
+            world.AddBox("Wall", {0.0f, 3.0f, 0.0f}, {1.0f, 3.0f, 6.0f});
+            world.AddCharacter({.position = {1.5f, 0.05f, along}});
+            world.Run(0.3f);
+            // The camera looks along +X: pull the stick back to walk into the wall's face at x = 0.5.
+            world.Hold({heading, -1.0f});
+            world.Run(1.0f);
+            world.Hold({0.0f, 0.0f});
+            world.Run(0.5f);
+            const float standing = world.Position().y;
+
+            world.Hold({0.0f, 0.0f}, true);
+            world.RunUntil([&] { return !world.mover->IsGrounded(); }, 1.0f);
+            world.Hold({0.0f, 0.0f});
+            float apex = standing;
+            const bool landed = world.RunUntil(
+                [&]
+                {
+                    apex = std::max(apex, world.Position().y);
+                    return world.IsCurrent(world.locomotion);
+                },
+                3.0f);
+
+            const std::string where = "at " + std::to_string(along) + " heading " + std::to_string(heading) +
+                                      ", " + std::to_string(world.Position().x - 0.5f) + " m from the face";
+            EXPECT_TRUE(landed) << where;
+            EXPECT_GT(apex - standing, 1.0f) << where;
+            EXPECT_NEAR(world.Position().y, standing, 0.01f) << where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, JumpBesideAWall, FrameRates, FpsName);
+
+class PushedOut : public testing::TestWithParam<float>
+{
+};
+
+/// Started inside geometry with the stick released, the character is pushed out and stays there: the push
+/// is not walking.
+TEST_P(PushedOut, ARecoveryPushNeverBecomesWalkingSpeed)
+{
+    struct Case
+    {
+        const char* name;
+        hh::Vec3 boxTop;
+        hh::Vec3 boxSize;
+        hh::Vec3 start;
+    };
+    for (const Case& test :
+         {Case{"inside a 1 m cube", {0.0f, 1.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {0.1f, 0.05f, 0.0f}},
+          Case{"0.1 m into a wall", {0.0f, 3.0f, 0.0f}, {1.0f, 3.0f, 6.0f}, {0.7f, 0.05f, 0.0f}}})
+    {
+        SurfaceScene world(GetParam());
+        world.AddGround();
+        world.AddBox("Block", test.boxTop, test.boxSize);
+        world.AddCharacter({.position = test.start});
+        world.Run(0.5f);
+        const hh::Vec3 freed = world.Position();
+        world.Run(2.0f);
+
+        EXPECT_LT(hh::Vec3::Distance(world.Position(), freed), 0.01f) << test.name;
+        EXPECT_LT(hh::Vec3::Distance(world.Position(), test.start), 1.0f) << test.name;
+        EXPECT_LT(world.HorizontalSpeed(), 0.01f) << test.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, PushedOut, FrameRates, FpsName);
+
+} // namespace
