@@ -1,14 +1,13 @@
 #include "Engine/Animation/AnimationAssetLoader.h"
 
+#include "Engine/Core/JsonReader.h"
 #include "Engine/Core/StringHash.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
 namespace hh
 {
@@ -659,24 +658,27 @@ private:
             Error(Child(path, "states"), "must hold at least one state");
             return;
         }
-        std::vector<const Json*> exits(states->size(), nullptr);
+        // Exits name states that may come later, so they are read once every state is known; a refused
+        // state leaves no entry, so each accepted state keeps its index in the file for the exit's path.
+        std::vector<std::pair<size_t, const Json*>> exits;
         for (size_t index = 0; index < states->size(); ++index)
         {
             const std::string at = Child(Child(path, "states"), index);
             AnimationStateDef state;
             if (ReadState((*states)[index], at, layer, state))
             {
-                exits[layer.states.size()] =
-                    (*states)[index].contains("exit") ? &(*states)[index]["exit"] : nullptr;
+                const auto exit = (*states)[index].find("exit");
+                exits.emplace_back(index, exit != (*states)[index].end() ? &*exit : nullptr);
                 layer.states.push_back(std::move(state));
             }
         }
-        for (size_t index = 0; index < layer.states.size(); ++index)
+        for (size_t accepted = 0; accepted < layer.states.size(); ++accepted)
         {
-            if (exits[index] != nullptr)
+            const auto [fileIndex, exit] = exits[accepted];
+            if (exit != nullptr)
             {
-                ReadExit(*exits[index], Child(Child(Child(path, "states"), index), "exit"), layer,
-                         layer.states[index]);
+                ReadExit(*exit, Child(Child(Child(path, "states"), fileIndex), "exit"), layer,
+                         layer.states[accepted]);
             }
         }
         if (value.contains("defaultState"))
@@ -870,39 +872,6 @@ private:
     std::vector<AnimationAssetError> _errors;
 };
 
-/// Far deeper than any asset needs (the character's nests 11 levels); past it a damaged or hostile file
-/// would exhaust the stack, in the JSON library's copies of nested values and in the recursive reading of
-/// blend trees.
-constexpr int MaxNestingDepth = 64;
-
-struct NestingTooDeep
-{
-};
-
-Json ParseBounded(std::string_view text)
-{
-    return Json::parse(text.begin(), text.end(),
-                       [](int depth, Json::parse_event_t event, const Json&)
-                       {
-                           const bool opens = event == Json::parse_event_t::object_start ||
-                                              event == Json::parse_event_t::array_start;
-                           if (opens && depth >= MaxNestingDepth)
-                           {
-                               throw NestingTooDeep{};
-                           }
-                           return true;
-                       });
-}
-
-std::string ParseErrorText(const nlohmann::json::parse_error& error)
-{
-    // The library's text starts with its own error code ("[json.exception.parse_error.101] "); the rest
-    // names the line and column.
-    std::string text = error.what();
-    const size_t close = text.find("] ");
-    return close == std::string::npos ? text : text.substr(close + 2);
-}
-
 } // namespace
 
 std::string AnimationAssetError::ToString() const
@@ -912,33 +881,25 @@ std::string AnimationAssetError::ToString() const
 
 AnimationAssetLoadResult AnimationAssetLoader::LoadFile(const std::string& path)
 {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
+    std::string problem;
+    const std::optional<std::string> text = JsonReader::ReadTextFile(path, problem);
+    if (!text)
     {
-        return {nullptr, {{path, "", "cannot open the file"}}};
+        return {nullptr, {{path, "", "cannot read the file: " + problem}}};
     }
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return LoadText(text.str(), path);
+    return LoadText(*text, path);
 }
 
 AnimationAssetLoadResult AnimationAssetLoader::LoadText(std::string_view text, const std::string& sourceName)
 {
-    Json root;
-    try
+    const JsonReadResult document = JsonReader::Parse(text);
+    if (document.error)
     {
-        root = ParseBounded(text);
+        const std::string line =
+            document.error->line > 0 ? "line " + std::to_string(document.error->line) + ": " : "";
+        return {nullptr, {{sourceName, document.error->path, line + document.error->message}}};
     }
-    catch (const nlohmann::json::parse_error& error)
-    {
-        return {nullptr, {{sourceName, "", ParseErrorText(error)}}};
-    }
-    catch (const NestingTooDeep&)
-    {
-        return {nullptr,
-                {{sourceName, "",
-                  "lists and objects nest more than " + std::to_string(MaxNestingDepth) + " levels deep"}}};
-    }
+    const Json& root = *document.root;
     auto asset = std::make_shared<AnimationAsset>();
     asset->source = sourceName;
     AssetReader reader(*asset, sourceName);

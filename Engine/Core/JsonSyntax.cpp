@@ -19,4 +19,25 @@ std::string Explanation(std::string_view what)
     return std::string(colon == std::string_view::npos ? what : what.substr(colon + 2));
 }
 
+std::string PointerSegment(std::string_view key)
+{
+    std::string segment = "/";
+    for (const char c : key)
+    {
+        if (c == '~')
+        {
+            segment += "~0";
+        }
+        else if (c == '/')
+        {
+            segment += "~1";
+        }
+        else
+        {
+            segment += c;
+        }
+    }
+    return segment;
+}
+
 } // namespace hh::JsonSyntax

@@ -18,4 +18,7 @@ int LineOfByte(std::string_view text, size_t byte);
 /// the whole text when it has no such prefix.
 std::string Explanation(std::string_view what);
 
+/// A JSON pointer segment for a key ("/" and "~" escaped): "/" + key.
+std::string PointerSegment(std::string_view key);
+
 } // namespace hh::JsonSyntax

@@ -1,11 +1,9 @@
 #include "Engine/Input/InputScript.h"
 
-#include "Engine/Core/JsonSyntax.h"
+#include "Engine/Core/JsonReader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -23,20 +21,37 @@ struct Problem
     std::string message;
 };
 
-std::optional<Problem> ReadStick(const Json& value, const std::string& path, Vec2& out)
+/// A stick is a direction (each axis from -1 to 1); the look delta is screen pixels a frame, which no
+/// device gives more than a screen's width of.
+constexpr double MoveLimit = 1.0;
+constexpr double LookLimit = 10000.0;
+/// A script longer than a day is a typo, and its times would lose the frame's precision.
+constexpr double LatestTime = 86400.0;
+
+std::string Number(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+std::optional<Problem> ReadStick(const Json& value, const std::string& path, double limit, Vec2& out)
 {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
     {
         return Problem{path, "expected a stick value as a list of 2 numbers (x, y)"};
     }
-    const double x = value[0].get<double>();
-    const double y = value[1].get<double>();
-    const double limit = std::numeric_limits<float>::max();
-    if (std::abs(x) > limit || std::abs(y) > limit)
+    double xy[2] = {value[0].get<double>(), value[1].get<double>()};
+    for (size_t axis = 0; axis < 2; ++axis)
     {
-        return Problem{path, "the number is too large"};
+        if (!(std::abs(xy[axis]) <= limit))
+        {
+            return Problem{path + "/" + std::to_string(axis), "must be from " + Number(-limit) + " to " +
+                                                                  Number(limit) + ", got " +
+                                                                  Number(xy[axis])};
+        }
     }
-    out = Vec2(static_cast<float>(x), static_cast<float>(y));
+    out = Vec2(static_cast<float>(xy[0]), static_cast<float>(xy[1]));
     return std::nullopt;
 }
 
@@ -94,7 +109,12 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
         return Problem{path + (time == value.end() ? "" : "/time"), "a step needs a \"time\" in seconds"};
     }
     step.time = time->get<double>();
-    if (!(step.time >= earliest) || !std::isfinite(step.time))
+    if (step.time > LatestTime)
+    {
+        return Problem{path + "/time", "a step's time must be at most " + Number(LatestTime) +
+                                           " seconds, got " + Number(step.time)};
+    }
+    if (!(step.time >= earliest))
     {
         return Problem{path + "/time",
                        earliest > 0.0 ? "steps must be in time order; this one comes before the one above"
@@ -102,14 +122,14 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
     }
     if (const auto move = value.find("move"); move != value.end())
     {
-        if (auto problem = ReadStick(*move, path + "/move", step.actions.move))
+        if (auto problem = ReadStick(*move, path + "/move", MoveLimit, step.actions.move))
         {
             return problem;
         }
     }
     if (const auto look = value.find("look"); look != value.end())
     {
-        if (auto problem = ReadStick(*look, path + "/look", step.actions.look))
+        if (auto problem = ReadStick(*look, path + "/look", LookLimit, step.actions.look))
         {
             return problem;
         }
@@ -126,20 +146,19 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file,
                                               std::string& error)
 {
-    Json root;
-    try
+    const JsonReadResult document = JsonReader::Parse(text);
+    if (document.error)
     {
-        root = Json::parse(text, nullptr, true, true);
-    }
-    catch (const Json::parse_error& parseError)
-    {
-        error = file + ":" + std::to_string(JsonSyntax::LineOfByte(text, parseError.byte)) +
-                ": bad JSON: " + JsonSyntax::Explanation(parseError.what());
+        error = document.error->line > 0
+                    ? file + ":" + std::to_string(document.error->line) + ": " + document.error->message
+                    : file + ": " + (document.error->path.empty() ? "" : document.error->path + ": ") +
+                          document.error->message;
         return std::nullopt;
     }
+    const Json& root = *document.root;
     std::optional<Problem> problem;
     std::vector<Step> steps;
-    if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
+    if (!root.is_object() || !root.contains("steps") || !root.at("steps").is_array())
     {
         problem = Problem{"", "an input script is an object with a \"steps\" list"};
     }
@@ -149,7 +168,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     }
     else
     {
-        const Json& list = root["steps"];
+        const Json& list = root.at("steps");
         for (size_t index = 0; index < list.size() && !problem; ++index)
         {
             Step step;
@@ -168,15 +187,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 
 std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error)
 {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
+    std::string problem;
+    const std::optional<std::string> text = JsonReader::ReadTextFile(file, problem);
+    if (!text)
     {
-        error = file + ": cannot read the file";
+        error = file + ": cannot read the file: " + problem;
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << stream.rdbuf();
-    return Parse(buffer.str(), file, error);
+    return Parse(*text, file, error);
 }
 
 ActionState InputScript::At(double time) const

@@ -1,6 +1,7 @@
 #include "Engine/Level/FieldValue.h"
 
 #include "Engine/Core/Curve.h"
+#include "Engine/Core/JsonSyntax.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/FieldRange.h"
 #include "Engine/Level/JsonDocument.h"
@@ -331,7 +332,7 @@ std::optional<FieldValue> FieldValue::Member(std::string_view key) const
     {
         return std::nullopt;
     }
-    return FieldValue(&*found, _path + JsonPointerSegment(key), *_session);
+    return FieldValue(&*found, _path + JsonSyntax::PointerSegment(key), *_session);
 }
 
 bool FieldValue::ReadLayerMask(std::uint32_t& bits) const

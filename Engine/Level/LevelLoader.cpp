@@ -1,5 +1,7 @@
 #include "Engine/Level/LevelLoader.h"
 
+#include "Engine/Core/JsonReader.h"
+#include "Engine/Core/JsonSyntax.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/JsonDocument.h"
 #include "Engine/Level/LevelPlan.h"
@@ -8,10 +10,8 @@
 #include "Engine/Scene/Scene.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace hh
 {
@@ -34,17 +34,7 @@ public:
     /// The document of a file (read from disk unless its text is given), or null after reporting why not.
     std::shared_ptr<const Json> ReadDocument(const std::string& file, const std::string* text)
     {
-        std::string content;
-        if (text != nullptr)
-        {
-            content = *text;
-        }
-        else if (!ReadFile(file, content))
-        {
-            _errors.push_back(LoadError{file, "", 0, "cannot read the file"});
-            return nullptr;
-        }
-        JsonDocument document = JsonDocument::Parse(content);
+        JsonReadResult document = text != nullptr ? JsonReader::Parse(*text) : JsonReader::ReadFile(file);
         if (document.error)
         {
             _errors.push_back(
@@ -118,19 +108,6 @@ public:
     const std::vector<std::shared_ptr<const TemplatePlan>>& Templates() const { return _templates; }
 
 private:
-    static bool ReadFile(const std::string& file, std::string& content)
-    {
-        std::ifstream stream(file, std::ios::binary);
-        if (!stream)
-        {
-            return false;
-        }
-        std::ostringstream buffer;
-        buffer << stream.rdbuf();
-        content = std::move(buffer).str();
-        return !stream.bad();
-    }
-
     bool CheckKeys(const std::string& file, const Json& root, std::initializer_list<std::string_view> allowed)
     {
         bool ok = true;
@@ -144,7 +121,7 @@ private:
                     list += (list.empty() ? "" : ", ") + std::string(key);
                 }
                 _errors.push_back(
-                    LoadError{file, JsonPointerSegment(item.key()), 0,
+                    LoadError{file, JsonSyntax::PointerSegment(item.key()), 0,
                               "unknown key " + Quoted(item.key()) + " (a file has " + list + ")"});
                 ok = false;
             }
@@ -193,13 +170,14 @@ private:
         {
             return;
         }
-        std::string content;
-        if (!ReadFile(included, content))
+        std::string problem;
+        const std::optional<std::string> content = JsonReader::ReadTextFile(included, problem);
+        if (!content)
         {
-            _errors.push_back(LoadError{file, pointer, 0, "cannot read the template file " + included});
+            _errors.push_back(LoadError{file, pointer, 0, "cannot read the template file " + included + ": " + problem});
             return;
         }
-        std::shared_ptr<const Json> root = ReadDocument(included, &content);
+        std::shared_ptr<const Json> root = ReadDocument(included, &*content);
         if (root == nullptr)
         {
             return;

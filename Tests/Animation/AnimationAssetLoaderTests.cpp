@@ -1,6 +1,7 @@
 #include "Engine/Animation/AnimationAssetLoader.h"
 #include "Engine/Core/StringHash.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -121,8 +122,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{"not an object", "[1, 2]", "", "must be an object"},
         // Deep enough to overflow the stack unless the nesting is bounded.
         BadAsset{"blend tree nested without end", AssetWith("", "", DeepBlendState(40000)), "",
-                 "nest more than 64 levels"}),
-    [](const testing::TestParamInfo<BadAsset>& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
+                 "nest more than 100 levels"},
+        BadAsset{"duplicate key", AssetWith("", R"(, "Walk": {"length": 1, "length": 2})", ""),
+                 "/clips/Walk/length", "appears twice"},
+        BadAsset{"number outside double range", AssetWith("", R"(, "Walk": {"length": 1e999})", ""),
+                 "/clips/Walk/length", "outside the range of numbers"}),
+    [](const testing::TestParamInfo<BadAsset>& caseInfo)
+    {
+        // "unknown exit state" reads as UnknownExitState in ctest's list.
+        std::string name;
+        bool wordStart = true;
+        for (const char c : std::string_view(caseInfo.param.name))
+        {
+            if (std::isalnum(static_cast<unsigned char>(c)) == 0)
+            {
+                wordStart = true;
+                continue;
+            }
+            name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            wordStart = false;
+        }
+        return name;
+    });
+
+TEST(AnimationAssetLoader, AnExitIsNamedByItsStatesPlaceInTheFileEvenAfterARefusedState)
+{
+    const std::string text = AssetWith(
+        "", "",
+        R"(, {"name": "Broken", "motion": "Nope"}, {"name": "Jump", "motion": "Idle", "exit": {"to": "Fall"}})");
+
+    const AnimationAssetLoadResult result = AnimationAssetLoader::LoadText(text, "bad.json");
+
+    ASSERT_EQ(result.errors.size(), 2u);
+    EXPECT_EQ(result.errors[1].path, "/layers/0/states/2/exit/to") << result.errors[1].ToString();
+}
 
 TEST(AnimationAssetLoader, ReportsEveryFaultOfAFileNotJustTheFirst)
 {
@@ -179,7 +212,8 @@ TEST(AnimationAssetLoader, MissingFileIsAnErrorNamingIt)
 {
     const AnimationAssetLoadResult result = AnimationAssetLoader::LoadFile("/no/such/dir/Character.json");
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_EQ(result.errors[0].ToString(), "/no/such/dir/Character.json: cannot open the file");
+    EXPECT_EQ(result.errors[0].ToString(),
+              "/no/such/dir/Character.json: cannot read the file: it does not exist");
 }
 
 TEST(AnimationAssetLoader, ReadsDefaultsAndResolvesNames)

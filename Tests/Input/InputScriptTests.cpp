@@ -80,6 +80,16 @@ const BadScript BadScripts[] = {
     {"StickWithThreeNumbers", R"({"steps": [{"time": 0, "move": [0, 1, 2]}]})",
      "s.json: /steps/0/move: expected"},
     {"NoSteps", R"({"stepz": []})", "s.json: an input script is an object with a \"steps\" list"},
+    {"StickBeyondItsTravel", R"({"steps": [{"time": 0, "move": [0, 3.4e38]}]})",
+     "s.json: /steps/0/move/1: must be from -1 to 1, got 3.4e+38"},
+    {"LookBeyondAnyScreen", R"({"steps": [{"time": 0, "look": [-1e6, 0]}]})",
+     "s.json: /steps/0/look/0: must be from -10000 to 10000"},
+    {"TimeBeyondADay", R"({"steps": [{"time": 1e300}]})",
+     "s.json: /steps/0/time: a step's time must be at most"},
+    {"DuplicateKey", R"({"steps": [{"time": 0, "time": 1}]})",
+     "s.json: /steps/0/time: this key appears twice"},
+    {"NumberOutsideDoubleRange", R"({"steps": [{"time": 1e999}]})",
+     "s.json: /steps/0/time: the number 1e999 is outside the range of numbers"},
 };
 
 class BadInputScript : public testing::TestWithParam<BadScript>
@@ -99,11 +109,22 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputScript, testing::ValuesIn(BadScripts),
                          [](const testing::TestParamInfo<BadScript>& caseInfo)
                          { return std::string(caseInfo.param.name); });
 
-TEST(InputScript, MissingFileIsAnError)
+TEST(InputScript, AFileThatCannotBeReadSaysWhy)
 {
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/script.json", error).has_value());
-    EXPECT_EQ(error, "/nonexistent/script.json: cannot read the file");
+    EXPECT_EQ(error, "/nonexistent/script.json: cannot read the file: it does not exist");
+    EXPECT_FALSE(InputScript::Load("/tmp", error).has_value());
+    EXPECT_EQ(error, "/tmp: cannot read the file: it is a folder");
+}
+
+TEST(InputScript, ANulByteAndWhatFollowsIsRefused)
+{
+    std::string error;
+    const std::string text = std::string(R"({"steps": []})") + std::string(1, '\0') + "garbage";
+
+    EXPECT_FALSE(InputScript::Parse(text, "s.json", error).has_value());
+    EXPECT_EQ(error.rfind("s.json:1: bad JSON", 0), 0u) << error;
 }
 
 } // namespace

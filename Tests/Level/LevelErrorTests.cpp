@@ -93,6 +93,8 @@ const MalformedCase MalformedCases[] = {
     {"NumberTooLargeForAFloat",
      R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "stick": [1e300, 0]}]}]})",
      "/objects/0/components/0/stick/0", 0, "too large"},
+    {"NumberOutsideDoubleRange", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})",
+     "/objects/0/position/0", 0, "outside the range of numbers"},
     {"NumberBelowItsRange",
      R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "jumpHeight": -1}]}]})",
      "/objects/0/components/0/jumpHeight", 0, "must be from 0 to 10, got -1"},
@@ -160,12 +162,20 @@ TEST_F(LevelFixture, ErrorTextNamesFileLineOrPath)
               "Levels/Park.json:12: bad JSON: unexpected '}'");
 }
 
-TEST_F(LevelFixture, MissingFileIsAnErrorNotACrash)
+TEST_F(LevelFixture, AFileThatCannotBeReadSaysWhy)
 {
-    const LoadResult result = LevelLoader(scene, registry).LoadLevel("/nonexistent/level.json");
+    const std::string folder = std::filesystem::path(WriteFile("inside/x.json", "{}")).parent_path().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/level.json", "cannot read the file: it does not exist"},
+        {folder, "cannot read the file: it is a folder"},
+    };
+    for (const auto& [file, message] : cases)
+    {
+        const LoadResult result = LevelLoader(scene, registry).LoadLevel(file);
 
-    ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_EQ(result.errors[0].message, "cannot read the file");
+        ASSERT_EQ(result.errors.size(), 1u) << file;
+        EXPECT_EQ(result.errors[0].message, message);
+    }
 }
 
 TEST_F(LevelFixture, CheckingAcceptsAGoodFileAndBuildsNothing)
