@@ -4,7 +4,9 @@
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/ControlsHelp.h"
 #include "Apps/handhold/GameOptions.h"
+#include "Assets/Scripts/Collision/WallRunTrigger.h"
 #include "Assets/Scripts/Components/DamageTrigger.h"
+#include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Components/Ledge.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Input/SdlInputSource.h"
@@ -28,7 +30,10 @@ constexpr float LongestFrameSeconds = 0.1f;
 // A scripted run goes on this long after its last step, so that the last move can finish.
 constexpr double ScriptTailSeconds = 1.0;
 
-std::string AssetPath(const std::string& relative) { return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative; }
+std::string AssetPath(const std::string& relative)
+{
+    return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative;
+}
 
 int FramesFor(const InputScript& script, int requestedFrames)
 {
@@ -45,12 +50,15 @@ void MarkGameSurfaces(Palette& palette)
 {
     palette.MarkComponent<DamageTrigger>(Surface::Damage);
     palette.MarkComponent<Ledge>(Surface::Ledge);
+    palette.MarkComponent<Ladder>(Surface::Ladder);
+    palette.MarkComponent<WallRunTrigger>(Surface::WallRun);
 }
 
 /// Plays a script (the demo route unless one is given), headless or in the window, and prints the summary.
 int RunScripted(SimRunner& runner, const GameOptions& options, RenderSystem* render)
 {
-    const std::string scriptFile = options.input.empty() ? AssetPath("Assets/Demo/DemoRoute.json") : options.input;
+    const std::string scriptFile =
+        options.input.empty() ? AssetPath("Assets/Demo/DemoRoute.json") : options.input;
     std::string error;
     std::optional<InputScript> script = InputScript::Load(scriptFile, error);
     if (!script)

@@ -389,6 +389,55 @@ def ladder_pose(direction, hand_x, foot_x, depth):
 
 
 # ----------------------------------------------------------------------------------------------------------
+# Wall runs, ladders and pipes (docs/walls-and-ladders.md). The ladder and pipe poses hold the hands and feet
+# at the climbing surface: a ladder's climbing frame stands 0.03 m in front of its rungs and a pipe's 0.05 m
+# in front of the pipe, and the climber 0.3 m behind the frame.
+
+LADDER_DEPTH = 0.33  # from the root to the rungs
+PIPE_DEPTH = 0.37    # from the root to the front of the pipe
+CLIMB_OFF_RISE = 1.0     # the climb-off lifts the root this much...
+CLIMB_OFF_FORWARD = 0.85  # ...and carries it this far over the top
+# The top limit of a ladder that climbs off stands this far above the top it climbs onto: the head stops
+# there, and the rise then puts the feet just above the top.
+CLIMB_OFF_TOP_LIMIT = 1.8 - CLIMB_OFF_RISE + 0.05
+
+
+def ladder_climb_off_clip():
+    """From the top of a ladder onto the platform behind it: the hands grip the platform's edge, the body
+    rises past them and steps forward over them."""
+    root = [[0, 0, 0, 0, 0], [0.45, 0, CLIMB_OFF_RISE, 0.1, 0], [0.8, 0, CLIMB_OFF_RISE, CLIMB_OFF_FORWARD, 0],
+            [1, 0, CLIMB_OFF_RISE, CLIMB_OFF_FORWARD, 0]]
+    edge = (1.8 - CLIMB_OFF_TOP_LIMIT, LADDER_DEPTH + 0.1)  # the platform's edge, seen from the start
+
+    def pose(t):
+        p = interpolate([
+            (0.0, ladder_pose(0, 0.2, 0.15, LADDER_DEPTH)(0.0)),
+            (0.4, {"hips": (0.0, 0.45, 0.2), "head": (0.0, 0.85, 0.5), "leftFoot": (-0.15, 0.3, 0.25),
+                   "rightFoot": (0.15, 0.05, 0.3)}),
+            (0.65, {"hips": (0.0, 0.7, 0.1), "head": (0.0, 1.3, 0.3), "leftFoot": (-0.12, 0.0, 0.1),
+                    "rightFoot": (0.12, 0.2, 0.3)}),
+            (0.9, REST),
+            (1.0, REST)], t)
+        for name, x in (("leftHand", -0.25), ("rightHand", 0.25)):
+            # The edge is at the climber's waist at first: the hands reach down to it as the body rises.
+            reach = p[name]
+            planted(p, name, (x, edge[0], edge[1]), root, t, 0.35, 0.3)
+            if t < 0.3:
+                s = t / 0.3
+                p[name] = lerp(reach, p[name], s * s * (3 - 2 * s))
+        return p
+    return sampled(1.4, pose, 28, root={"keys": root}, events=steps("OnLadder", [0.2]))
+
+
+def walls_and_ladders_clips(c):
+    c["Ladder Climb Off Top"] = ladder_climb_off_clip()
+
+
+def walls_and_ladders_states():
+    return [state("Ladder.Climb Off Top", "Ladder Climb Off Top", False, to("Grounded", 0.2))]
+
+
+# ----------------------------------------------------------------------------------------------------------
 # Hanging
 
 
@@ -672,12 +721,13 @@ def clips():
     c["Jump"] = jump_clip()
     c["Falling"] = sampled(0.8, falling_pose, 8)
     c["Hard Land"] = hard_land_clip()
-    c["Ladder Idle"] = sampled(1.0, ladder_pose(0, 0.2, 0.15, 0.25), 4)
-    c["Ladder Up"] = sampled(1.0, ladder_pose(1, 0.2, 0.15, 0.25), 16, events=steps("OnLadder", [0.0, 0.5]))
-    c["Ladder Down"] = sampled(1.0, ladder_pose(-1, 0.2, 0.15, 0.25), 16, events=steps("OnLadder", [0.0, 0.5]))
-    c["Pipe Idle"] = sampled(1.0, ladder_pose(0, 0.07, 0.08, 0.2), 4)
-    c["Pipe Up"] = sampled(1.2, ladder_pose(1, 0.07, 0.08, 0.2), 16, events=steps("OnLadder", [0.0, 0.5]))
-    c["Pipe Down"] = sampled(1.2, ladder_pose(-1, 0.07, 0.08, 0.2), 16, events=steps("OnLadder", [0.0, 0.5]))
+    c["Ladder Idle"] = sampled(1.0, ladder_pose(0, 0.2, 0.15, LADDER_DEPTH), 4)
+    c["Ladder Up"] = sampled(1.0, ladder_pose(1, 0.2, 0.15, LADDER_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]))
+    c["Ladder Down"] = sampled(1.0, ladder_pose(-1, 0.2, 0.15, LADDER_DEPTH), 16,
+                               events=steps("OnLadder", [0.0, 0.5]))
+    c["Pipe Idle"] = sampled(1.0, ladder_pose(0, 0.07, 0.08, PIPE_DEPTH), 4)
+    c["Pipe Up"] = sampled(1.2, ladder_pose(1, 0.07, 0.08, PIPE_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]))
+    c["Pipe Down"] = sampled(1.2, ladder_pose(-1, 0.07, 0.08, PIPE_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]))
     c["Start Climb"] = start_climb_clip()
     c["Brace Hang"] = sampled(1.0, lambda t: braced_hang(t), 8, curves=hang_curves(1))
     c["Brace Shimmy Right"] = sampled(1.0, shimmy(braced_hang, 0.6, 1.0), 20, root={"velocity": [0.6, 0, 0]},
@@ -698,6 +748,7 @@ def clips():
     c["Corner Out Right"] = corner_out_right_clip()
     c["Braced Drop"] = braced_drop_clip()
     c["Drop To Ledge Below"] = drop_to_ledge_below_clip()
+    walls_and_ladders_clips(c)
     return c
 
 
@@ -757,7 +808,7 @@ def states():
         state("Climb.Left Corner Out", "Corner Out Right", False, to("Climb.Brace Idle", 0.1), mirror=True),
         state("Climb.Braced Drop", "Braced Drop", False, to("Air.Falling", 0.2)),
         state("Climb.Drop to Ledge Bellow", "Drop To Ledge Below", False, to("Climb.Brace Idle", 0.15)),
-    ]
+    ] + walls_and_ladders_states()
 
 
 def parameters():

@@ -3,15 +3,19 @@
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
 #include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Abilities/Strafe.h"
+#include "Assets/Scripts/Abilities/WallRun.h"
+#include "Assets/Scripts/Collision/WallRunTrigger.h"
 #include "Assets/Scripts/Components/CameraTargetFollow.h"
 #include "Assets/Scripts/Components/CastDebug.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/DamageTrigger.h"
 #include "Assets/Scripts/Components/DebugStatus.h"
 #include "Assets/Scripts/Components/Health.h"
+#include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Components/Ledge.h"
 #include "Assets/Scripts/Components/Mover.h"
 #include "Assets/Scripts/Components/MovingPlatform.h"
@@ -263,6 +267,42 @@ void RegisterClimbing(hh::ComponentRegistry& registry)
         .Field("period", &MovingPlatform::period);
 }
 
+void RegisterWallsAndLadders(hh::ComponentRegistry& registry)
+{
+    registry.Register<WallRunTrigger>("WallRunTrigger")
+        .Field("wallContact", &WallRunTrigger::wallContact)
+        .Field("wallMovementDirection", &WallRunTrigger::wallMovementDirection)
+        .Field("isRightMove", &WallRunTrigger::isRightMove);
+    registry.Register<WallRun>("WallRun")
+        .Base<AbstractAbility>()
+        .Field("wallRunMask", &WallRun::wallRunMask)
+        .Field("wallRunSpeed", &WallRun::wallRunSpeed)
+        .Field("smoothnessTime", &WallRun::smoothnessTime)
+        .Field("offsetFromWall", &WallRun::offsetFromWall)
+        .Field("wallRunAnimState", &WallRun::wallRunAnimState)
+        .Field("mirrorBoolParameter", &WallRun::mirrorBoolParameter);
+    registry.RegisterEnum<ClimbUpType>("ClimbUpType",
+                                       {{"Ladder", ClimbUpType::Ladder}, {"Pipe", ClimbUpType::Pipe}});
+    registry.Register<Ladder>("Ladder")
+        .Field("climbDirection", &Ladder::climbDirection)
+        .Field("topLimit", &Ladder::topLimit)
+        .Field("bottomLimit", &Ladder::bottomLimit)
+        .Field("canClimbOnTop", &Ladder::canClimbOnTop)
+        .Field("climbType", &Ladder::climbType);
+    registry.Register<ClimbLadderAbility>("ClimbLadderAbility")
+        .Base<AbstractAbility>()
+        .Field("ladderMask", &ClimbLadderAbility::ladderMask)
+        .Field("grabReference", &ClimbLadderAbility::grabReference)
+        .Field("overlapRange", &ClimbLadderAbility::overlapRange)
+        .Field("climbLadderAnimState", &ClimbLadderAbility::climbLadderAnimState)
+        .Field("climbPipeAnimState", &ClimbLadderAbility::climbPipeAnimState)
+        .Field("climbUpAnimState", &ClimbLadderAbility::climbUpAnimState)
+        .Field("ladderAnimFloat", &ClimbLadderAbility::ladderAnimFloat)
+        .Field("climbSpeed", &ClimbLadderAbility::climbSpeed)
+        .Field("charOffset", &ClimbLadderAbility::charOffset)
+        .Field("smoothnessTime", &ClimbLadderAbility::smoothnessTime);
+}
+
 } // namespace
 
 void RegisterGameComponents(hh::ComponentRegistry& registry)
@@ -273,4 +313,5 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterHealthAndDamage(registry);
     RegisterCameraAndDebug(registry);
     RegisterClimbing(registry);
+    RegisterWallsAndLadders(registry);
 }

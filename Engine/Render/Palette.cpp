@@ -14,9 +14,9 @@ namespace
 constexpr float LevelGrid = 0.14f;
 
 /// Earlier entries win when several rules apply to one object.
-constexpr std::array<Surface, 9> Precedence = {Surface::Damage,   Surface::Trigger,   Surface::Ladder,
-                                               Surface::Ledge,    Surface::Climbable, Surface::Movable,
-                                               Surface::Platform, Surface::Wall,      Surface::Walkable};
+constexpr std::array<Surface, 10> Precedence = {
+    Surface::Damage,    Surface::WallRun, Surface::Trigger,  Surface::Ladder, Surface::Ledge,
+    Surface::Climbable, Surface::Movable, Surface::Platform, Surface::Wall,   Surface::Walkable};
 
 constexpr std::array<std::pair<std::string_view, Surface>, 3> TagRules = {
     {{"LedgeLimit", Surface::Ledge}, {"Point", Surface::Ledge}, {"Platform", Surface::Platform}}};
@@ -44,6 +44,7 @@ Palette::Palette()
           {"climbable", {0.93f, 0.55f, 0.22f, 1.0f}, LevelGrid},
           {"ledge", {0.98f, 0.84f, 0.16f, 1.0f}, LevelGrid},
           {"ladder", {0.58f, 0.38f, 0.82f, 1.0f}, LevelGrid},
+          {"wall run", {1.00f, 0.42f, 0.70f, 0.30f}, 0.0f},
           {"movable", {0.20f, 0.66f, 0.60f, 1.0f}, LevelGrid},
           {"platform", {0.32f, 0.52f, 0.92f, 1.0f}, LevelGrid},
           {"trigger", {0.35f, 0.90f, 1.00f, 0.16f}, 0.0f},

@@ -20,6 +20,7 @@ enum class Surface
     Climbable,
     Ledge,
     Ladder,
+    WallRun,
     Movable,
     Platform,
     Trigger,
@@ -33,9 +34,10 @@ inline constexpr int SurfaceCount = static_cast<int>(Surface::Count);
 
 /// The renderer's colour table and the rules that pick a surface for a collider's object.
 ///
-/// Every rule that applies names a surface, and the one highest in this order wins: Damage, Trigger,
-/// Ladder, Ledge, Climbable, Movable, Platform, Wall, Walkable. The rules: marker components the game
-/// registers (`MarkComponent`: the engine does not know the game's Ledge or DamageTrigger types); a trigger
+/// Every rule that applies names a surface, and the one highest in this order wins: Damage, WallRun,
+/// Trigger, Ladder, Ledge, Climbable, Movable, Platform, Wall, Walkable. The rules: marker components the
+/// game registers (`MarkComponent`: the engine does not know the game's Ledge, Ladder, WallRunTrigger or
+/// DamageTrigger types); a trigger
 /// collider; the tags "LedgeLimit" and "Point" (ledge) and "Platform"; the layer names "Climbable",
 /// "Ledge", "Ladder", "Movable", "Wall", "Obstacle" and "Trigger". Anything else is walkable.
 class Palette

@@ -9,8 +9,12 @@ namespace hh
 namespace
 {
 
-/// Stands for a game marker component (the game registers its Ledge, Ladder, DamageTrigger types).
+/// Stand for game marker components (the game registers its Ledge, Ladder, WallRunTrigger, DamageTrigger
+/// types).
 class HurtsMarker : public Component
+{
+};
+class RunsMarker : public Component
 {
 };
 
@@ -24,6 +28,7 @@ TEST(Palette, EachKindOfObjectGetsItsSurfaceAndTheStrongestRuleWins)
         bool isTrigger;
         bool hurts;
         Surface expected;
+        bool runs = false;
     };
     const Case cases[] = {
         {"plain ground", "Default", "Untagged", false, false, Surface::Walkable},
@@ -40,10 +45,13 @@ TEST(Palette, EachKindOfObjectGetsItsSurfaceAndTheStrongestRuleWins)
         {"a trigger on the ladder layer", "Ladder", "Untagged", true, false, Surface::Trigger},
         {"trigger layer", "Trigger", "Untagged", false, false, Surface::Trigger},
         {"a damage volume is a trigger that hurts", "Default", "Untagged", true, true, Surface::Damage},
+        {"a wall-run volume is a trigger that marks a runnable wall", "Trigger", "Untagged", true, false,
+         Surface::WallRun, true},
     };
     Scene scene;
     Palette palette;
     palette.MarkComponent<HurtsMarker>(Surface::Damage);
+    palette.MarkComponent<RunsMarker>(Surface::WallRun);
     for (const Case& c : cases)
     {
         GameObject& object = scene.CreateObject(c.name);
@@ -52,6 +60,10 @@ TEST(Palette, EachKindOfObjectGetsItsSurfaceAndTheStrongestRuleWins)
         if (c.hurts)
         {
             object.AddComponent<HurtsMarker>();
+        }
+        if (c.runs)
+        {
+            object.AddComponent<RunsMarker>();
         }
         EXPECT_EQ(palette.Classify(object, c.isTrigger), c.expected) << c.name;
     }
@@ -66,7 +78,8 @@ TEST(Palette, SurfacesHaveDistinctColoursAndOnlyVolumesAreSeeThrough)
         const auto surface = static_cast<Surface>(index);
         const Rgba& color = palette.ColorOf(surface);
         colors.insert({color.r, color.g, color.b});
-        const bool isVolume = surface == Surface::Trigger || surface == Surface::Damage;
+        const bool isVolume =
+            surface == Surface::Trigger || surface == Surface::Damage || surface == Surface::WallRun;
         EXPECT_EQ(color.a < 1.0f, isVolume) << palette.EntryOf(surface).name;
     }
     EXPECT_EQ(colors.size(), static_cast<size_t>(SurfaceCount));

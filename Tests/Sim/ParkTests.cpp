@@ -3,8 +3,10 @@
 #include "Apps/handhold/Components.h"
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
 #include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
+#include "Assets/Scripts/Abilities/WallRun.h"
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/Mover.h"
 #include "Engine/Input/InputScript.h"
@@ -140,7 +142,9 @@ TEST_F(ParkTest, ThePlayerStandsAtTheFirstSpawnPointUnderTheFollowCamera)
 bool IsClimbingFamily(const AbstractAbility* ability)
 {
     return dynamic_cast<const ClimbAbility*>(ability) != nullptr ||
-           dynamic_cast<const DropToClimb*>(ability) != nullptr;
+           dynamic_cast<const DropToClimb*>(ability) != nullptr ||
+           dynamic_cast<const WallRun*>(ability) != nullptr ||
+           dynamic_cast<const ClimbLadderAbility*>(ability) != nullptr;
 }
 
 TEST_F(ParkTest, ThePlayersAbilitiesKeepTheirPriorityBands)
@@ -169,7 +173,7 @@ TEST_F(ParkTest, ThePlayersAbilitiesKeepTheirPriorityBands)
             EXPECT_LT(ability->abilityPriority, air->abilityPriority) << "the air outranks the ground-only";
         }
     }
-    EXPECT_EQ(climbing, 2);
+    EXPECT_EQ(climbing, 4);
 }
 
 TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
@@ -187,6 +191,8 @@ TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
         {"climb-up landing", climb._context.ClimbUp.GroundLayers},
         {"climb jump obstacles", climb._context.ClimbJump.jumpObstacleMask},
         {"drop into a hang", player.GetComponent<DropToClimb>()->ClimbLayerMask},
+        {"wall-run markers", player.GetComponent<WallRun>()->wallRunMask},
+        {"ladders", player.GetComponent<ClimbLadderAbility>()->ladderMask},
         {"camera", runner->GetScene().MainCamera()->GetComponent<FollowCamera>()->collisionMask},
     };
     for (const auto& [what, mask] : masks)

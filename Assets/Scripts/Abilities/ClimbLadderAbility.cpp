@@ -1,0 +1,270 @@
+#include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
+
+#include "Assets/Scripts/Components/Ladder.h"
+#include "Assets/Scripts/Inputs/MobileInputs.h"
+#include "Assets/Scripts/Interfaces/ICapsule.h"
+#include "Assets/Scripts/Interfaces/IMover.h"
+#include "Engine/Animation/AnimationController.h"
+#include "Engine/Core/MathUtil.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Scene/SceneNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+/// The character faces the ladder unless its forward leans further than this along the ladder's outward axis.
+constexpr float FacingLadderDot = 0.1f;
+/// Share of the climb-off animation's pass after which the climb ends.
+constexpr float ClimbOffEndsAt = 0.95f;
+constexpr float CrossFadeSeconds = 0.1f;
+/// Damping time of the climbing animation's input parameter (seconds).
+constexpr float InputDampSeconds = 0.1f;
+
+} // namespace
+
+void ClimbLadderAbility::Awake()
+{
+    _mover = GetComponent<IMover>();
+    _capsule = GetComponent<ICapsule>();
+    _animIDLadderFloat = hh::AnimationController::StringToHash(ladderAnimFloat);
+}
+
+bool ClimbLadderAbility::ReadyToRun()
+{
+    if (!_mover || _mover->IsGrounded())
+    {
+        return false;
+    }
+    return FoundLadder();
+}
+
+bool ClimbLadderAbility::FoundLadder()
+{
+    hh::PhysicsWorld::Of(GetScene())
+        .OverlapSphere(SearchCentre(), overlapRange, _overlaps, ladderMask, hh::QueryTriggers::Collide);
+    for (const hh::Collider* collider : _overlaps)
+    {
+        Ladder* ladder = collider->GetComponent<Ladder>();
+        if (ladder == nullptr || IsBlocked(*ladder))
+        {
+            continue;
+        }
+        if (CanGrab(*ladder))
+        {
+            _currentLadder = ladder;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ClimbLadderAbility::IsBlocked(const Ladder& ladder) const
+{
+    return _blockedLadder.Get() == &ladder && GameTime() - _blockedTime < RegrabBlockSeconds;
+}
+
+bool ClimbLadderAbility::CanGrab(const Ladder& ladder) const
+{
+    if (!ladder.IsComplete() || !_capsule)
+    {
+        return false;
+    }
+    if (hh::Vec3::Dot(Node().Forward(), ladder.ClimbForward()) > FacingLadderDot)
+    {
+        return false;
+    }
+    const float feet = Node().Position().y;
+    if (feet < ladder.BottomHeight() - LimitSlack)
+    {
+        return false;
+    }
+    return feet + _capsule->GetCapsuleHeight() <= ladder.TopHeight() + LimitSlack;
+}
+
+hh::Vec3 ClimbLadderAbility::GetCharPosition() const
+{
+    const Ladder& ladder = *_currentLadder;
+    const hh::Vec3 place = ladder.ClimbPosition() + ladder.ClimbForward() * charOffset;
+    float height = std::max(Node().Position().y, ladder.BottomHeight());
+    const float capsuleHeight = _capsule->GetCapsuleHeight();
+    if (ladder.TopHeight() < height + capsuleHeight)
+    {
+        height = ladder.TopHeight() - capsuleHeight;
+    }
+    return {place.x, height, place.z};
+}
+
+hh::Quat ClimbLadderAbility::GetCharRotation() const
+{
+    return hh::Quat::LookRotation(-_currentLadder->ClimbForward(), hh::Vec3::Up());
+}
+
+void ClimbLadderAbility::OnStartAbility()
+{
+    const Ladder* ladder = _currentLadder.Get();
+    if (ladder == nullptr || !ladder->IsComplete() || !_mover || !_capsule)
+    {
+        return;
+    }
+    SetAnimationState(ladder->ClimbType() == ClimbUpType::Pipe ? climbPipeAnimState : climbLadderAnimState,
+                      CrossFadeSeconds);
+    _mover->DisableGravity();
+    _weight = 0.0f;
+    _step = 1.0f / smoothnessTime;
+    _startPosition = Node().Position();
+    _startRotation = Node().Rotation();
+    _targetPosition = GetCharPosition();
+    _targetRotation = GetCharRotation();
+    _climbingUp = false;
+    _stopDown = false;
+    _stopUp = false;
+}
+
+void ClimbLadderAbility::UpdateAbility()
+{
+    const Ladder* ladder = _currentLadder.Get();
+    if (ladder == nullptr || !ladder->IsComplete() || !_mover || !_capsule || !_action)
+    {
+        // The ladder went away under the climber: let go.
+        StopAbility();
+        return;
+    }
+    if (!IsSettled())
+    {
+        UpdatePositionOnLadder();
+        return;
+    }
+    if (_climbingUp)
+    {
+        if (HasClimbedOff())
+        {
+            StopAbility();
+        }
+        return;
+    }
+    Climb();
+}
+
+bool ClimbLadderAbility::IsSettled() const
+{
+    return hh::MathUtil::Approximately(_weight, 1.0f);
+}
+
+void ClimbLadderAbility::Climb()
+{
+    const float input = _action->Move.y;
+    float vertical = input;
+    CheckVerticalLimits();
+    if (vertical < 0.0f && _stopDown)
+    {
+        vertical = 0.0f;
+    }
+    if (_stopUp && vertical > 0.0f)
+    {
+        if (_currentLadder->CanClimbTop())
+        {
+            StartClimbingOff();
+            return;
+        }
+        vertical = 0.0f;
+    }
+    if (_animator)
+    {
+        _animator->SetFloat(_animIDLadderFloat, vertical, InputDampSeconds, DeltaTime());
+    }
+    _mover->Move(hh::Vec3::Up() * (vertical * climbSpeed));
+    if (input < 0.0f && _mover->IsGrounded())
+    {
+        StopAbility();
+    }
+    if (_action->Drop)
+    {
+        // The block holds even when the stop itself comes too early to be accepted.
+        StopAbility();
+        BlockLadder();
+    }
+}
+
+void ClimbLadderAbility::StartClimbingOff()
+{
+    SetAnimationState(climbUpAnimState, CrossFadeSeconds);
+    _mover->ApplyRootMotion(hh::Vec3::One(), false);
+    _capsule->DisableCollision();
+    _climbingUp = true;
+}
+
+bool ClimbLadderAbility::HasClimbedOff() const
+{
+    // Without an animation controller no root motion can carry the character over: end at once.
+    if (!_animator)
+    {
+        return true;
+    }
+    if (_animator->IsInTransition(0))
+    {
+        return false;
+    }
+    const float time = _animator->GetCurrentStateInfo(0).normalizedTime;
+    return std::clamp(time - std::floor(time), 0.0f, 1.0f) > ClimbOffEndsAt;
+}
+
+void ClimbLadderAbility::UpdatePositionOnLadder()
+{
+    _weight = hh::MathUtil::MoveTowards(_weight, 1.0f, _step * DeltaTime());
+    _mover->SetPosition(hh::Vec3::Lerp(_startPosition, _targetPosition, _weight));
+    Node().SetRotation(hh::Quat::Lerp(_startRotation, _targetRotation, _weight));
+}
+
+void ClimbLadderAbility::CheckVerticalLimits()
+{
+    const Ladder& ladder = *_currentLadder;
+    const float feet = Node().Position().y;
+    const float head = feet + _capsule->GetCapsuleHeight();
+    if (feet < ladder.BottomHeight())
+    {
+        _stopDown = true;
+    }
+    else if (feet > ladder.BottomHeight() + LimitSlack)
+    {
+        _stopDown = false;
+    }
+    if (ladder.TopHeight() < head)
+    {
+        _stopUp = true;
+    }
+    else if (head < ladder.TopHeight() - LimitSlack)
+    {
+        _stopUp = false;
+    }
+}
+
+void ClimbLadderAbility::BlockLadder()
+{
+    _blockedLadder = _currentLadder;
+    _blockedTime = GameTime();
+}
+
+void ClimbLadderAbility::OnStopAbility()
+{
+    if (_mover)
+    {
+        _mover->EnableGravity();
+    }
+    if (_capsule)
+    {
+        _capsule->EnableCollision();
+    }
+    if (_mover)
+    {
+        _mover->StopRootMotion();
+    }
+}
+
+hh::Vec3 ClimbLadderAbility::SearchCentre() const
+{
+    return grabReference != nullptr ? grabReference->Position() : Node().Position();
+}
