@@ -30,6 +30,7 @@
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/FieldRange.h"
 
 namespace
 {
@@ -276,9 +277,9 @@ void RegisterWallsAndLadders(hh::ComponentRegistry& registry)
     registry.Register<WallRun>("WallRun")
         .Base<AbstractAbility>()
         .Field("wallRunMask", &WallRun::wallRunMask)
-        .Field("wallRunSpeed", &WallRun::wallRunSpeed)
-        .Field("smoothnessTime", &WallRun::smoothnessTime)
-        .Field("offsetFromWall", &WallRun::offsetFromWall)
+        .Field("wallRunSpeed", &WallRun::wallRunSpeed, hh::FieldRange::Positive(20.0))
+        .Field("smoothnessTime", &WallRun::smoothnessTime, hh::FieldRange::Positive(1.0))
+        .Field("offsetFromWall", &WallRun::offsetFromWall, hh::FieldRange::Between(0.0, 2.0))
         .Field("wallRunAnimState", &WallRun::wallRunAnimState)
         .Field("mirrorBoolParameter", &WallRun::mirrorBoolParameter);
     registry.RegisterEnum<ClimbUpType>("ClimbUpType",
@@ -293,14 +294,14 @@ void RegisterWallsAndLadders(hh::ComponentRegistry& registry)
         .Base<AbstractAbility>()
         .Field("ladderMask", &ClimbLadderAbility::ladderMask)
         .Field("grabReference", &ClimbLadderAbility::grabReference)
-        .Field("overlapRange", &ClimbLadderAbility::overlapRange)
+        .Field("overlapRange", &ClimbLadderAbility::overlapRange, hh::FieldRange::Positive(5.0))
         .Field("climbLadderAnimState", &ClimbLadderAbility::climbLadderAnimState)
         .Field("climbPipeAnimState", &ClimbLadderAbility::climbPipeAnimState)
         .Field("climbUpAnimState", &ClimbLadderAbility::climbUpAnimState)
         .Field("ladderAnimFloat", &ClimbLadderAbility::ladderAnimFloat)
-        .Field("climbSpeed", &ClimbLadderAbility::climbSpeed)
-        .Field("charOffset", &ClimbLadderAbility::charOffset)
-        .Field("smoothnessTime", &ClimbLadderAbility::smoothnessTime);
+        .Field("climbSpeed", &ClimbLadderAbility::climbSpeed, hh::FieldRange::Positive(10.0))
+        .Field("charOffset", &ClimbLadderAbility::charOffset, hh::FieldRange::Between(0.0, 2.0))
+        .Field("smoothnessTime", &ClimbLadderAbility::smoothnessTime, hh::FieldRange::Positive(1.0));
 }
 
 } // namespace
