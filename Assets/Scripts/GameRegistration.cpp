@@ -6,8 +6,11 @@
 #include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
 #include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
+#include "Assets/Scripts/Abilities/PushAbility.h"
 #include "Assets/Scripts/Abilities/Strafe.h"
 #include "Assets/Scripts/Abilities/WallRun.h"
+#include "Assets/Scripts/Collision/DraggableObject.h"
+#include "Assets/Scripts/Collision/GrabTrigger.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
 #include "Assets/Scripts/Components/CameraTargetFollow.h"
 #include "Assets/Scripts/Components/CastDebug.h"
@@ -24,13 +27,18 @@
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Inputs/Utilities/MobileDisableAutoSwitchControls.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
+#include "Assets/Scripts/Interfaces/ICharacterTargetPos.h"
 #include "Assets/Scripts/Interfaces/IDamage.h"
+#include "Assets/Scripts/Interfaces/IDraggableObject.h"
+#include "Assets/Scripts/Interfaces/IHandIKTarget.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+#include "Assets/Scripts/Schedulers/IKScheduler.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/FieldRange.h"
+#include "Engine/Physics/Collider.h"
 
 namespace
 {
@@ -304,6 +312,32 @@ void RegisterWallsAndLadders(hh::ComponentRegistry& registry)
         .Field("smoothnessTime", &ClimbLadderAbility::smoothnessTime, hh::FieldRange::Positive(1.0));
 }
 
+void RegisterPushing(hh::ComponentRegistry& registry)
+{
+    registry.RegisterInterface<IHandIKTarget>("IHandIKTarget");
+    registry.RegisterInterface<ICharacterTargetPos>("ICharacterTargetPos");
+    registry.RegisterInterface<IDraggableObject>("IDraggableObject");
+    registry.Register<IKScheduler>("IKScheduler")
+        .Field("IKSmoothTime", &IKScheduler::IKSmoothTime, hh::FieldRange::Positive(2.0))
+        .Field("_applyIK", &IKScheduler::_applyIK);
+    registry.Register<DraggableObject>("DraggableObject");
+    registry.Register<GrabTrigger>("GrabTrigger")
+        .Field("targetCharacterTransform", &GrabTrigger::targetCharacterTransform)
+        .Field("rightIK", &GrabTrigger::rightIK)
+        .Field("leftIK", &GrabTrigger::leftIK)
+        .Field("characterRefCollider", &GrabTrigger::characterRefCollider)
+        .Operation("SetPushState");
+    registry.Register<PushAbility>("PushAbility")
+        .Base<AbstractAbility>()
+        .Field("speed", &PushAbility::speed, hh::FieldRange::Positive(10.0))
+        // Also the per-frame turning fraction towards the grab rotation, so at most a whole turn.
+        .Field("positionSmoothnessTime", &PushAbility::positionSmoothnessTime, hh::FieldRange::Positive(1.0))
+        .Field("pushAnimationBlendState", &PushAbility::pushAnimationBlendState)
+        .Field("horizontalFloatParam", &PushAbility::horizontalFloatParam)
+        .Field("verticalFloatParam", &PushAbility::verticalFloatParam)
+        .Field("grabHeightTolerance", &PushAbility::grabHeightTolerance, hh::FieldRange::Positive(2.0));
+}
+
 } // namespace
 
 void RegisterGameComponents(hh::ComponentRegistry& registry)
@@ -315,4 +349,5 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterCameraAndDebug(registry);
     RegisterClimbing(registry);
     RegisterWallsAndLadders(registry);
+    RegisterPushing(registry);
 }
