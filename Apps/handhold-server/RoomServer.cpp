@@ -1,0 +1,572 @@
+#include "Apps/handhold-server/RoomServer.h"
+
+#include "Apps/handhold-server/LocalRoomDirectory.h"
+#include "Engine/Core/Log.h"
+
+#include <algorithm>
+
+namespace hh
+{
+namespace
+{
+
+constexpr std::chrono::seconds SweepInterval{1};
+
+std::string Quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+} // namespace
+
+RoomServer::RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> directory)
+    : _options(std::move(options)), _directory(std::move(directory))
+{
+    if (!_directory)
+    {
+        _directory = std::make_unique<LocalRoomDirectory>();
+    }
+}
+
+RoomServer::~RoomServer() = default;
+
+bool RoomServer::Start(std::string& error)
+{
+    const NetHost::Limits limits{_options.maxPeers, NetProtocol::HostPacketLimit,
+                                 NetProtocol::HostWaitingDataLimit};
+    _host = NetHost::Listen(_options.bindAddress, _options.port, limits, error);
+    if (!_host)
+    {
+        return false;
+    }
+    _startedAt = Clock::now();
+    _nextSweep = _startedAt + SweepInterval;
+    _nextStats = _startedAt + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(_options.statsSeconds));
+    Log::Info("server: listening on ", _options.bindAddress, ":", Port(), ", region ", _options.region,
+              ", game version ", _options.gameVersion);
+    return true;
+}
+
+uint16_t RoomServer::Port() const
+{
+    return _host ? _host->Port() : 0;
+}
+
+double RoomServer::Seconds(Clock::time_point time) const
+{
+    return std::chrono::duration<double>(time - _startedAt).count();
+}
+
+void RoomServer::Service(uint32_t timeoutMs)
+{
+    if (!_host)
+    {
+        return;
+    }
+    uint32_t wait = timeoutMs;
+    while (_host->Service(_event, wait))
+    {
+        wait = 0;
+        switch (_event.kind)
+        {
+        case NetHostEvent::Kind::Connected:
+            OnConnected(_event.peer);
+            break;
+        case NetHostEvent::Kind::Received:
+            OnReceived(_event.peer, _event.channel, _event.bytes);
+            break;
+        case NetHostEvent::Kind::Disconnected:
+            OnDisconnected(_event.peer, _event.timedOut);
+            break;
+        case NetHostEvent::Kind::None:
+            break;
+        }
+    }
+    _host->Flush();
+    SweepSilentPeers();
+    WriteStatsIfDue();
+}
+
+void RoomServer::Shutdown()
+{
+    if (!_host)
+    {
+        return;
+    }
+    Log::Info("server: shutting down, ", _peers.size(), " peers connected");
+    for (auto& [key, peer] : _peers)
+    {
+        _host->DisconnectLater(peer.id, static_cast<uint32_t>(DisconnectReason::ServerShutdown));
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+    while (!_peers.empty() && Clock::now() < deadline)
+    {
+        Service(10);
+    }
+    _peers.clear();
+    _rooms.clear();
+    _host.reset();
+}
+
+void RoomServer::OnConnected(NetPeerId id)
+{
+    _host->SetTimeout(id, _options.peerTimeoutMs);
+    Peer peer{id, _host->Address(id), Clock::now(),
+              RateLimiter(_options.messagesPerSecond, _options.messageBurst)};
+    _peers.insert_or_assign(id.Key(), std::move(peer));
+}
+
+void RoomServer::OnReceived(NetPeerId id, uint8_t channel, std::span<const uint8_t> bytes)
+{
+    const auto found = _peers.find(id.Key());
+    if (found == _peers.end() || found->second.refused)
+    {
+        return;
+    }
+    Peer& peer = found->second;
+    ++_counters.received;
+    const DecodedMessage decoded = DecodeMessage(bytes);
+    if (PassesGate(peer, channel, decoded))
+    {
+        Dispatch(peer, *decoded.message, bytes);
+    }
+}
+
+bool RoomServer::PassesGate(Peer& peer, uint8_t channel, const DecodedMessage& decoded)
+{
+    if (!peer.limiter.Take(Seconds(Clock::now())))
+    {
+        Expel(peer, DisconnectReason::MessageFlood,
+              "more than " + std::to_string(static_cast<int>(_options.messageBurst)) +
+                  " messages at once or " + std::to_string(static_cast<int>(_options.messagesPerSecond)) +
+                  " a second");
+        return false;
+    }
+    if (!decoded.message)
+    {
+        Expel(peer, decoded.oversize ? DisconnectReason::OversizeMessage : DisconnectReason::MalformedMessage,
+              decoded.error);
+        return false;
+    }
+    const NetMessage& message = *decoded.message;
+    if (!IsClientMessage(message))
+    {
+        Expel(peer, DisconnectReason::MalformedMessage, "a server message type from a client");
+        return false;
+    }
+    const bool isStream = std::holds_alternative<StreamMessage>(message);
+    if (!isStream && channel != NetProtocol::ControlChannel)
+    {
+        Expel(peer, DisconnectReason::MalformedMessage, "a control message on the stream channel");
+        return false;
+    }
+    const bool isHello = std::holds_alternative<HelloMessage>(message);
+    if (peer.welcomed == isHello)
+    {
+        Expel(peer, DisconnectReason::MalformedMessage,
+              isHello ? "a second hello" : "a request before hello");
+        return false;
+    }
+    return true;
+}
+
+void RoomServer::Dispatch(Peer& peer, const NetMessage& message, std::span<const uint8_t> bytes)
+{
+    std::visit(
+        [&](const auto& typed)
+        {
+            using T = std::decay_t<decltype(typed)>;
+            if constexpr (std::is_same_v<T, HelloMessage>)
+                OnHello(peer, typed);
+            else if constexpr (std::is_same_v<T, JoinRandomMessage>)
+                OnJoinRandom(peer);
+            else if constexpr (std::is_same_v<T, CreateRoomMessage>)
+                OnCreateRoom(peer, typed);
+            else if constexpr (std::is_same_v<T, JoinRoomMessage>)
+                OnJoinRoom(peer, typed);
+            else if constexpr (std::is_same_v<T, LeaveRoomMessage>)
+                OnLeaveRoom(peer);
+            else if constexpr (std::is_same_v<T, InstantiateMessage>)
+                OnInstantiate(peer, typed);
+            else if constexpr (std::is_same_v<T, DestroyMessage>)
+                OnDestroy(peer, typed);
+            else if constexpr (std::is_same_v<T, StreamMessage>)
+                OnStream(peer, typed, bytes);
+        },
+        message);
+}
+
+void RoomServer::OnHello(Peer& peer, const HelloMessage& message)
+{
+    if (message.protocolVersion != NetProtocol::Version)
+    {
+        RefuseConnection(peer, DisconnectReason::WrongProtocolVersion,
+                         "protocol version " + std::to_string(message.protocolVersion) +
+                             " is not spoken here (" + std::to_string(NetProtocol::Version) + " is)");
+        return;
+    }
+    if (message.appId != _options.appId)
+    {
+        RefuseConnection(peer, DisconnectReason::WrongApplication,
+                         "application " + Quoted(message.appId) + " is not served here");
+        return;
+    }
+    if (message.gameVersion != _options.gameVersion)
+    {
+        RefuseConnection(peer, DisconnectReason::WrongGameVersion,
+                         "game version " + Quoted(message.gameVersion) + " is not served here (" +
+                             Quoted(_options.gameVersion) + " is)");
+        return;
+    }
+    peer.welcomed = true;
+    Send(peer.id, WelcomeMessage{_options.region});
+    Log::Info("server: connect ", peer.address, " (game version ", message.gameVersion, ")");
+}
+
+void RoomServer::OnJoinRandom(Peer& peer)
+{
+    if (peer.room != nullptr)
+    {
+        FailJoin(peer, MessageType::JoinRandom, JoinFailure::AlreadyInRoom, "already in a room");
+        return;
+    }
+    const std::optional<std::string> name = _directory->FindRandom();
+    const auto room = name ? _rooms.find(*name) : _rooms.end();
+    if (room == _rooms.end())
+    {
+        FailJoin(peer, MessageType::JoinRandom, JoinFailure::NoOpenRoom, "no open room with space");
+        return;
+    }
+    Join(peer, *room->second);
+}
+
+void RoomServer::OnCreateRoom(Peer& peer, const CreateRoomMessage& message)
+{
+    if (peer.room != nullptr)
+    {
+        FailJoin(peer, MessageType::CreateRoom, JoinFailure::AlreadyInRoom, "already in a room");
+        return;
+    }
+    if (message.name.empty() || message.maxPlayers == 0 ||
+        message.maxPlayers > NetProtocol::MaxPlayersPerRoom)
+    {
+        FailJoin(peer, MessageType::CreateRoom, JoinFailure::BadRoomOptions,
+                 "a room needs a name and 1 to " + std::to_string(NetProtocol::MaxPlayersPerRoom) +
+                     " players");
+        return;
+    }
+    if (_rooms.contains(message.name) ||
+        !_directory->Add({message.name, 0, message.maxPlayers, true, message.visible}))
+    {
+        FailJoin(peer, MessageType::CreateRoom, JoinFailure::RoomNameTaken,
+                 "room " + Quoted(message.name) + " exists");
+        return;
+    }
+    auto& room = _rooms[message.name];
+    room = std::make_unique<ServerRoom>(message.name, message.maxPlayers, message.visible);
+    Log::Info("server: room ", Quoted(message.name), " created by ", peer.address, " for ",
+              static_cast<int>(message.maxPlayers), " players", message.visible ? "" : ", hidden");
+    Join(peer, *room);
+}
+
+void RoomServer::OnJoinRoom(Peer& peer, const JoinRoomMessage& message)
+{
+    if (peer.room != nullptr)
+    {
+        FailJoin(peer, MessageType::JoinRoom, JoinFailure::AlreadyInRoom, "already in a room");
+        return;
+    }
+    const auto room = _rooms.find(message.name);
+    if (room == _rooms.end())
+    {
+        FailJoin(peer, MessageType::JoinRoom, JoinFailure::RoomNotFound, "no room " + Quoted(message.name));
+        return;
+    }
+    if (room->second->IsFull())
+    {
+        FailJoin(peer, MessageType::JoinRoom, JoinFailure::RoomFull,
+                 "room " + Quoted(message.name) + " is full");
+        return;
+    }
+    Join(peer, *room->second);
+}
+
+void RoomServer::Join(Peer& peer, ServerRoom& room)
+{
+    peer.room = &room;
+    peer.actor = room.Add(peer.id);
+    _directory->SetPlayerCount(room.Name(), static_cast<uint8_t>(room.PlayerCount()));
+    Send(peer.id, JoinedMessage{room.Name(), peer.actor, room.MaxPlayers()});
+    // A late joiner gets every object, then its newest record, on the ordered channel: the record can
+    // never arrive before the object it belongs to.
+    for (const auto& [viewId, object] : room.Objects())
+    {
+        Send(peer.id, ObjectCreatedMessage{0, viewId, object.ownerActor, object.templateName, object.position,
+                                           object.rotation, object.group, object.data});
+        if (!object.latestStream.empty())
+        {
+            _host->Send(peer.id, NetProtocol::ControlChannel, object.latestStream);
+        }
+    }
+    Log::Info("server: ", peer.address, " joined room ", Quoted(room.Name()), " as player ", peer.actor, " (",
+              room.PlayerCount(), "/", static_cast<int>(room.MaxPlayers()), ")");
+}
+
+void RoomServer::OnLeaveRoom(Peer& peer)
+{
+    if (peer.room == nullptr)
+    {
+        RefuseRequest(peer, MessageType::LeaveRoom, 0, "not in a room", true);
+        return;
+    }
+    RemoveFromRoom(peer, "left");
+    Send(peer.id, LeftMessage{});
+}
+
+void RoomServer::RemoveFromRoom(Peer& peer, const char* why)
+{
+    ServerRoom* room = peer.room;
+    if (room == nullptr)
+    {
+        return;
+    }
+    room->Remove(peer.id);
+    peer.room = nullptr;
+    auto& objects = room->Objects();
+    for (auto object = objects.begin(); object != objects.end();)
+    {
+        if (object->second.ownerActor != peer.actor)
+        {
+            ++object;
+            continue;
+        }
+        SendToRoom(*room, ObjectDestroyedMessage{object->first});
+        object = objects.erase(object);
+    }
+    Log::Info("server: ", peer.address, " (player ", peer.actor, ") ", why, " room ", Quoted(room->Name()),
+              " (", room->PlayerCount(), "/", static_cast<int>(room->MaxPlayers()), ")");
+    peer.actor = 0;
+    if (room->IsEmpty())
+    {
+        Log::Info("server: room ", Quoted(room->Name()), " ended with its last player");
+        _directory->Remove(room->Name());
+        _rooms.erase(room->Name());
+        return;
+    }
+    _directory->SetPlayerCount(room->Name(), static_cast<uint8_t>(room->PlayerCount()));
+}
+
+void RoomServer::OnInstantiate(Peer& peer, const InstantiateMessage& message)
+{
+    if (peer.room == nullptr)
+    {
+        RefuseRequest(peer, MessageType::Instantiate, message.requestId, "not in a room", true);
+        return;
+    }
+    if (!IsRegisteredTemplate(message.templateName))
+    {
+        RefuseRequest(peer, MessageType::Instantiate, message.requestId,
+                      "template " + Quoted(message.templateName) + " is not registered", true);
+        return;
+    }
+    if (peer.room->ObjectsOwnedBy(peer.actor) >= _options.maxObjectsPerPlayer)
+    {
+        RefuseRequest(peer, MessageType::Instantiate, message.requestId,
+                      "more than " + std::to_string(_options.maxObjectsPerPlayer) + " objects", true);
+        return;
+    }
+    const uint32_t viewId = _nextViewId++;
+    _nextViewId += _nextViewId == 0 ? 1 : 0;
+    ServerObject object{viewId,           peer.actor,    message.templateName, message.position,
+                        message.rotation, message.group, message.data,         {}};
+    ObjectCreatedMessage created{message.requestId, viewId,           peer.actor,    message.templateName,
+                                 message.position,  message.rotation, message.group, message.data};
+    peer.room->Objects().emplace(viewId, std::move(object));
+    Send(peer.id, created);
+    created.requestId = 0;
+    SendToRoom(*peer.room, created, &peer.id);
+}
+
+void RoomServer::OnDestroy(Peer& peer, const DestroyMessage& message)
+{
+    auto* objects = peer.room != nullptr ? &peer.room->Objects() : nullptr;
+    const auto object = objects != nullptr ? objects->find(message.viewId) : decltype(objects->end()){};
+    if (objects == nullptr || object == objects->end())
+    {
+        RefuseRequest(peer, MessageType::Destroy, message.viewId,
+                      "no object " + std::to_string(message.viewId) + " in the sender's room", true);
+        return;
+    }
+    if (object->second.ownerActor != peer.actor)
+    {
+        RefuseRequest(peer, MessageType::Destroy, message.viewId,
+                      "object " + std::to_string(message.viewId) + " belongs to player " +
+                          std::to_string(object->second.ownerActor),
+                      true);
+        return;
+    }
+    objects->erase(object);
+    SendToRoom(*peer.room, ObjectDestroyedMessage{message.viewId});
+}
+
+void RoomServer::OnStream(Peer& peer, const StreamMessage& message, std::span<const uint8_t> bytes)
+{
+    auto* objects = peer.room != nullptr ? &peer.room->Objects() : nullptr;
+    const auto object = objects != nullptr ? objects->find(message.viewId) : decltype(objects->end()){};
+    // Refused streams get no answer: they come many times a second and the sender expects none.
+    if (objects == nullptr || object == objects->end())
+    {
+        RefuseRequest(peer, MessageType::Stream, message.viewId,
+                      "stream for object " + std::to_string(message.viewId) +
+                          ", which is not in the sender's room",
+                      false);
+        return;
+    }
+    if (object->second.ownerActor != peer.actor)
+    {
+        RefuseRequest(peer, MessageType::Stream, message.viewId,
+                      "stream for object " + std::to_string(message.viewId) + " of player " +
+                          std::to_string(object->second.ownerActor),
+                      false);
+        return;
+    }
+    object->second.latestStream.assign(bytes.begin(), bytes.end());
+    const auto& others = peer.room->Peers(&peer.id);
+    _host->Send(others, NetProtocol::StreamChannel, bytes);
+    _counters.relayed += others.size();
+}
+
+void RoomServer::OnDisconnected(NetPeerId id, bool timedOut)
+{
+    const auto found = _peers.find(id.Key());
+    if (found == _peers.end())
+    {
+        return;
+    }
+    Peer& peer = found->second;
+    RemoveFromRoom(peer, timedOut ? "timed out of" : "disconnected from");
+    if (peer.welcomed)
+    {
+        Log::Info("server: disconnect ", peer.address, timedOut ? " (timed out)" : "");
+    }
+    _peers.erase(found);
+}
+
+void RoomServer::FailJoin(Peer& peer, MessageType request, JoinFailure code, const std::string& text)
+{
+    if (code == JoinFailure::RoomFull || code == JoinFailure::AlreadyInRoom ||
+        code == JoinFailure::BadRoomOptions)
+    {
+        ++_counters.refused;
+        Log::Warning("server: refused ", peer.address, ": ", text);
+    }
+    Send(peer.id, JoinFailedMessage{request, static_cast<int16_t>(code), text});
+}
+
+void RoomServer::RefuseRequest(Peer& peer, MessageType request, uint32_t subject, const std::string& text,
+                               bool answer)
+{
+    ++_counters.refused;
+    Log::Warning("server: refused ", peer.address, " (player ", peer.actor, "): ", text);
+    if (answer)
+    {
+        Send(peer.id, RequestRefusedMessage{request, subject, text});
+    }
+}
+
+void RoomServer::RefuseConnection(Peer& peer, DisconnectReason reason, const std::string& text)
+{
+    ++_counters.refused;
+    Log::Warning("server: refused ", peer.address, ": ", text);
+    peer.refused = true;
+    Send(peer.id, RefusedMessage{reason, text});
+    _host->DisconnectLater(peer.id, static_cast<uint32_t>(reason));
+}
+
+void RoomServer::Expel(Peer& peer, DisconnectReason reason, const std::string& detail)
+{
+    ++_counters.expelled;
+    Log::Warning("server: disconnecting ", peer.address, " (", Describe(reason), "): ", detail);
+    const NetPeerId id = peer.id;
+    RemoveFromRoom(peer, "was removed from");
+    // At once, not after its queue drains: a peer that floods or sends garbage gets no more of our time.
+    _host->DisconnectNow(id, static_cast<uint32_t>(reason));
+    _peers.erase(id.Key());
+}
+
+void RoomServer::Send(NetPeerId peer, const NetMessage& message)
+{
+    EncodeMessage(message, _sendBuffer);
+    _host->Send(peer, NetProtocol::ControlChannel, _sendBuffer);
+}
+
+void RoomServer::SendToRoom(ServerRoom& room, const NetMessage& message, const NetPeerId* except)
+{
+    EncodeMessage(message, _sendBuffer);
+    _host->Send(room.Peers(except), NetProtocol::ControlChannel, _sendBuffer);
+}
+
+void RoomServer::SweepSilentPeers()
+{
+    const Clock::time_point now = Clock::now();
+    if (now < _nextSweep)
+    {
+        return;
+    }
+    _nextSweep = now + SweepInterval;
+    const auto limit = std::chrono::milliseconds(_options.helloTimeoutMs);
+    std::vector<uint64_t> silent;
+    for (const auto& [key, peer] : _peers)
+    {
+        if (!peer.welcomed && !peer.refused && now - peer.connectedAt > limit)
+        {
+            silent.push_back(key);
+        }
+    }
+    for (const uint64_t key : silent)
+    {
+        Expel(_peers.at(key), DisconnectReason::HelloTimeout,
+              "no hello within " + std::to_string(_options.helloTimeoutMs) + " ms");
+    }
+}
+
+void RoomServer::WriteStatsIfDue()
+{
+    if (_options.statsSeconds <= 0.0 || Clock::now() < _nextStats)
+    {
+        return;
+    }
+    _nextStats = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(_options.statsSeconds));
+    Log::Info("server: ", StatsLine());
+}
+
+bool RoomServer::IsRegisteredTemplate(const std::string& name) const
+{
+    return std::find(_options.templates.begin(), _options.templates.end(), name) != _options.templates.end();
+}
+
+ServerStats RoomServer::Stats() const
+{
+    ServerStats stats = _counters;
+    stats.peers = _peers.size();
+    stats.rooms = _rooms.size();
+    for (const auto& [name, room] : _rooms)
+    {
+        stats.players += room->PlayerCount();
+        stats.objects += room->Objects().size();
+    }
+    return stats;
+}
+
+std::string RoomServer::StatsLine() const
+{
+    const ServerStats stats = Stats();
+    return Log::Concat("stats: ", stats.peers, " peers, ", stats.rooms, " rooms, ", stats.players,
+                       " players, ", stats.objects, " objects; ", stats.received, " messages in, ",
+                       stats.relayed, " records relayed, ", stats.refused, " refused, ", stats.expelled,
+                       " disconnected");
+}
+
+} // namespace hh

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Apps/handhold-server/IRoomDirectory.h"
+#include "Apps/handhold-server/RateLimiter.h"
+#include "Apps/handhold-server/ServerOptions.h"
+#include "Apps/handhold-server/ServerRoom.h"
+#include "Engine/Net/NetHost.h"
+#include "Engine/Net/NetMessage.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace hh
+{
+
+/// Counters of a running server, for the stats line and tests.
+struct ServerStats
+{
+    size_t peers = 0;
+    size_t rooms = 0;
+    size_t players = 0;
+    size_t objects = 0;
+    uint64_t received = 0;
+    uint64_t relayed = 0;
+    uint64_t refused = 0;
+    uint64_t expelled = 0;
+};
+
+/// The room server: accepts clients that pass the Hello checks, keeps rooms and their objects, relays
+/// stream records, and checks every message. Nothing a client says about who it is counts: the server
+/// knows each peer by its connection and gives out player numbers and view ids itself. A message that
+/// is refused is logged with the peer and the reason; a malformed, oversize or flooding peer is
+/// disconnected, and nobody else notices.
+class RoomServer
+{
+public:
+    explicit RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> directory = nullptr);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    /// Binds the port; false and `error` if it cannot.
+    bool Start(std::string& error);
+    /// The bound port (the system's choice when the options asked for 0).
+    uint16_t Port() const;
+    /// Handles every event that is waiting, waiting at most timeoutMs for the first one.
+    void Service(uint32_t timeoutMs);
+    /// Tells every peer the server is going and gives them a moment to hear it.
+    void Shutdown();
+
+    ServerStats Stats() const;
+    std::string StatsLine() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Peer
+    {
+        NetPeerId id;
+        std::string address;
+        Clock::time_point connectedAt;
+        RateLimiter limiter;
+        bool welcomed = false;
+        bool refused = false;
+        ServerRoom* room = nullptr;
+        uint16_t actor = 0;
+    };
+
+    void OnConnected(NetPeerId id);
+    void OnReceived(NetPeerId id, uint8_t channel, std::span<const uint8_t> bytes);
+    void OnDisconnected(NetPeerId id, bool timedOut);
+    bool PassesGate(Peer& peer, uint8_t channel, const DecodedMessage& decoded);
+    void Dispatch(Peer& peer, const NetMessage& message, std::span<const uint8_t> bytes);
+    void OnHello(Peer& peer, const HelloMessage& message);
+    void OnJoinRandom(Peer& peer);
+    void OnCreateRoom(Peer& peer, const CreateRoomMessage& message);
+    void OnJoinRoom(Peer& peer, const JoinRoomMessage& message);
+    void OnLeaveRoom(Peer& peer);
+    void OnInstantiate(Peer& peer, const InstantiateMessage& message);
+    void OnDestroy(Peer& peer, const DestroyMessage& message);
+    void OnStream(Peer& peer, const StreamMessage& message, std::span<const uint8_t> bytes);
+
+    void Join(Peer& peer, ServerRoom& room);
+    void RemoveFromRoom(Peer& peer, const char* why);
+    void FailJoin(Peer& peer, MessageType request, JoinFailure code, const std::string& text);
+    void RefuseRequest(Peer& peer, MessageType request, uint32_t subject, const std::string& text,
+                       bool answer);
+    void RefuseConnection(Peer& peer, DisconnectReason reason, const std::string& text);
+    void Expel(Peer& peer, DisconnectReason reason, const std::string& detail);
+    void Send(NetPeerId peer, const NetMessage& message);
+    void SendToRoom(ServerRoom& room, const NetMessage& message, const NetPeerId* except = nullptr);
+    void SweepSilentPeers();
+    void WriteStatsIfDue();
+    bool IsRegisteredTemplate(const std::string& name) const;
+    double Seconds(Clock::time_point time) const;
+
+    ServerOptions _options;
+    std::unique_ptr<IRoomDirectory> _directory;
+    std::unique_ptr<NetHost> _host;
+    std::unordered_map<uint64_t, Peer> _peers;
+    std::unordered_map<std::string, std::unique_ptr<ServerRoom>> _rooms;
+    uint32_t _nextViewId = 1;
+    NetHostEvent _event;
+    std::vector<uint8_t> _sendBuffer;
+    ServerStats _counters;
+    Clock::time_point _startedAt;
+    Clock::time_point _nextSweep;
+    Clock::time_point _nextStats;
+};
+
+} // namespace hh

@@ -1,0 +1,161 @@
+#include "Apps/handhold-server/ServerOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace hh
+{
+namespace
+{
+
+bool ParseNumber(const std::string& text, double low, double high, double& out)
+{
+    double value = 0.0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (fault != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+    {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool IsName(const std::string& text)
+{
+    if (text.empty() || text.size() > 64)
+    {
+        return false;
+    }
+    for (const char c : text)
+    {
+        if (c < 0x21 || c >= 0x7F)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t comma = text.find(',', start);
+        const size_t end = comma == std::string::npos ? text.size() : comma;
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+using Setter = std::function<bool(ServerOptions&, const std::string&)>;
+
+template <class T> Setter Number(T ServerOptions::*field, double low, double high)
+{
+    return [field, low, high](ServerOptions& options, const std::string& text)
+    {
+        double value = 0.0;
+        if (!ParseNumber(text, low, high, value))
+        {
+            return false;
+        }
+        options.*field = static_cast<T>(value);
+        return true;
+    };
+}
+
+Setter Name(std::string ServerOptions::*field)
+{
+    return [field](ServerOptions& options, const std::string& text)
+    {
+        options.*field = text;
+        return IsName(text);
+    };
+}
+
+const std::map<std::string, std::pair<Setter, std::string>>& Flags()
+{
+    static const std::map<std::string, std::pair<Setter, std::string>> flags{
+        {"--port", {Number(&ServerOptions::port, 0, 65535), "a port from 0 to 65535"}},
+        {"--bind", {Name(&ServerOptions::bindAddress), "an IPv4 address"}},
+        {"--region", {Name(&ServerOptions::region), "a name of 1 to 64 printable characters"}},
+        {"--app-id", {Name(&ServerOptions::appId), "a name of 1 to 64 printable characters"}},
+        {"--game-version", {Name(&ServerOptions::gameVersion), "a name of 1 to 64 printable characters"}},
+        {"--templates",
+         {[](ServerOptions& options, const std::string& text)
+          {
+              options.templates = SplitList(text);
+              for (const std::string& name : options.templates)
+              {
+                  if (!IsName(name))
+                  {
+                      return false;
+                  }
+              }
+              return true;
+          },
+          "a comma-separated list of template names"}},
+        {"--max-peers", {Number(&ServerOptions::maxPeers, 1, 4095), "a number from 1 to 4095"}},
+        {"--peer-timeout-ms",
+         {Number(&ServerOptions::peerTimeoutMs, 200, 120000), "a number from 200 to 120000"}},
+        {"--hello-timeout-ms",
+         {Number(&ServerOptions::helloTimeoutMs, 100, 60000), "a number from 100 to 60000"}},
+        {"--stats-seconds", {Number(&ServerOptions::statsSeconds, 0, 86400), "seconds from 0 to 86400"}},
+        {"--rate", {Number(&ServerOptions::messagesPerSecond, 1, 100000), "a number from 1 to 100000"}},
+        {"--burst", {Number(&ServerOptions::messageBurst, 1, 100000), "a number from 1 to 100000"}},
+        {"--max-objects", {Number(&ServerOptions::maxObjectsPerPlayer, 1, 1000), "a number from 1 to 1000"}},
+    };
+    return flags;
+}
+
+} // namespace
+
+std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& arguments,
+                                                  std::string& error)
+{
+    ServerOptions options;
+    for (size_t index = 0; index < arguments.size(); ++index)
+    {
+        const std::string& flag = arguments[index];
+        if (flag == "--help" || flag == "-h")
+        {
+            error.clear();
+            return std::nullopt;
+        }
+        const auto found = Flags().find(flag);
+        if (found == Flags().end())
+        {
+            error = "unknown argument '" + flag + "'";
+            return std::nullopt;
+        }
+        if (index + 1 >= arguments.size())
+        {
+            error = flag + " needs " + found->second.second;
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++index];
+        if (!found->second.first(options, value))
+        {
+            error = flag + " '" + value + "': expected " + found->second.second;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string ServerOptions::Usage()
+{
+    return "usage: handhold-server [--port P] [--region NAME] [--bind ADDR] [--app-id ID] [--game-version "
+           "V]\n"
+           "                       [--templates A,B] [--max-peers N] [--peer-timeout-ms MS] "
+           "[--hello-timeout-ms MS]\n"
+           "                       [--stats-seconds S] [--rate N] [--burst N] [--max-objects N]\n"
+           "defaults: --port 5055 --region eu --bind 0.0.0.0 --app-id handhold --game-version 0.01b\n"
+           "          --templates Player --max-peers 4000 --peer-timeout-ms 10000 --hello-timeout-ms 5000\n"
+           "          --stats-seconds 60 --rate 100 --burst 200 --max-objects 16\n";
+}
+
+} // namespace hh

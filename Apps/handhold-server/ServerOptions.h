@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hh
+{
+
+/// How a room server runs; every field has a command-line flag (see `Usage`).
+struct ServerOptions
+{
+    std::string bindAddress = "0.0.0.0";
+    /// 0 lets the system pick a free port (tests).
+    uint16_t port = 5055;
+    std::string region = "eu";
+    std::string appId = "handhold";
+    /// Only clients of this game version are served.
+    std::string gameVersion = "0.01b";
+    /// The templates clients may create objects from.
+    std::vector<std::string> templates{"Player"};
+    /// Connections at once (ENet allows 4095 per host).
+    size_t maxPeers = 4000;
+    /// A peer silent for this long is dropped and its objects destroyed.
+    uint32_t peerTimeoutMs = 10000;
+    /// A connection that has not said Hello by then is closed.
+    uint32_t helloTimeoutMs = 5000;
+    /// Seconds between stats lines; 0 for none.
+    double statsSeconds = 60.0;
+    /// Messages a peer may send per second on average, and at once.
+    double messagesPerSecond = 100.0;
+    double messageBurst = 200.0;
+    /// Networked objects one player may own at once.
+    size_t maxObjectsPerPlayer = 16;
+
+    /// Reads the command line (without the program name). Nothing and `error` naming the argument on a fault;
+    /// `--help` gives nothing and an empty error.
+    static std::optional<ServerOptions> Parse(const std::vector<std::string>& arguments, std::string& error);
+    static std::string Usage();
+};
+
+} // namespace hh

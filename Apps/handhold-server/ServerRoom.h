@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Engine/Core/Quat.h"
+#include "Engine/Core/Vec3.h"
+#include "Engine/Net/NetHost.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace hh
+{
+
+/// A networked object as the server keeps it: enough to recreate it for a late joiner, with the last
+/// stream record its owner sent.
+struct ServerObject
+{
+    uint32_t viewId = 0;
+    uint16_t ownerActor = 0;
+    std::string templateName;
+    Vec3 position;
+    Quat rotation;
+    uint8_t group = 0;
+    std::vector<uint8_t> data;
+    /// The whole stream message as received; empty until the first one.
+    std::vector<uint8_t> latestStream;
+};
+
+/// One room's live state on the server: its players by number, and its objects by view id (in creation
+/// order, which late joiners receive them in).
+class ServerRoom
+{
+public:
+    struct Member
+    {
+        uint16_t actor = 0;
+        NetPeerId peer;
+    };
+
+    ServerRoom(std::string name, uint8_t maxPlayers, bool visible)
+        : _name(std::move(name)), _maxPlayers(maxPlayers), _visible(visible)
+    {
+    }
+
+    const std::string& Name() const { return _name; }
+    uint8_t MaxPlayers() const { return _maxPlayers; }
+    bool IsVisible() const { return _visible; }
+    bool IsFull() const { return _members.size() >= _maxPlayers; }
+    bool IsEmpty() const { return _members.empty(); }
+    size_t PlayerCount() const { return _members.size(); }
+
+    /// Adds a player and answers the number the server gives it (never reused within the room).
+    uint16_t Add(NetPeerId peer);
+    void Remove(NetPeerId peer);
+    const std::vector<Member>& Members() const { return _members; }
+    /// The peers of every member, or of every member but one.
+    const std::vector<NetPeerId>& Peers(const NetPeerId* except = nullptr);
+
+    std::map<uint32_t, ServerObject>& Objects() { return _objects; }
+    size_t ObjectsOwnedBy(uint16_t actor) const;
+
+private:
+    std::string _name;
+    uint8_t _maxPlayers;
+    bool _visible;
+    uint16_t _nextActor = 1;
+    std::vector<Member> _members;
+    std::vector<NetPeerId> _peerBuffer;
+    std::map<uint32_t, ServerObject> _objects;
+};
+
+} // namespace hh

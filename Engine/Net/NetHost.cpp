@@ -1,0 +1,298 @@
+#include "Engine/Net/NetHost.h"
+
+#include "Engine/Net/NetProtocol.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <enet/enet.h>
+#include <mutex>
+
+namespace hh
+{
+namespace
+{
+
+void InitialiseEnetOnce()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       if (enet_initialize() == 0)
+                       {
+                           std::atexit(enet_deinitialize);
+                       }
+                   });
+}
+
+ENetPacket* MakePacket(uint8_t channel, std::span<const uint8_t> bytes)
+{
+    const enet_uint32 flags = channel == NetProtocol::ControlChannel ? ENET_PACKET_FLAG_RELIABLE : 0;
+    return enet_packet_create(bytes.data(), bytes.size(), flags);
+}
+
+} // namespace
+
+struct NetHost::Impl
+{
+    ENetHost* host = nullptr;
+    bool acceptsConnections = false;
+    // ENet clears a peer's connection id before it reports the disconnect, so each connection gets a
+    // number of ours, kept in the peer's user data, which ENet leaves alone.
+    uint32_t nextConnection = 1;
+
+    void Number(ENetPeer* peer)
+    {
+        peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nextConnection++));
+    }
+    static uint32_t NumberOf(const ENetPeer* peer)
+    {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
+    }
+
+    ~Impl()
+    {
+        if (host != nullptr)
+        {
+            enet_host_destroy(host);
+        }
+    }
+
+    ENetPeer* Find(NetPeerId id) const
+    {
+        if (host == nullptr || id.slot >= host->peerCount)
+        {
+            return nullptr;
+        }
+        ENetPeer* peer = &host->peers[id.slot];
+        if (NumberOf(peer) != id.connection || peer->state == ENET_PEER_STATE_DISCONNECTED)
+        {
+            return nullptr;
+        }
+        return peer;
+    }
+
+    NetPeerId IdOf(const ENetPeer* peer) const
+    {
+        return {static_cast<uint32_t>(peer - host->peers), NumberOf(peer)};
+    }
+};
+
+NetHost::NetHost(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+NetHost::~NetHost() = default;
+
+namespace
+{
+
+ENetHost* CreateHost(const ENetAddress* address, const NetHost::Limits& limits, std::string& error)
+{
+    InitialiseEnetOnce();
+    ENetHost* host = enet_host_create(address, limits.maxPeers, NetProtocol::ChannelCount, 0, 0);
+    if (host == nullptr)
+    {
+        error = address != nullptr ? "cannot bind UDP port " + std::to_string(address->port)
+                                   : std::string("cannot create a UDP socket");
+        return nullptr;
+    }
+    host->maximumPacketSize = limits.maxPacketBytes;
+    host->maximumWaitingData = limits.maxWaitingBytes;
+    return host;
+}
+
+} // namespace
+
+std::unique_ptr<NetHost> NetHost::Listen(const std::string& bindAddress, uint16_t port, const Limits& limits,
+                                         std::string& error)
+{
+    InitialiseEnetOnce();
+    ENetAddress address{};
+    address.port = port;
+    if (bindAddress.empty() || bindAddress == "0.0.0.0")
+    {
+        address.host = ENET_HOST_ANY;
+    }
+    else if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0)
+    {
+        error = "'" + bindAddress + "' is not an IPv4 address";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->host = CreateHost(&address, limits, error);
+    if (impl->host == nullptr)
+    {
+        return nullptr;
+    }
+    impl->acceptsConnections = true;
+    return std::unique_ptr<NetHost>(new NetHost(std::move(impl)));
+}
+
+std::unique_ptr<NetHost> NetHost::Client(const Limits& limits, std::string& error)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->host = CreateHost(nullptr, limits, error);
+    if (impl->host == nullptr)
+    {
+        return nullptr;
+    }
+    return std::unique_ptr<NetHost>(new NetHost(std::move(impl)));
+}
+
+uint16_t NetHost::Port() const
+{
+    ENetAddress address{};
+    if (enet_socket_get_address(_impl->host->socket, &address) != 0)
+    {
+        return 0;
+    }
+    return address.port;
+}
+
+std::optional<NetPeerId> NetHost::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
+                                          std::string& error)
+{
+    ENetAddress address{};
+    address.port = port;
+    if (enet_address_set_host(&address, host.c_str()) != 0)
+    {
+        error = "cannot resolve host '" + host + "'";
+        return std::nullopt;
+    }
+    ENetPeer* peer = enet_host_connect(_impl->host, &address, NetProtocol::ChannelCount, 0);
+    if (peer == nullptr)
+    {
+        error = "no free connection slot";
+        return std::nullopt;
+    }
+    _impl->Number(peer);
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, timeoutMs, timeoutMs);
+    return _impl->IdOf(peer);
+}
+
+void NetHost::SetTimeout(NetPeerId id, uint32_t timeoutMs)
+{
+    if (ENetPeer* peer = _impl->Find(id))
+    {
+        enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, timeoutMs, timeoutMs);
+    }
+}
+
+bool NetHost::Service(NetHostEvent& event, uint32_t timeoutMs)
+{
+    ENetEvent raw{};
+    if (enet_host_service(_impl->host, &raw, timeoutMs) <= 0)
+    {
+        return false;
+    }
+    // Field by field rather than a fresh event, so a caller that reuses one keeps its byte buffer.
+    event.kind = NetHostEvent::Kind::None;
+    event.channel = 0;
+    event.data = 0;
+    event.timedOut = false;
+    event.bytes.clear();
+    if (raw.type == ENET_EVENT_TYPE_CONNECT && _impl->acceptsConnections)
+    {
+        _impl->Number(raw.peer);
+    }
+    event.peer = _impl->IdOf(raw.peer);
+    switch (raw.type)
+    {
+    case ENET_EVENT_TYPE_CONNECT:
+        event.kind = NetHostEvent::Kind::Connected;
+        break;
+    case ENET_EVENT_TYPE_RECEIVE:
+        event.kind = NetHostEvent::Kind::Received;
+        event.channel = raw.channelID;
+        event.bytes.assign(raw.packet->data, raw.packet->data + raw.packet->dataLength);
+        enet_packet_destroy(raw.packet);
+        break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+        event.kind = NetHostEvent::Kind::Disconnected;
+        event.data = raw.data;
+        // ENet reports a peer it gave up on with the zero data of a silent timeout; a graceful
+        // disconnect from our peers always carries a reason.
+        event.timedOut = raw.data == 0;
+        break;
+    case ENET_EVENT_TYPE_NONE:
+        return false;
+    }
+    return true;
+}
+
+void NetHost::Send(NetPeerId id, uint8_t channel, std::span<const uint8_t> bytes)
+{
+    ENetPeer* peer = _impl->Find(id);
+    if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED)
+    {
+        return;
+    }
+    ENetPacket* packet = MakePacket(channel, bytes);
+    if (enet_peer_send(peer, channel, packet) != 0)
+    {
+        enet_packet_destroy(packet);
+    }
+}
+
+void NetHost::Send(std::span<const NetPeerId> peers, uint8_t channel, std::span<const uint8_t> bytes)
+{
+    ENetPacket* packet = nullptr;
+    for (const NetPeerId id : peers)
+    {
+        ENetPeer* peer = _impl->Find(id);
+        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED)
+        {
+            continue;
+        }
+        if (packet == nullptr)
+        {
+            packet = MakePacket(channel, bytes);
+        }
+        enet_peer_send(peer, channel, packet);
+    }
+    // A packet no peer took is ours to free; one that was queued is freed by ENet once sent.
+    if (packet != nullptr && packet->referenceCount == 0)
+    {
+        enet_packet_destroy(packet);
+    }
+}
+
+void NetHost::Flush()
+{
+    enet_host_flush(_impl->host);
+}
+
+void NetHost::DisconnectLater(NetPeerId id, uint32_t data)
+{
+    if (ENetPeer* peer = _impl->Find(id))
+    {
+        enet_peer_disconnect_later(peer, data);
+    }
+}
+
+void NetHost::DisconnectNow(NetPeerId id, uint32_t data)
+{
+    if (ENetPeer* peer = _impl->Find(id))
+    {
+        enet_peer_disconnect_now(peer, data);
+    }
+}
+
+bool NetHost::IsConnected(NetPeerId id) const
+{
+    const ENetPeer* peer = _impl->Find(id);
+    return peer != nullptr && peer->state == ENET_PEER_STATE_CONNECTED;
+}
+
+std::string NetHost::Address(NetPeerId id) const
+{
+    const ENetPeer* peer = _impl->Find(id);
+    if (peer == nullptr)
+    {
+        return "?";
+    }
+    char ip[64] = {};
+    enet_address_get_host_ip(&peer->address, ip, sizeof(ip));
+    return std::string(ip) + ":" + std::to_string(peer->address.port);
+}
+
+} // namespace hh

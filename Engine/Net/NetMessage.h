@@ -1,0 +1,155 @@
+#pragma once
+
+#include "Engine/Core/Quat.h"
+#include "Engine/Core/Vec3.h"
+#include "Engine/Net/DisconnectReason.h"
+#include "Engine/Net/NetProtocol.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace hh
+{
+
+/// The first byte of every message. Numbers below 64 travel from client to server, the others back;
+/// a stream record keeps its number both ways because the server relays it unchanged.
+enum class MessageType : uint8_t
+{
+    Hello = 1,
+    JoinRandom = 2,
+    CreateRoom = 3,
+    JoinRoom = 4,
+    LeaveRoom = 5,
+    Instantiate = 6,
+    Destroy = 7,
+    Stream = 8,
+    Welcome = 64,
+    Refused = 65,
+    Joined = 66,
+    JoinFailed = 67,
+    Left = 68,
+    ObjectCreated = 69,
+    ObjectDestroyed = 70,
+    RequestRefused = 71,
+};
+
+struct HelloMessage
+{
+    uint16_t protocolVersion = NetProtocol::Version;
+    std::string appId;
+    std::string gameVersion;
+};
+struct JoinRandomMessage
+{
+};
+struct CreateRoomMessage
+{
+    std::string name;
+    uint8_t maxPlayers = 0;
+    bool visible = true;
+};
+struct JoinRoomMessage
+{
+    std::string name;
+};
+struct LeaveRoomMessage
+{
+    bool becomeInactive = false;
+};
+struct InstantiateMessage
+{
+    /// Chosen by the client to match the server's answer to its request; nothing else.
+    uint32_t requestId = 0;
+    std::string templateName;
+    Vec3 position;
+    Quat rotation;
+    uint8_t group = 0;
+    std::vector<uint8_t> data;
+};
+struct DestroyMessage
+{
+    uint32_t viewId = 0;
+};
+/// One stream record of an object. `record` views the received bytes; it is only valid while they are.
+struct StreamMessage
+{
+    uint32_t viewId = 0;
+    /// Counted up by the owner per object, so a receiver can drop a record older than one it applied.
+    uint32_t sequence = 0;
+    std::span<const uint8_t> record;
+};
+struct WelcomeMessage
+{
+    std::string region;
+};
+/// Sent just before the server closes a connection it will not serve.
+struct RefusedMessage
+{
+    DisconnectReason reason = DisconnectReason::None;
+    std::string text;
+};
+struct JoinedMessage
+{
+    std::string roomName;
+    uint16_t actorNumber = 0;
+    uint8_t maxPlayers = 0;
+};
+struct JoinFailedMessage
+{
+    MessageType request = MessageType::JoinRandom;
+    int16_t code = 0;
+    std::string text;
+};
+struct LeftMessage
+{
+};
+struct ObjectCreatedMessage
+{
+    /// The creator's request id when sent to the creator, 0 for everybody else.
+    uint32_t requestId = 0;
+    uint32_t viewId = 0;
+    uint16_t ownerActor = 0;
+    std::string templateName;
+    Vec3 position;
+    Quat rotation;
+    uint8_t group = 0;
+    std::vector<uint8_t> data;
+};
+struct ObjectDestroyedMessage
+{
+    uint32_t viewId = 0;
+};
+/// A request the server would not carry out; the connection stays.
+struct RequestRefusedMessage
+{
+    MessageType request = MessageType::Instantiate;
+    /// The request id of an Instantiate, the view id of a Destroy or Stream.
+    uint32_t subject = 0;
+    std::string text;
+};
+
+using NetMessage = std::variant<HelloMessage, JoinRandomMessage, CreateRoomMessage, JoinRoomMessage,
+                                LeaveRoomMessage, InstantiateMessage, DestroyMessage, StreamMessage,
+                                WelcomeMessage, RefusedMessage, JoinedMessage, JoinFailedMessage, LeftMessage,
+                                ObjectCreatedMessage, ObjectDestroyedMessage, RequestRefusedMessage>;
+
+/// The result of decoding: a message, or the reason the bytes are not one.
+struct DecodedMessage
+{
+    std::optional<NetMessage> message;
+    std::string error;
+    bool oversize = false;
+};
+
+/// Replaces `out` with the message's bytes.
+void EncodeMessage(const NetMessage& message, std::vector<uint8_t>& out);
+/// Checks size, type, every length and value range, and that nothing follows the message.
+DecodedMessage DecodeMessage(std::span<const uint8_t> bytes);
+/// Whether a message of this type is one a client may send.
+bool IsClientMessage(const NetMessage& message);
+
+} // namespace hh
