@@ -257,7 +257,12 @@ std::optional<NetMessage> ReadBody(MessageType type, ByteReader& r)
     case MessageType::Refused:
     {
         RefusedMessage m;
-        m.reason = DisconnectReasonFromWire(r.U32());
+        const uint32_t reason = r.U32();
+        m.reason = DisconnectReasonFromWire(reason);
+        if (static_cast<uint32_t>(m.reason) != reason)
+        {
+            r.Fail();
+        }
         m.text = ReadName(r, NetProtocol::MaxReasonBytes);
         return m;
     }

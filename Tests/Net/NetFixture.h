@@ -189,6 +189,9 @@ public:
     }
     /// Drops the socket without a word, as a phone that loses its network does.
     void Vanish() { _host.reset(); }
+    /// The address the server sees, as its log lines write it.
+    std::string Address() const { return "127.0.0.1:" + std::to_string(_host->Port()); }
+    bool IsConnected() const { return _host && _host->IsConnected(_server); }
 
     bool connected = false;
     bool disconnected = false;
