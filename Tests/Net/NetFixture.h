@@ -6,6 +6,7 @@
 #include "Engine/Net/NetSystem.h"
 #include "Engine/Net/NetworkView.h"
 #include "Engine/Net/TransformView.h"
+#include "Engine/Scene/Ref.h"
 #include "Engine/Scene/Scene.h"
 
 #include <chrono>

@@ -49,10 +49,11 @@ TEST(OfflineMode, RaisesTheConnectedNoticeBetweenFramesWithoutASocket)
     EXPECT_TRUE(player->GetComponent<NetworkView>()->IsMine());
     EXPECT_NE(player->GetComponent<NetworkView>()->ViewId(), 0u);
 
+    const Ref<GameObject> stillThere(player);
     net.LeaveRoom(true);
     client.Step();
     EXPECT_EQ(client.notices.back(), "left");
-    EXPECT_TRUE(player->IsDestroyed() || client.scene.Find("Player") == nullptr);
+    EXPECT_FALSE(stillThere) << "leaving the room removes its networked objects";
 
     net.Disconnect();
     client.Step();
