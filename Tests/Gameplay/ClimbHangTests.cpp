@@ -155,6 +155,25 @@ TEST(ClimbHangTests, AMovingLedgeCarriesTheHangingCharacter)
     EXPECT_NEAR(after.z - before.z, 0.6f, 0.01f);
 }
 
+TEST(ClimbHangTests, AMovingLedgeThatIsLostForAFrameStillCarriesTheCharacterThroughThatFrame)
+{
+    LedgeScene world;
+    world.Start();
+    ASSERT_TRUE(world.JumpAndHang());
+    hh::Collider* collider = world.wall->GetComponent<hh::Collider>();
+    const float offset = world.Position().x - world.wall->Node().Position().x;
+
+    // The ledge slides 1.5 cm a frame; on the third frame the hands' sweeps cannot find it.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        world.wall->Node().Translate({0.015f, 0.0f, 0.0f});
+        collider->SetEnabled(frame != 2);
+        world.Step();
+        EXPECT_NEAR(world.Position().x - world.wall->Node().Position().x, offset, 1e-3f) << "frame " << frame;
+    }
+    EXPECT_TRUE(world.IsHanging());
+}
+
 TEST(ClimbHangTests, ALedgeThatIsGoneForMoreThanATenthOfASecondIsLetGo)
 {
     // Frames of 0.05 s make the missing time exactly 0.1 s after two of them.

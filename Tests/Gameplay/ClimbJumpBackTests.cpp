@@ -104,7 +104,7 @@ TEST(ClimbJumpBackTests, OfTwoLedgesStraightBehindTheNearerOneWins)
     ClimbJumpState& jump = world.Context().ClimbJump;
     ASSERT_TRUE(jump.IsJumpBack());
     ASSERT_EQ(jump.AvailablePoints().size(), 2u);
-    EXPECT_EQ(jump.AvailablePoints().front().verticalHit.collider.Get(),
+    EXPECT_EQ(jump.Chosen().verticalHit.collider.Get(),
               ClimbMoveScene::ColliderOf(*world.nearBack));
     EXPECT_NEAR(jump.TargetPos().z, JumpBackWorld::NearFace + ClimbScene::HangDistanceFromFace, 0.03f);
 }

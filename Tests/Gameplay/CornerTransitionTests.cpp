@@ -23,12 +23,10 @@ TEST(CornerThresholdTests, TheInsideCornerSearchNeedsTheStickPushedMoreThanHalfw
     EXPECT_TRUE(CornerInState::PushesIntoCorner(-0.51f));
 }
 
-TEST(CornerThresholdTests, InsideCornerWallsFacingTheCharacterAreSkippedAndTopsMustBeFlatEnough)
+TEST(CornerThresholdTests, InsideCornerWallsFacingTheCharacterAreSkipped)
 {
     EXPECT_FALSE(CornerInState::FacesCharacter(Forward, NormalWithForwardDot(-0.7f)));
     EXPECT_TRUE(CornerInState::FacesCharacter(Forward, NormalWithForwardDot(-0.71f)));
-    EXPECT_TRUE(CornerInState::IsFlatEnough({0.0f, 0.4f, 0.9165151f}));
-    EXPECT_FALSE(CornerInState::IsFlatEnough({0.0f, 0.39f, 0.9208148f}));
 }
 
 TEST(CornerThresholdTests, OutsideCornerFacesLookingBackAtTheCharacterAreSkipped)

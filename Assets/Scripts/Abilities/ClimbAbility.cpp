@@ -47,6 +47,8 @@ constexpr int TrackingRayCount = 20;
 constexpr float TrackingRayStep = 0.05f;
 /// Metres the tracking rays and the re-acquisition probe reach down.
 constexpr float TopProbeLength = 3.0f;
+/// Metres between a ledge top and the sphere that tests the room for the hands above it.
+constexpr float HandClearance = 0.02f;
 
 // Runtime constants.
 constexpr float FollowMaxJump = 0.25f;
@@ -260,6 +262,9 @@ void ClimbAbility::FollowMovingLedge()
     {
         _mover->SetPosition(Transform().Position() + (position - _lastHitPoint));
     }
+    // The motion is followed once: a frame that loses the ledge does not re-sample it, and the next frame
+    // would carry the character along this frame's motion a second time.
+    _lastHitPoint = position;
 }
 
 void ClimbAbility::UpdateHanging()
@@ -812,6 +817,18 @@ bool ClimbAbility::PositionFreeToClimb(const hh::CastHit& horHit, const hh::Cast
                                    obstacleMask, hh::QueryTriggers::Ignore);
 }
 
+bool ClimbAbility::HandsFreeAt(const hh::CastHit& topHit)
+{
+    // The hands rest on the top at the grab point. Anything else there (the box stacked on a wall, the cover
+    // over a ledge) makes the spot a seam or a covered top, not an edge to hold; the ledge's own collider is
+    // left out because a sloped top rises into the sphere behind the edge.
+    const hh::Vec3 centre = topHit.point + hh::Vec3::Up() * (sphereCastRadius + HandClearance);
+    Physics().OverlapSphere(centre, sphereCastRadius, _overlaps, climbMask | obstacleMask,
+                            hh::QueryTriggers::Ignore);
+    return std::all_of(_overlaps.begin(), _overlaps.end(),
+                       [&topHit](const hh::Collider* collider) { return collider == topHit.collider.Get(); });
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Detection: from the air
 
@@ -821,30 +838,35 @@ bool ClimbAbility::HasLedge()
     {
         return false;
     }
-    _candidateWalls.clear();
-    _candidateTops.clear();
+    const hh::Vec3 forward = Transform().Forward();
+    const hh::Vec3 grab = GrabPosition();
+    LedgeSearch::Rules rules;
+    rules.probeStartY = grab.y + sphereCastMaxHeight;
+    rules.probeRadius = sphereCastRadius;
+    rules.probeLength = sphereCastDistance;
+    rules.minTopUp = LedgeTopMinUp;
+    rules.nearestTopTo = grab.y;
+    rules.grabPointMayNotFace = forward;
+    const auto grabbable = [&](const hh::CastHit& wall)
+    {
+        const hh::Collider* collider = wall.collider.Get();
+        return !IsRefusedByBlock(collider) && !IsIgnored(collider) &&
+               !FacesAwayFromCharacter(wall.normal, forward);
+    };
+    // The wall facing the character most squarely wins; on equal scores the earlier sweep direction does.
+    const auto squareness = [&forward](const hh::CastHit& h, const hh::CastHit&) -> std::optional<float>
+    { return -hh::Vec3::Dot(h.normal, forward); };
+    _search.Clear();
     for (int iteration = 0; iteration < capsuleCastIterations; ++iteration)
     {
-        SweepDirection(iteration, _candidateWalls, _candidateTops);
+        _search.Collect(*this, DirectionSweep(iteration), rules, grabbable, squareness);
     }
-    if (_candidateWalls.empty())
+    const ClimbablePoint* best = _search.Best(LedgeSearch::Pick::Highest);
+    if (best == nullptr)
     {
         return false;
     }
-    // The wall facing the character most squarely wins; on equal scores the earlier sweep direction does.
-    const hh::Vec3 forward = Transform().Forward();
-    float bestScore = -1.0f;
-    size_t best = 0;
-    for (size_t index = 0; index < _candidateWalls.size(); ++index)
-    {
-        const float score = -hh::Vec3::Dot(_candidateWalls[index].normal, forward);
-        if (score > bestScore)
-        {
-            bestScore = score;
-            best = index;
-        }
-    }
-    SetCurrentLedge(_candidateWalls[best], _candidateTops[best]);
+    SetCurrentLedge(best->horizontalHit, best->verticalHit);
     UpdateClimbHit();
     _lastHitPoint = TargetClimbCharPos()->Position();
     return true;
@@ -856,8 +878,7 @@ bool ClimbAbility::AnyClimbableNearHands()
                                  hh::QueryTriggers::Collide);
 }
 
-void ClimbAbility::SweepDirection(int iteration, std::vector<hh::CastHit>& wallCandidates,
-                                  std::vector<hh::CastHit>& topCandidates)
+LedgeSearch::WallSweep ClimbAbility::DirectionSweep(int iteration) const
 {
     // The directions are fixed in the world: direction 0 is +x, turning towards +z.
     const float angle = static_cast<float>(iteration) * (360.0f / static_cast<float>(capsuleCastIterations)) *
@@ -869,82 +890,8 @@ void ClimbAbility::SweepDirection(int iteration, std::vector<hh::CastHit>& wallC
     // The capsule starts behind the hands and ends as far ahead, so a wall touching them from any side is
     // met.
     const hh::Vec3 back = direction * capsuleCastDistance;
-    Physics().CapsuleCastAll(grab - up * halfHeight - back, grab + up * halfHeight - back, capsuleRadius,
-                             direction, _wallHits, 2.0f * capsuleCastDistance, climbMask,
-                             hh::QueryTriggers::Collide);
-    for (const hh::CastHit& wall : _wallHits)
-    {
-        hh::CastHit candidateWall;
-        hh::CastHit candidateTop;
-        if (TryWallCandidate(wall, candidateWall, candidateTop))
-        {
-            wallCandidates.push_back(candidateWall);
-            topCandidates.push_back(candidateTop);
-        }
-    }
-}
-
-bool ClimbAbility::TryWallCandidate(const hh::CastHit& wall, hh::CastHit& outWall, hh::CastHit& outTop)
-{
-    const hh::Collider* collider = wall.collider.Get();
-    if (collider == nullptr || IsRefusedByBlock(collider) || IsIgnored(collider) || !IsUsable(wall))
-    {
-        return false;
-    }
-    const hh::Vec3 forward = Transform().Forward();
-    if (FacesAwayFromCharacter(wall.normal, forward))
-    {
-        return false;
-    }
-    const hh::Vec3 grab = GrabPosition();
-    const hh::Vec3 probeStart(wall.point.x, grab.y + sphereCastMaxHeight, wall.point.z);
-    Physics().SphereCastAll(probeStart, sphereCastRadius, hh::Vec3::Down(), _topHits, sphereCastDistance,
-                            climbMask, hh::QueryTriggers::Collide);
-    const hh::CastHit* nearest = nullptr;
-    float nearestHeight = 0.0f;
-    for (const hh::CastHit& top : _topHits)
-    {
-        if (!IsUsable(top) || top.collider.Get() != collider || !IsLedgeTop(top.normal))
-        {
-            continue;
-        }
-        const float height = std::fabs(top.point.y - grab.y);
-        if (nearest == nullptr || height < nearestHeight)
-        {
-            nearest = &top;
-            nearestHeight = height;
-        }
-    }
-    if (nearest == nullptr)
-    {
-        return false;
-    }
-    outWall = wall;
-    outTop = *nearest;
-    SnapToGrabPoint(*collider, outWall, outTop, true);
-    return PositionFreeToClimb(outWall, outTop);
-}
-
-void ClimbAbility::SnapToGrabPoint(const hh::Collider& collider, hh::CastHit& wall, hh::CastHit& top,
-                                   bool checkFacing)
-{
-    const Ledge* ledge = collider.GetComponent<Ledge>();
-    if (ledge == nullptr)
-    {
-        return;
-    }
-    const hh::SceneNode* grabPoint = ledge->GetClosestPoint(top.point);
-    if (grabPoint == nullptr)
-    {
-        return;
-    }
-    const hh::Vec3 grabForward = grabPoint->Forward();
-    if (checkFacing && !AcceptsGrabPoint(grabForward, Transform().Forward()))
-    {
-        return;
-    }
-    wall.normal = grabForward;
-    top.point = grabPoint->Position();
+    return {grab - up * halfHeight - back, grab + up * halfHeight - back, capsuleRadius, direction,
+            2.0f * capsuleCastDistance};
 }
 
 bool ClimbAbility::IsIgnored(const hh::Collider* collider) const
@@ -970,44 +917,55 @@ void ClimbAbility::SetCurrentLedge(const hh::CastHit& wall, const hh::CastHit& t
 
 bool ClimbAbility::HasCurrentLedge()
 {
-    const hh::Vec3 grab = GrabPosition();
-    const hh::Vec3 up = hh::Vec3::Up();
-    const hh::Vec3 forward = Transform().Forward();
-    // The capsule's height comes from the shimmy settings, its radius from the wall sweep's.
-    const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
-    Physics().CapsuleCastAll(grab + up * halfHeight, grab - up * halfHeight, capsuleRadius, forward,
-                             _wallHits, capsuleCastDistance, climbMask, hh::QueryTriggers::Collide);
+    _trackedIgnoredLedge = false;
+    const LedgeSearch::WallSweep sweep = HangingSweep();
     if (_debug)
     {
-        DrawCapsule(grab - up * halfHeight, grab + up * halfHeight, capsuleRadius, TrackColor, 0.0f);
+        DrawCapsule(sweep.top, sweep.bottom, sweep.radius, TrackColor, 0.0f);
     }
-    _climbablePoints.clear();
-    for (const hh::CastHit& wall : _wallHits)
+    // A failed search has emptied the current collider: the next one re-acquires any ledge in front.
+    if (_currentCollider ? TrackCurrentLedge(sweep) : ReacquireLedge(sweep))
     {
-        if (!IsUsable(wall) || !wall.collider)
-        {
-            continue;
-        }
-        if (_currentCollider && wall.collider == _currentCollider)
-        {
-            DrawSphere(wall.point, capsuleRadius, TrackColor, 0.0f);
-            bool found = false;
-            const bool tracked = TrackCurrentLedge(wall, found);
-            if (found)
-            {
-                return tracked;
-            }
-        }
-        if (!_currentCollider && ReacquireLedge(wall))
-        {
-            return true;
-        }
+        return true;
     }
-    ResetClimbVars();
+    // The ignored-tag return of tracking keeps the collider it found, so that the loss blocks it.
+    if (!_trackedIgnoredLedge)
+    {
+        ResetClimbVars();
+    }
     return false;
 }
 
-bool ClimbAbility::TrackCurrentLedge(const hh::CastHit& wall, bool& found)
+LedgeSearch::WallSweep ClimbAbility::HangingSweep() const
+{
+    const hh::Vec3 grab = GrabPosition();
+    const hh::Vec3 up = hh::Vec3::Up();
+    // The capsule's height comes from the shimmy settings, its radius from the wall sweep's.
+    const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
+    return {grab - up * halfHeight, grab + up * halfHeight, capsuleRadius, Transform().Forward(),
+            capsuleCastDistance};
+}
+
+bool ClimbAbility::TrackCurrentLedge(const LedgeSearch::WallSweep& sweep)
+{
+    Physics().CapsuleCastAll(sweep.bottom, sweep.top, sweep.radius, sweep.direction, _wallHits,
+                             sweep.distance, climbMask, hh::QueryTriggers::Collide);
+    for (const hh::CastHit& wall : _wallHits)
+    {
+        if (!IsUsable(wall) || !wall.collider || wall.collider != _currentCollider)
+        {
+            continue;
+        }
+        DrawSphere(wall.point, capsuleRadius, TrackColor, 0.0f);
+        if (TrackTopAbove(wall))
+        {
+            return !_trackedIgnoredLedge;
+        }
+    }
+    return false;
+}
+
+bool ClimbAbility::TrackTopAbove(const hh::CastHit& wall)
 {
     const hh::Vec3 grab = GrabPosition();
     const hh::Vec3 forward = Transform().Forward();
@@ -1029,11 +987,11 @@ bool ClimbAbility::TrackCurrentLedge(const hh::CastHit& wall, bool& found)
             {
                 continue;
             }
-            found = true;
             SetCurrentLedge(wall, top);
             if (IsIgnored(collider))
             {
-                return false;
+                _trackedIgnoredLedge = true;
+                return true;
             }
             // The grab point lies straight above the wall hit, at the top's height.
             _currentTopHit.point = hh::Vec3(wall.point.x, top.point.y, wall.point.z);
@@ -1045,36 +1003,28 @@ bool ClimbAbility::TrackCurrentLedge(const hh::CastHit& wall, bool& found)
     return false;
 }
 
-bool ClimbAbility::ReacquireLedge(const hh::CastHit& wall)
+bool ClimbAbility::ReacquireLedge(const LedgeSearch::WallSweep& sweep)
 {
     const hh::Vec3 grab = GrabPosition();
-    const hh::Collider* collider = wall.collider.Get();
-    const hh::Vec3 probeStart(wall.point.x, grab.y + sphereCastMaxHeight, wall.point.z);
-    Physics().SphereCastAll(probeStart, sphereCastRadius, hh::Vec3::Down(), _topHits, TopProbeLength,
-                            climbMask, hh::QueryTriggers::Collide);
-    for (const hh::CastHit& top : _topHits)
-    {
-        if (!IsUsable(top) || top.collider.Get() != collider || !IsLedgeTop(top.normal) ||
-            !PositionFreeToClimb(wall, top))
-        {
-            continue;
-        }
-        ClimbablePoint point;
-        point.horizontalHit = wall;
-        point.verticalHit = top;
-        point.verticalHit.point = hh::Vec3(wall.point.x, top.point.y, wall.point.z);
-        SnapToGrabPoint(*collider, point.horizontalHit, point.verticalHit, false);
-        point.factor = std::fabs(point.verticalHit.point.y - grab.y);
-        _climbablePoints.push_back(point);
-    }
-    if (_climbablePoints.empty())
+    LedgeSearch::Rules rules;
+    rules.probeStartY = grab.y + sphereCastMaxHeight;
+    rules.probeRadius = sphereCastRadius;
+    rules.probeLength = TopProbeLength;
+    rules.minTopUp = LedgeTopMinUp;
+    rules.grabAboveWallHit = true;
+    rules.stopAtFirstWallWithCandidates = true;
+    // Of the first wall hit's tops, the one farthest in height from the hands wins.
+    const auto heightFromHands = [&grab](const hh::CastHit&, const hh::CastHit& v) -> std::optional<float>
+    { return std::fabs(v.point.y - grab.y); };
+    _search.Clear();
+    _search.Collect(
+        *this, sweep, rules, [](const hh::CastHit&) { return true; }, heightFromHands);
+    const ClimbablePoint* chosen = _search.Best(LedgeSearch::Pick::Highest);
+    if (chosen == nullptr)
     {
         return false;
     }
-    std::stable_sort(_climbablePoints.begin(), _climbablePoints.end(),
-                     [](const ClimbablePoint& a, const ClimbablePoint& b) { return a.factor > b.factor; });
-    const ClimbablePoint& chosen = _climbablePoints.front();
-    SetCurrentLedge(chosen.horizontalHit, chosen.verticalHit);
+    SetCurrentLedge(chosen->horizontalHit, chosen->verticalHit);
     UpdateClimbHit();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/ClimbState/CornerSide.h"
 #include "Engine/Core/Curve.h"
@@ -136,6 +137,12 @@ public:
     /// Whether the character's capsule at the hanging position of that pair of hits overlaps nothing in
     /// `obstacleMask` (triggers ignored).
     bool PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit);
+    /// Whether the hands have room on the top at topHit's point: nothing but the top's own collider (in
+    /// `climbMask` or `obstacleMask`, triggers ignored) within a sphere of `sphereCastRadius` just above it.
+    /// A seam under a stacked box and a covered top are no ledges.
+    bool HandsFreeAt(const hh::CastHit& topHit);
+    /// The physics world of the character's scene, for the ledge searches.
+    hh::PhysicsWorld& Physics();
     /// Hanging position for a wall hit and a top hit: topHit.point + up * offsetOnLedge.y +
     /// flat(horHit.normal) * offsetOnLedge.x.
     hh::Vec3 GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const;
@@ -270,14 +277,13 @@ protected:
 private:
     // Detection steps.
     bool AnyClimbableNearHands();
-    void SweepDirection(int iteration, std::vector<hh::CastHit>& wallCandidates,
-                        std::vector<hh::CastHit>& topCandidates);
-    bool TryWallCandidate(const hh::CastHit& wall, hh::CastHit& outWall, hh::CastHit& outTop);
+    LedgeSearch::WallSweep DirectionSweep(int iteration) const;
+    LedgeSearch::WallSweep HangingSweep() const;
     bool IsIgnored(const hh::Collider* collider) const;
     bool IsRefusedByBlock(const hh::Collider* collider) const;
-    bool TrackCurrentLedge(const hh::CastHit& wall, bool& found);
-    bool ReacquireLedge(const hh::CastHit& wall);
-    void SnapToGrabPoint(const hh::Collider& collider, hh::CastHit& wall, hh::CastHit& top, bool checkFacing);
+    bool TrackCurrentLedge(const LedgeSearch::WallSweep& sweep);
+    bool TrackTopAbove(const hh::CastHit& wall);
+    bool ReacquireLedge(const LedgeSearch::WallSweep& sweep);
     int CountHeldFaceHits(const hh::Vec3& origin, float halfHeight);
     void SetCurrentLedge(const hh::CastHit& wall, const hh::CastHit& top);
 
@@ -297,7 +303,6 @@ private:
     void UpdateLedgeLost();
     void ApplyTweenPose(float eased);
 
-    hh::PhysicsWorld& Physics();
     hh::SceneNode& Transform() const;
     hh::Vec3 GrabPosition() const;
     void SetHangWeightParameter(float value);
@@ -352,7 +357,7 @@ private:
     std::vector<hh::Collider*> _overlaps;
     std::vector<hh::CastHit> _wallHits;
     std::vector<hh::CastHit> _topHits;
-    std::vector<hh::CastHit> _candidateWalls;
-    std::vector<hh::CastHit> _candidateTops;
-    std::vector<ClimbablePoint> _climbablePoints;
+    LedgeSearch _search;
+    /// The last tracking found the held edge on a collider with an ignored tag.
+    bool _trackedIgnoredLedge = false;
 };

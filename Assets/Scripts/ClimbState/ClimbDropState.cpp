@@ -7,7 +7,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -52,61 +52,39 @@ bool ClimbDropState::FoundLedgeToDrop(ClimbStateContext& context)
     ClimbAbility& climb = *context.climb;
     const float radius = castRadius;
     const hh::Vec3 hands = Hands(context);
-    const hh::Vec3 back = context.transform->Forward() * maxCastingDistance;
-    const hh::Vec3 p1 = hands + hh::Vec3::Down() * (maxHeightBelow + radius) - back;
-    const hh::Vec3 p2 = hands + hh::Vec3::Down() * radius - back;
-    hh::PhysicsWorld::Of(SceneOf(context))
-        .CapsuleCastAll(p1, p2, radius, context.transform->Forward(), _wallHits, 2.0f * maxCastingDistance,
-                        climb.ClimbMask(), hh::QueryTriggers::Collide);
-    _candidates.clear();
-    for (const hh::CastHit& wall : _wallHits)
+    const hh::Vec3 forward = context.transform->Forward();
+    const hh::Vec3 back = forward * maxCastingDistance;
+    const LedgeSearch::WallSweep sweep{hands + hh::Vec3::Down() * (maxHeightBelow + radius) - back,
+                                       hands + hh::Vec3::Down() * radius - back, radius, forward,
+                                       2.0f * maxCastingDistance};
+    LedgeSearch::Rules rules;
+    rules.probeStartY = hands.y;
+    rules.probeRadius = 0.2f;
+    rules.probeLength = maxHeightBelow;
+    const hh::Vec3 position = context.transform->Position();
+    // The ledge most nearly straight below the hanging character wins; the wall below must face it.
+    const auto straightBelow = [&](const hh::CastHit& h, const hh::CastHit& v) -> std::optional<float>
     {
-        if (wall.distance != 0.0f && wall.collider)
+        if (!FacesCharacter(h.normal, forward))
         {
-            CollectCandidates(context, wall);
+            return std::nullopt;
         }
-    }
-    if (_candidates.empty())
+        const hh::Vec3 target = climb.GetCharacterPositionOnLedge(h, v);
+        return hh::Vec3::Dot((target - position).Normalized(), hh::Vec3::Down());
+    };
+    _search.Clear();
+    _search.Collect(
+        climb, sweep, rules, [](const hh::CastHit&) { return true; }, straightBelow);
+    const ClimbablePoint* best = _search.Best(LedgeSearch::Pick::Highest);
+    if (best == nullptr)
     {
         return false;
     }
-
-    std::sort(_candidates.begin(), _candidates.end(),
-              [](const ClimbablePoint& a, const ClimbablePoint& b) { return a.factor > b.factor; });
-    const ClimbablePoint& best = _candidates.front();
-    _targetPosition = climb.GetCharacterPositionOnLedge(best.horizontalHit, best.verticalHit);
-    _targetRotation = climb.GetCharacterRotationOnLedge(best.horizontalHit);
-    _targetHorizontalHit = best.horizontalHit;
-    _targetVerticalHit = best.verticalHit;
+    _targetPosition = climb.GetCharacterPositionOnLedge(best->horizontalHit, best->verticalHit);
+    _targetRotation = climb.GetCharacterRotationOnLedge(best->horizontalHit);
+    _targetHorizontalHit = best->horizontalHit;
+    _targetVerticalHit = best->verticalHit;
     return true;
-}
-
-void ClimbDropState::CollectCandidates(ClimbStateContext& context, const hh::CastHit& wall)
-{
-    ClimbAbility& climb = *context.climb;
-    const hh::Vec3 probeStart{wall.point.x, Hands(context).y, wall.point.z};
-    hh::PhysicsWorld::Of(SceneOf(context))
-        .SphereCastAll(probeStart, 0.2f, hh::Vec3::Down(), _topHits, maxHeightBelow, climb.ClimbMask(),
-                       hh::QueryTriggers::Collide);
-    const hh::Vec3 position = context.transform->Position();
-    const hh::Vec3 forward = context.transform->Forward();
-    for (const hh::CastHit& top : _topHits)
-    {
-        if (top.distance == 0.0f || top.collider != wall.collider)
-        {
-            continue;
-        }
-        hh::CastHit h = wall;
-        hh::CastHit v = top;
-        SnapToGrabPoint(h, v);
-        if (!climb.PositionFreeToClimb(h, v) || !FacesCharacter(h.normal, forward))
-        {
-            continue;
-        }
-        const hh::Vec3 target = climb.GetCharacterPositionOnLedge(h, v);
-        _candidates.push_back(
-            ClimbablePoint{h, v, hh::Vec3::Dot((target - position).Normalized(), hh::Vec3::Down())});
-    }
 }
 
 void ClimbDropState::SetLefttHandIK(ClimbStateContext& context)

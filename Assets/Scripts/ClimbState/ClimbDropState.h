@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateBase.h"
 #include "Assets/Scripts/ClimbState/ClimbablePoint.h"
 #include "Engine/Core/Quat.h"
@@ -61,15 +62,11 @@ public:
     const hh::CastHit& TargetVerticalHit() const { return _targetVerticalHit; }
 
 private:
-    void CollectCandidates(ClimbStateContext& context, const hh::CastHit& wall);
-
     hh::Vec3 _targetPosition;
     hh::Quat _targetRotation{0.0f, 0.0f, 0.0f, 0.0f};
     float _startTime = 0.0f;
     hh::CastHit _targetHorizontalHit;
     hh::CastHit _targetVerticalHit;
 
-    std::vector<ClimbablePoint> _candidates;
-    std::vector<hh::CastHit> _wallHits;
-    std::vector<hh::CastHit> _topHits;
+    LedgeSearch _search;
 };

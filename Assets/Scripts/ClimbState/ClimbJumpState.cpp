@@ -92,14 +92,11 @@ ClimbJumpState::HopKind ClimbJumpState::ChooseHop(const hh::Vec3& direction, con
 
 void ClimbJumpState::EnterState(ClimbStateContext& context)
 {
-    _jumpBack = false;
-    _availablePoints.clear();
-
-    if (ChoosesJumpBack(context.transform->Forward(), context.input, HangWeight(context)))
+    _search.Clear();
+    _jumpBack = ChoosesJumpBack(context.transform->Forward(), context.input, HangWeight(context));
+    if (_jumpBack)
     {
         CastLedgesBack(context);
-        CheckBackLedgesAvailable(context);
-        _jumpBack = true;
     }
     else
     {
@@ -130,8 +127,7 @@ void ClimbJumpState::StartHopOrJump(ClimbStateContext& context)
     context.climb->StartRoutine(ResetIK(context));
     if (!_jumpBack)
     {
-        context.climb->DoTween(_targetPos, _targetRot, _targetDuration,
-                               _availablePoints.front().verticalHit.collider.Get());
+        context.climb->DoTween(_targetPos, _targetRot, _targetDuration, _chosen.verticalHit.collider.Get());
         context.climb->ResetClimbVars();
         _startTime = GameTime(context);
         return;
@@ -184,65 +180,59 @@ void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 
 {
     ClimbAbility& climb = *context.climb;
     const float radius = capsuleCastRadius;
-    const hh::Vec3 p1 = center + hh::Vec3::Up() * (minHeight + radius);
-    const hh::Vec3 p2 = center + hh::Vec3::Up() * (maxHeight - radius);
-    climb.DrawCapsule(p1, p2, radius, debugColor, 2.0f);
+    const LedgeSearch::WallSweep sweep{center + hh::Vec3::Up() * (minHeight + radius),
+                                       center + hh::Vec3::Up() * (maxHeight - radius), radius, castDirection,
+                                       maxdistance};
+    climb.DrawCapsule(sweep.bottom, sweep.top, radius, debugColor, 2.0f);
 
-    hh::PhysicsWorld& physics = hh::PhysicsWorld::Of(SceneOf(context));
-    physics.CapsuleCastAll(p1, p2, radius, castDirection, _wallHits, maxdistance, climb.ClimbMask(),
-                           hh::QueryTriggers::Collide);
-    for (const hh::CastHit& wall : _wallHits)
+    LedgeSearch::Rules rules;
+    rules.probeStartY = sweep.top.y;
+    rules.probeRadius = climb.SphereCastRadius();
+    rules.probeLength = maxHeight + std::fabs(minHeight);
+    rules.minTopUp = 0.4f;
+    rules.snap = LedgeSearch::Snap::NearestAwayFromWall;
+    const auto drawWall = [&climb, this](const hh::CastHit& wall)
     {
-        if (wall.distance == 0.0f || !wall.collider)
-        {
-            continue;
-        }
         climb.DrawSphere(wall.point, 0.1f, debugColor, 2.0f);
-
-        const hh::Vec3 probeStart{wall.point.x, p2.y, wall.point.z};
-        physics.SphereCastAll(probeStart, climb.SphereCastRadius(), hh::Vec3::Down(), _topHits,
-                              maxHeight + std::fabs(minHeight), climb.ClimbMask(),
-                              hh::QueryTriggers::Collide);
-        for (const hh::CastHit& top : _topHits)
-        {
-            if (top.distance == 0.0f || top.collider != wall.collider ||
-                hh::Vec3::Dot(top.normal, hh::Vec3::Up()) < 0.4f)
-            {
-                continue;
-            }
-            TestCandidate(context, wall, top, inputDirection, maxDistanceAllowed);
-        }
-    }
+        return true;
+    };
+    const auto score = [&](const hh::CastHit& h, const hh::CastHit& v)
+    { return ScoreCandidate(context, h, v, inputDirection, maxDistanceAllowed); };
+    _search.Collect(climb, sweep, rules, drawWall, score);
 }
 
-void ClimbJumpState::TestCandidate(ClimbStateContext& context, hh::CastHit h, hh::CastHit v,
-                                   const hh::Vec3& inputDirection, float maxDistanceAllowed)
+std::optional<float> ClimbJumpState::ScoreCandidate(ClimbStateContext& context, const hh::CastHit& h,
+                                                    const hh::CastHit& v, const hh::Vec3& inputDirection,
+                                                    float maxDistanceAllowed)
 {
     ClimbAbility& climb = *context.climb;
-    SnapToGrabPoint(h, v, h.normal);
-    if (!climb.PositionFreeToClimb(h, v))
-    {
-        return;
-    }
-
     const hh::Vec3 position = context.transform->Position();
     const hh::Vec3 target = climb.GetCharacterPositionOnLedge(h, v);
     const float distance = (target - position).Length();
     if (!IsWithinReach(distance, target.y - position.y, HangWeight(context), maxDistanceAllowed))
     {
-        return;
+        return std::nullopt;
     }
-
     const hh::Vec3 direction = (target - position).Normalized();
     const float alignment = hh::Vec3::Dot(direction, inputDirection);
     if (!MatchesDirection(alignment) || IsIgnoredTag(climb, *v.collider) ||
         IsPathBlocked(context, position, direction, distance))
     {
-        return;
+        return std::nullopt;
     }
-
-    _availablePoints.push_back(ClimbablePoint{h, v, alignment * (1.0f + distance)});
     climb.DrawSphere(v.point, 0.1f, FoundColor, 1.0f);
+    const float score = alignment * (1.0f + distance);
+    if (!_jumpBack)
+    {
+        return score;
+    }
+    // Behind the character only faces that look back at it count, and the height to climb or fall adds to the
+    // score, of which the smallest wins.
+    if (FacesAwayFromBack(h.normal, context.transform->Forward()))
+    {
+        return std::nullopt;
+    }
+    return score + std::fabs(Hands(context).y - v.point.y);
 }
 
 bool ClimbJumpState::IsPathBlocked(ClimbStateContext& context, const hh::Vec3& from,
@@ -314,37 +304,17 @@ void ClimbJumpState::CastLedgesBack(ClimbStateContext& context)
     }
 }
 
-void ClimbJumpState::CheckBackLedgesAvailable(ClimbStateContext& context)
-{
-    const hh::Vec3 forward = context.transform->Forward();
-    const float handsHeight = Hands(context).y;
-    std::erase_if(_availablePoints, [&forward](const ClimbablePoint& point)
-                  { return FacesAwayFromBack(point.horizontalHit.normal, forward); });
-    for (ClimbablePoint& point : _availablePoints)
-    {
-        point.factor += std::fabs(handsHeight - point.verticalHit.point.y);
-    }
-}
-
 bool ClimbJumpState::FoundBestLedge(ClimbStateContext& context)
 {
-    if (_availablePoints.empty())
+    const ClimbablePoint* best =
+        _search.Best(_jumpBack ? LedgeSearch::Pick::Lowest : LedgeSearch::Pick::Highest);
+    if (best == nullptr)
     {
         return false;
     }
-    if (_jumpBack)
-    {
-        std::sort(_availablePoints.begin(), _availablePoints.end(),
-                  [](const ClimbablePoint& a, const ClimbablePoint& b) { return a.factor < b.factor; });
-    }
-    else
-    {
-        std::sort(_availablePoints.begin(), _availablePoints.end(),
-                  [](const ClimbablePoint& a, const ClimbablePoint& b) { return a.factor > b.factor; });
-    }
-    const ClimbablePoint& best = _availablePoints.front();
-    _targetPos = context.climb->GetCharacterPositionOnLedge(best.horizontalHit, best.verticalHit);
-    _targetRot = context.climb->GetCharacterRotationOnLedge(best.horizontalHit);
+    _chosen = *best;
+    _targetPos = context.climb->GetCharacterPositionOnLedge(_chosen.horizontalHit, _chosen.verticalHit);
+    _targetRot = context.climb->GetCharacterRotationOnLedge(_chosen.horizontalHit);
     return true;
 }
 
@@ -385,22 +355,20 @@ void ClimbJumpState::SetAnimation(ClimbStateContext& context)
 
 void ClimbJumpState::SetRightHandIK(ClimbStateContext& context)
 {
-    const ClimbablePoint& best = _availablePoints.front();
-    if (!context.ik)
+    if (context.ik)
     {
-        return;
+        context.ik->SetRightHandJumpEffector(_chosen.verticalHit.point +
+                                             _chosen.horizontalHit.normal * handZOffset);
     }
-    context.ik->SetRightHandJumpEffector(best.verticalHit.point + best.horizontalHit.normal * handZOffset);
 }
 
 void ClimbJumpState::SetLefttHandIK(ClimbStateContext& context)
 {
-    const ClimbablePoint& best = _availablePoints.front();
-    if (!context.ik)
+    if (context.ik)
     {
-        return;
+        context.ik->SetLeftHandJumpEffector(_chosen.verticalHit.point +
+                                            _chosen.horizontalHit.normal * handZOffset);
     }
-    context.ik->SetLeftHandJumpEffector(best.verticalHit.point + best.horizontalHit.normal * handZOffset);
 }
 
 hh::Routine ClimbJumpState::ResetIK(ClimbStateContext& context)
@@ -439,7 +407,7 @@ hh::Routine ClimbJumpState::WaitJumpBackAnimation(float targetNormalizedtime, Cl
     }
 
     ClimbAbility& climb = *context.climb;
-    if (_availablePoints.empty())
+    if (_search.Candidates().empty())
     {
         _targetDuration = 2.0f;
         context.transform->SetRotation(hh::Quat::LookRotation(_jumpBackDirection, hh::Vec3::Up()));
@@ -448,8 +416,7 @@ hh::Routine ClimbJumpState::WaitJumpBackAnimation(float targetNormalizedtime, Cl
     else
     {
         _targetDuration = (context.transform->Position() - _targetPos).Length() / jumpBackSpeed;
-        climb.DoTween(_targetPos, _targetRot, _targetDuration, moveCurve,
-                      _availablePoints.front().verticalHit.collider.Get());
+        climb.DoTween(_targetPos, _targetRot, _targetDuration, moveCurve, _chosen.verticalHit.collider.Get());
         climb.ResetClimbVars();
         climb.EnableTransformUpdate();
     }
@@ -491,7 +458,7 @@ void ClimbJumpState::ExitState(ClimbStateContext& context)
 {
     _jumpBack = false;
     _hasJump = false;
-    _availablePoints.clear();
+    _search.Clear();
     HandsBackToLedge(context);
 }
 

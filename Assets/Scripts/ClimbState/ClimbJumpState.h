@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateBase.h"
 #include "Assets/Scripts/ClimbState/ClimbablePoint.h"
 #include "Engine/Core/Curve.h"
@@ -104,16 +105,15 @@ public:
     /// The sideways search: one sweep from the hands straight to the pushed side.
     void CastLedgesHorizontal(ClimbStateContext& context);
     /// The backward search: `iterations` sweeps away from the wall, spread along the character's right axis.
+    /// Only faces that look back at the character count, and the height difference to the hands adds to
+    /// their score.
     void CastLedgesBack(ClimbStateContext& context);
     /// One sweep from centre along castDirection for maxdistance metres, and the tests of its candidates
     /// against the requested inputDirection and the longest allowed jump maxDistanceAllowed.
     void CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 center, hh::Vec3 castDirection,
                                float maxdistance, hh::Vec3 inputDirection, float maxDistanceAllowed);
-    /// Drops backward candidates on faces that look the same way as the wall held, and adds the height
-    /// difference to the hands to the score of the others.
-    void CheckBackLedgesAvailable(ClimbStateContext& context);
-    /// Sorts the candidates (smallest score first for a jump backwards, largest otherwise) and takes the
-    /// hanging pose at the first into the targets. False when there is no candidate.
+    /// Takes the best candidate (the smallest score for a jump backwards, the largest otherwise; the one
+    /// found first among equals) and its hanging pose into the targets. False when there is no candidate.
     bool FoundBestLedge(ClimbStateContext& context);
     /// Starts the hop or jump animation for the chosen target and sets the jump's duration.
     void SetAnimation(ClimbStateContext& context);
@@ -161,8 +161,10 @@ public:
     float TargetDuration() const { return _targetDuration; }
     bool IsJumpBack() const { return _jumpBack; }
     const hh::Vec3& JumpBackDirection() const { return _jumpBackDirection; }
-    /// The candidates of the current search, in the order the last sort left them.
-    std::vector<ClimbablePoint>& AvailablePoints() { return _availablePoints; }
+    /// The candidates of the current search, in the order they were found.
+    const std::vector<ClimbablePoint>& AvailablePoints() const { return _search.Candidates(); }
+    /// The candidate the last search chose.
+    const ClimbablePoint& Chosen() const { return _chosen; }
 
 private:
     void StartHopOrJump(ClimbStateContext& context);
@@ -170,8 +172,11 @@ private:
     /// The free side hop's launch (m/s), repeated after the frame of the request.
     hh::Routine LaunchSideways(ClimbStateContext& context, hh::Vec3 velocity);
     void JumpOffTheWall(ClimbStateContext& context);
-    void TestCandidate(ClimbStateContext& context, hh::CastHit h, hh::CastHit v,
-                       const hh::Vec3& inputDirection, float maxDistanceAllowed);
+    /// A fitting pair's score, or nullopt when it is out of reach, off the asked direction, ignored or behind
+    /// an obstacle.
+    std::optional<float> ScoreCandidate(ClimbStateContext& context, const hh::CastHit& h,
+                                        const hh::CastHit& v, const hh::Vec3& inputDirection,
+                                        float maxDistanceAllowed);
     bool IsPathBlocked(ClimbStateContext& context, const hh::Vec3& from, const hh::Vec3& direction,
                        float distance) const;
     float GameTime(const ClimbStateContext& context) const;
@@ -185,9 +190,7 @@ private:
     float _targetDuration = 0.0f;
     bool _jumpBack = false;
     hh::Vec3 _jumpBackDirection;
-    std::vector<ClimbablePoint> _availablePoints;
-
-    // Sweep results, kept so that a search does not allocate once they have grown.
-    std::vector<hh::CastHit> _wallHits;
-    std::vector<hh::CastHit> _topHits;
+    /// The current search's candidates, kept so that a search does not allocate once they have grown.
+    LedgeSearch _search;
+    ClimbablePoint _chosen;
 };

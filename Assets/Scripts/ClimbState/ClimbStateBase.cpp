@@ -2,9 +2,7 @@
 
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
-#include "Assets/Scripts/Components/Ledge.h"
 #include "Engine/Animation/AnimationController.h"
-#include "Engine/Physics/Collider.h"
 #include "Engine/Scene/Scene.h"
 
 namespace
@@ -51,19 +49,5 @@ void ClimbStateBase::HandsBackToLedge(const ClimbStateContext& context)
     {
         context.ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
         context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
-    }
-}
-
-void ClimbStateBase::SnapToGrabPoint(hh::CastHit& h, hh::CastHit& v, hh::Vec3 normal)
-{
-    const Ledge* ledge = v.collider->GetGameObject().GetComponent<Ledge>();
-    if (ledge == nullptr)
-    {
-        return;
-    }
-    if (const hh::SceneNode* grabPoint = ledge->GetClosestPoint(v.point, normal))
-    {
-        v.point = grabPoint->Position();
-        h.normal = grabPoint->Forward();
     }
 }

@@ -47,8 +47,4 @@ protected:
     static void CrossFade(const ClimbStateContext& context, const std::string& state);
     /// Sends both hands' IK back to the held ledge (if the character has climbing IK).
     static void HandsBackToLedge(const ClimbStateContext& context);
-    /// Moves the top hit v onto the authored grab point of v's ledge nearest to it, with the wall normal of
-    /// h taken from that point; a collider without a `Ledge` keeps its hits. normal is passed on to
-    /// `Ledge::GetClosestPoint` (zero: no facing test).
-    static void SnapToGrabPoint(hh::CastHit& h, hh::CastHit& v, hh::Vec3 normal = hh::Vec3::Zero());
 };

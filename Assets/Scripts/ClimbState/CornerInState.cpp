@@ -3,7 +3,6 @@
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Engine/Physics/Collider.h"
-#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
 #include <cmath>
@@ -25,11 +24,6 @@ bool CornerInState::PushesIntoCorner(float inputX)
 bool CornerInState::FacesCharacter(const hh::Vec3& forward, const hh::Vec3& wallNormal)
 {
     return hh::Vec3::Dot(forward, wallNormal) < -0.7f;
-}
-
-bool CornerInState::IsFlatEnough(const hh::Vec3& topNormal)
-{
-    return !(topNormal.y < 0.4f);
 }
 
 void CornerInState::EnterState(ClimbStateContext& context)
@@ -67,56 +61,32 @@ bool CornerInState::FoundLedge(ClimbStateContext& context)
     climb.DrawLabel("Corner In Cast [Start]", hands, LabelColor, 0.0f);
     climb.DrawLabel("Corner In Cast [End]", hands + travel, LabelColor, 0.0f);
 
-    hh::PhysicsWorld::Of(SceneOf(context))
-        .CapsuleCastAll(p1, p2, castRadius, side, _wallHits, castSideDistance, climb.ClimbMask(),
-                        hh::QueryTriggers::Collide);
-    for (const hh::CastHit& wall : _wallHits)
+    LedgeSearch::Rules rules;
+    rules.probeStartY = hands.y + 1.0f;
+    rules.probeRadius = castRadius;
+    rules.probeLength = 1.5f;
+    rules.minTopUp = 0.4f;
+    rules.pick = LedgeSearch::Pick::First;
+    const hh::Vec3 forward = context.transform->Forward();
+    const auto acrossThePath = [&](const hh::CastHit& wall)
     {
-        if (wall.distance == 0.0f || !wall.collider)
-        {
-            continue;
-        }
         climb.DrawLabel("Corner In Cast Hit found", wall.point, LabelColor, 0.0f);
-        if (FacesCharacter(context.transform->Forward(), wall.normal))
-        {
-            continue;
-        }
-        if (TestWallHit(context, wall))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CornerInState::TestWallHit(ClimbStateContext& context, const hh::CastHit& wall)
-{
-    ClimbAbility& climb = *context.climb;
-    const hh::Vec3 probeStart{wall.point.x, Hands(context).y + 1.0f, wall.point.z};
-    hh::PhysicsWorld::Of(SceneOf(context))
-        .SphereCastAll(probeStart, castRadius, hh::Vec3::Down(), _topHits, 1.5f, climb.ClimbMask(),
-                       hh::QueryTriggers::Collide);
-    for (const hh::CastHit& top : _topHits)
+        return !FacesCharacter(forward, wall.normal);
+    };
+    const auto firstFound = [&climb](const hh::CastHit&, const hh::CastHit& v) -> std::optional<float>
     {
-        if (top.distance == 0.0f || top.collider != wall.collider)
-        {
-            continue;
-        }
-        climb.DrawSphere(top.point, 0.1f, TopColor, 0.0f);
-        if (!IsFlatEnough(top.normal))
-        {
-            continue;
-        }
-        hh::CastHit h = wall;
-        hh::CastHit v = top;
-        SnapToGrabPoint(h, v);
-        if (climb.PositionFreeToClimb(h, v))
-        {
-            _targetPoint = ClimbablePoint{h, v, 0.0f};
-            return true;
-        }
+        climb.DrawSphere(v.point, 0.1f, TopColor, 0.0f);
+        return 0.0f;
+    };
+    _search.Clear();
+    _search.Collect(climb, {p1, p2, castRadius, side, castSideDistance}, rules, acrossThePath, firstFound);
+    const ClimbablePoint* found = _search.Best(LedgeSearch::Pick::First);
+    if (found == nullptr)
+    {
+        return false;
     }
-    return false;
+    _targetPoint = *found;
+    return true;
 }
 
 void CornerInState::Idle(ClimbStateContext& context)

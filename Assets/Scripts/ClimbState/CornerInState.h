@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateBase.h"
 #include "Assets/Scripts/ClimbState/ClimbablePoint.h"
 #include "Engine/Physics/CastHit.h"
@@ -43,8 +44,6 @@ public:
     static bool PushesIntoCorner(float inputX);
     /// A wall hit whose normal has forward . normal < -0.7 faces the character like the wall it hangs on.
     static bool FacesCharacter(const hh::Vec3& forward, const hh::Vec3& wallNormal);
-    /// A top hit counts when its normal's y is at least 0.4.
-    static bool IsFlatEnough(const hh::Vec3& topNormal);
 
     /// The corner ledge of the last successful search.
     const std::optional<ClimbablePoint>& TargetPoint() const { return _targetPoint; }
@@ -52,11 +51,8 @@ public:
 
 private:
     bool IsTurning(const ClimbStateContext& context) const;
-    bool TestWallHit(ClimbStateContext& context, const hh::CastHit& wall);
 
     std::optional<ClimbablePoint> _targetPoint;
     float _startTime = 0.0f;
-
-    std::vector<hh::CastHit> _wallHits;
-    std::vector<hh::CastHit> _topHits;
+    LedgeSearch _search;
 };

@@ -3,10 +3,9 @@
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Engine/Physics/Collider.h"
-#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -45,57 +44,36 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
     climb.DrawCapsule(p1, p2, castRadius, DebugColor, 0.0f);
     climb.DrawCapsule(p1 + direction, p2 + direction, castRadius, DebugColor, 0.0f);
 
-    hh::PhysicsWorld::Of(SceneOf(context))
-        .CapsuleCastAll(p1, p2, castRadius, direction, _wallHits, castSideDistance, climb.ClimbMask(),
-                        hh::QueryTriggers::Collide);
-    _candidates.clear();
-    for (const hh::CastHit& wall : _wallHits)
+    LedgeSearch::Rules rules;
+    rules.probeStartY = Hands(context).y + climb.SphereCastHeight();
+    rules.probeRadius = climb.SphereCastRadius();
+    rules.probeLength = climb.SphereCastHeight() + 1.0f;
+    rules.pick = LedgeSearch::Pick::Lowest;
+    const hh::Vec3 position = context.transform->Position();
+    const hh::Vec3 forward = context.transform->Forward();
+    // The nearest hanging pose on a face that does not look back at the character like the held one.
+    const auto nearest = [&](const hh::CastHit& h, const hh::CastHit& v) -> std::optional<float>
     {
-        if (wall.distance != 0.0f && wall.collider)
+        if (LooksBackAtCharacter(forward, h.normal))
         {
-            CollectCandidates(context, wall);
+            return std::nullopt;
         }
-    }
-    if (_candidates.empty())
+        climb.DrawSphere(v.point, 0.1f, DebugColor, 0.0f);
+        return (climb.GetCharacterPositionOnLedge(h, v) - position).Length();
+    };
+    _search.Clear();
+    _search.Collect(
+        climb, {p1, p2, castRadius, direction, castSideDistance}, rules,
+        [](const hh::CastHit&) { return true; }, nearest);
+    const ClimbablePoint* best = _search.Best(LedgeSearch::Pick::Lowest);
+    if (best == nullptr)
     {
         return false;
     }
-
-    std::sort(_candidates.begin(), _candidates.end(),
-              [](const ClimbablePoint& a, const ClimbablePoint& b) { return a.factor < b.factor; });
-    const ClimbablePoint& best = _candidates.front();
-    _targetPosition = climb.GetCharacterPositionOnLedge(best.horizontalHit, best.verticalHit);
-    _targetRotation = climb.GetCharacterRotationOnLedge(best.horizontalHit);
-    _targetCollider = best.verticalHit.collider;
+    _targetPosition = climb.GetCharacterPositionOnLedge(best->horizontalHit, best->verticalHit);
+    _targetRotation = climb.GetCharacterRotationOnLedge(best->horizontalHit);
+    _targetCollider = best->verticalHit.collider;
     return true;
-}
-
-void CornerOutState::CollectCandidates(ClimbStateContext& context, const hh::CastHit& wall)
-{
-    ClimbAbility& climb = *context.climb;
-    const hh::Vec3 probeStart{wall.point.x, Hands(context).y + climb.SphereCastHeight(), wall.point.z};
-    hh::PhysicsWorld::Of(SceneOf(context))
-        .SphereCastAll(probeStart, climb.SphereCastRadius(), hh::Vec3::Down(), _topHits,
-                       climb.SphereCastHeight() + 1.0f, climb.ClimbMask(), hh::QueryTriggers::Collide);
-    const hh::Vec3 position = context.transform->Position();
-    const hh::Vec3 forward = context.transform->Forward();
-    for (const hh::CastHit& top : _topHits)
-    {
-        if (top.distance == 0.0f || top.collider != wall.collider)
-        {
-            continue;
-        }
-        hh::CastHit h = wall;
-        hh::CastHit v = top;
-        SnapToGrabPoint(h, v);
-        if (LooksBackAtCharacter(forward, h.normal) || !climb.PositionFreeToClimb(h, v))
-        {
-            continue;
-        }
-        const float distance = (climb.GetCharacterPositionOnLedge(h, v) - position).Length();
-        _candidates.push_back(ClimbablePoint{h, v, distance});
-        climb.DrawSphere(v.point, 0.1f, DebugColor, 0.0f);
-    }
 }
 
 void CornerOutState::Idle(ClimbStateContext& context)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateBase.h"
 #include "Assets/Scripts/ClimbState/ClimbablePoint.h"
 #include "Assets/Scripts/ClimbState/CornerSide.h"
@@ -60,14 +61,11 @@ public:
 
 private:
     bool IsTurning(const ClimbStateContext& context) const;
-    void CollectCandidates(ClimbStateContext& context, const hh::CastHit& wall);
 
     hh::Vec3 _targetPosition;
     hh::Quat _targetRotation{0.0f, 0.0f, 0.0f, 0.0f};
     hh::Ref<hh::Collider> _targetCollider;
     float _startTime = 0.0f;
 
-    std::vector<ClimbablePoint> _candidates;
-    std::vector<hh::CastHit> _wallHits;
-    std::vector<hh::CastHit> _topHits;
+    LedgeSearch _search;
 };

@@ -1,0 +1,160 @@
+#include "Assets/Scripts/Abilities/LedgeSearch.h"
+
+#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Components/Ledge.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Scene/GameObject.h"
+
+#include <cmath>
+
+namespace
+{
+
+bool IsUsable(const hh::CastHit& hit)
+{
+    return hit.distance != 0.0f && hit.collider;
+}
+
+} // namespace
+
+bool LedgeSearch::CollectWith(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules,
+                              FunctionRef<bool(const hh::CastHit&)> acceptsWall,
+                              FunctionRef<std::optional<float>(const hh::CastHit&, const hh::CastHit&)> score)
+{
+    climb.Physics().CapsuleCastAll(sweep.bottom, sweep.top, sweep.radius, sweep.direction, _walls,
+                                   sweep.distance, climb.ClimbMask(), hh::QueryTriggers::Collide);
+    for (const hh::CastHit& wall : _walls)
+    {
+        if (!IsUsable(wall) || !acceptsWall(wall))
+        {
+            continue;
+        }
+        ProbeTops(climb, wall, rules);
+        const size_t before = _candidates.size();
+        for (const hh::CastHit& probed : _tops)
+        {
+            hh::CastHit h = wall;
+            hh::CastHit v = probed;
+            if (rules.grabAboveWallHit)
+            {
+                v.point = hh::Vec3(wall.point.x, probed.point.y, wall.point.z);
+            }
+            SnapToGrabPoint(rules, h, v);
+            if (!climb.PositionFreeToClimb(h, v) || !climb.HandsFreeAt(v))
+            {
+                continue;
+            }
+            const std::optional<float> factor = score(h, v);
+            if (!factor)
+            {
+                continue;
+            }
+            _candidates.push_back(ClimbablePoint{h, v, *factor});
+            if (rules.pick == Pick::First)
+            {
+                return true;
+            }
+        }
+        if (rules.stopAtFirstWallWithCandidates && _candidates.size() > before)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void LedgeSearch::ProbeTops(ClimbAbility& climb, const hh::CastHit& wall, const Rules& rules)
+{
+    const hh::Vec3 start(wall.point.x, rules.probeStartY, wall.point.z);
+    hh::PhysicsWorld& physics = climb.Physics();
+    if (rules.probeRadius > 0.0f)
+    {
+        physics.SphereCastAll(start, rules.probeRadius, hh::Vec3::Down(), _tops, rules.probeLength,
+                              climb.ClimbMask(), hh::QueryTriggers::Collide);
+    }
+    else
+    {
+        physics.RaycastAll(start, hh::Vec3::Down(), _tops, rules.probeLength, climb.ClimbMask(),
+                           hh::QueryTriggers::Collide);
+    }
+    // Only a top of the wall's own collider belongs to that wall hit.
+    std::erase_if(_tops,
+                  [&](const hh::CastHit& top)
+                  {
+                      return !IsUsable(top) || top.collider != wall.collider ||
+                             hh::Vec3::Dot(top.normal, hh::Vec3::Up()) < rules.minTopUp;
+                  });
+    if (rules.nearestTopTo)
+    {
+        KeepNearestTop(*rules.nearestTopTo);
+    }
+}
+
+void LedgeSearch::KeepNearestTop(float height)
+{
+    if (_tops.empty())
+    {
+        return;
+    }
+    size_t nearest = 0;
+    for (size_t index = 1; index < _tops.size(); ++index)
+    {
+        if (std::fabs(_tops[index].point.y - height) < std::fabs(_tops[nearest].point.y - height))
+        {
+            nearest = index;
+        }
+    }
+    const hh::CastHit kept = _tops[nearest];
+    _tops.assign(1, kept);
+}
+
+void LedgeSearch::SnapToGrabPoint(const Rules& rules, hh::CastHit& wall, hh::CastHit& top)
+{
+    if (rules.snap == Snap::None)
+    {
+        return;
+    }
+    const Ledge* ledge = top.collider->GetGameObject().GetComponent<Ledge>();
+    if (ledge == nullptr)
+    {
+        return;
+    }
+    const hh::Vec3 normal = rules.snap == Snap::NearestAwayFromWall ? wall.normal : hh::Vec3::Zero();
+    const hh::SceneNode* grabPoint = ledge->GetClosestPoint(top.point, normal);
+    if (grabPoint == nullptr)
+    {
+        return;
+    }
+    const hh::Vec3 forward = grabPoint->Forward();
+    if (rules.grabPointMayNotFace.SqrLength() > 0.0f &&
+        !ClimbAbility::AcceptsGrabPoint(forward, rules.grabPointMayNotFace))
+    {
+        return;
+    }
+    wall.normal = forward;
+    top.point = grabPoint->Position();
+}
+
+const ClimbablePoint* LedgeSearch::Best(Pick pick) const
+{
+    if (_candidates.empty())
+    {
+        return nullptr;
+    }
+    const ClimbablePoint* best = &_candidates.front();
+    if (pick == Pick::First)
+    {
+        return best;
+    }
+    for (const ClimbablePoint& candidate : _candidates)
+    {
+        const bool better =
+            pick == Pick::Highest ? candidate.factor > best->factor : candidate.factor < best->factor;
+        if (better)
+        {
+            best = &candidate;
+        }
+    }
+    return best;
+}
