@@ -1,0 +1,87 @@
+#include "Tests/Gameplay/ClimbScene.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+// Ledges, walls and corners the park does not have, climbed at 30, 60 and 120 frames a second.
+
+namespace
+{
+
+constexpr float Face = 1.0f;
+
+/// A player standing on the ground half a metre in front of a face at z = Face (facing -Z), at a frame rate.
+struct GeometryScene : ClimbScene
+{
+    explicit GeometryScene(float frameLength)
+    {
+        frame = frameLength;
+        AddGround();
+    }
+
+    void Stand(float x = 0.0f)
+    {
+        AddClimber({{x, 0.05f, Face - 0.5f}});
+        Run(0.5f);
+    }
+
+    /// Holds Jump for a second and a half: long enough to rise past any ledge in reach and land again.
+    void JumpAndLand()
+    {
+        Hold({0.0f, 0.0f}, true);
+        Run(0.3f);
+        Hold({0.0f, 0.0f});
+        Run(1.2f);
+    }
+};
+
+class ClimbGeometryTest : public testing::TestWithParam<float>
+{
+};
+
+std::string FramesPerSecond(const testing::TestParamInfo<float>& row)
+{
+    return std::to_string(static_cast<int>(std::lround(1.0f / row.param))) + "Fps";
+}
+
+TEST_P(ClimbGeometryTest, TheSeamBetweenTwoStackedBoxesOfAFlatWallIsNoLedge)
+{
+    GeometryScene world(GetParam());
+    world.AddLedgeBlock("Lower", 0.0f, Face, 2.6f, 4.0f, 1.0f, 2.6f);
+    world.AddLedgeBlock("Upper", 0.0f, Face, 5.0f, 4.0f, 1.0f, 2.4f);
+    world.Stand();
+
+    world.JumpAndLand();
+
+    EXPECT_FALSE(world.recorder.Saw("ClimbAbility")) << world.recorder;
+    EXPECT_TRUE(world.mover->IsGrounded());
+}
+
+TEST_P(ClimbGeometryTest, ALedgeWhoseTopIsCoveredByAnotherBoxIsNoLedge)
+{
+    GeometryScene world(GetParam());
+    world.AddLedgeBlock("Ledge", 0.0f, Face, 2.6f, 4.0f, 2.0f, 2.6f);
+    // A box lying on the ledge's top from its edge back, higher than the hands reach.
+    world.AddObstacle("Cover", {0.0f, 3.6f, Face + 0.5f}, {4.0f, 1.0f, 1.0f});
+    world.Stand();
+
+    world.JumpAndLand();
+
+    EXPECT_FALSE(world.recorder.Saw("ClimbAbility")) << world.recorder;
+}
+
+TEST_P(ClimbGeometryTest, AnUncoveredLedgeOfTheSameHeightIsGrabbed)
+{
+    GeometryScene world(GetParam());
+    world.AddLedgeBlock("Ledge", 0.0f, Face, 2.6f, 4.0f, 2.0f, 2.6f);
+    world.Stand();
+
+    ASSERT_TRUE(world.JumpAndHang());
+    EXPECT_NEAR(world.Position().y, 2.6f - ClimbScene::HangHeightBelowTop, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, ClimbGeometryTest,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), FramesPerSecond);
+
+} // namespace
