@@ -8,6 +8,7 @@
 #include "Assets/Scripts/Components/DamageTrigger.h"
 #include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Components/Ledge.h"
+#include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Input/SdlInputSource.h"
 #include "Engine/Level/ComponentRegistry.h"
@@ -121,6 +122,8 @@ int RunGame(const std::vector<std::string>& arguments)
     ComponentRegistry registry;
     RegisterAllComponents(registry);
     SimRunner runner(registry);
+    // Before the level: its ad manager looks for the client when it is created.
+    LocalAdNetwork::Attach(runner.GetScene(), AssetPath("Assets/Ads/AdNetwork.json"));
     const LoadResult loaded =
         runner.LoadLevel(options->level.empty() ? AssetPath("Assets/Levels/Park.json") : options->level);
     if (!loaded.Ok())

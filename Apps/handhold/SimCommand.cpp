@@ -3,6 +3,7 @@
 #include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Level/ComponentRegistry.h"
 
 #include <fstream>
@@ -23,6 +24,9 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
     ComponentRegistry registry;
     RegisterAllComponents(registry);
     SimRunner runner(registry);
+    // Before the level: its ad manager looks for the client when it is created.
+    LocalAdNetwork::Attach(runner.GetScene(),
+                           std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
     const LoadResult loaded = runner.LoadLevel(arguments.level);
     if (!loaded.Ok())
     {

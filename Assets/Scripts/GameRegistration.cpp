@@ -9,6 +9,7 @@
 #include "Assets/Scripts/Abilities/PushAbility.h"
 #include "Assets/Scripts/Abilities/Strafe.h"
 #include "Assets/Scripts/Abilities/WallRun.h"
+#include "Assets/Scripts/Ads/MediationManager.h"
 #include "Assets/Scripts/Collision/DraggableObject.h"
 #include "Assets/Scripts/Collision/GrabTrigger.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
@@ -38,6 +39,7 @@
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/FieldRange.h"
+#include "Engine/Level/FieldValue.h"
 #include "Engine/Physics/Collider.h"
 
 namespace
@@ -338,6 +340,37 @@ void RegisterPushing(hh::ComponentRegistry& registry)
         .Field("grabHeightTolerance", &PushAbility::grabHeightTolerance, hh::FieldRange::Positive(2.0));
 }
 
+/// An ad unit id field: an empty id could never be served, so the level is refused instead.
+auto AdUnitId(std::string MediationManager::*member)
+{
+    return [member](const hh::FieldValue& value, MediationManager& manager)
+    {
+        std::string id;
+        if (!value.ReadString(id))
+        {
+            return false;
+        }
+        if (id.empty())
+        {
+            return value.Fail("an ad unit id must not be empty");
+        }
+        if (value.IsBuilding())
+        {
+            manager.*member = std::move(id);
+        }
+        return true;
+    };
+}
+
+void RegisterAds(hh::ComponentRegistry& registry)
+{
+    registry.Register<MediationManager>("MediationManager")
+        .CustomField("iOSRewardId", AdUnitId(&MediationManager::iOSRewardId))
+        .CustomField("iOsInterstitialId", AdUnitId(&MediationManager::iOsInterstitialId))
+        .CustomField("androidRewardId", AdUnitId(&MediationManager::androidRewardId))
+        .CustomField("androidInterstitialId", AdUnitId(&MediationManager::androidInterstitialId));
+}
+
 } // namespace
 
 void RegisterGameComponents(hh::ComponentRegistry& registry)
@@ -350,4 +383,5 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterClimbing(registry);
     RegisterWallsAndLadders(registry);
     RegisterPushing(registry);
+    RegisterAds(registry);
 }

@@ -27,7 +27,7 @@ ImU32 Pack(const Rgba& color)
 
 } // namespace
 
-void Text(Vec2 position, std::string_view text, const Rgba& color)
+void Text(Vec2 position, std::string_view text, const Rgba& color, float scale)
 {
     ImDrawList* list = OpenDrawList();
     if (list == nullptr)
@@ -37,24 +37,25 @@ void Text(Vec2 position, std::string_view text, const Rgba& color)
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     const ImU32 shadow = Pack({0.0f, 0.0f, 0.0f, color.a * 0.8f});
-    list->AddText(ImVec2(position.x + 1.0f, position.y + 1.0f), shadow, begin, end);
-    list->AddText(ImVec2(position.x, position.y), Pack(color), begin, end);
+    const float size = ImGui::GetFontSize() * scale;
+    list->AddText(ImGui::GetFont(), size, ImVec2(position.x + 1.0f, position.y + 1.0f), shadow, begin, end);
+    list->AddText(ImGui::GetFont(), size, ImVec2(position.x, position.y), Pack(color), begin, end);
 }
 
-void TextCentered(Vec2 position, std::string_view text, const Rgba& color)
+void TextCentered(Vec2 position, std::string_view text, const Rgba& color, float scale)
 {
-    const Vec2 size = TextSize(text);
-    Text(position - size * 0.5f, text, color);
+    const Vec2 size = TextSize(text, scale);
+    Text(position - size * 0.5f, text, color, scale);
 }
 
-Vec2 TextSize(std::string_view text)
+Vec2 TextSize(std::string_view text, float scale)
 {
     if (UiContext::Current() == nullptr)
     {
         return Vec2::Zero();
     }
     const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
-    return {size.x, size.y};
+    return {size.x * scale, size.y * scale};
 }
 
 void FilledRect(const UiRect& rect, const Rgba& color)

@@ -15,11 +15,12 @@ namespace UiCanvas
 {
 
 /// Text with its top-left corner at position; a thin dark outline keeps it readable on any background.
-void Text(Vec2 position, std::string_view text, const Rgba& color);
+/// scale multiplies the UI font's size (headings, full-screen notices).
+void Text(Vec2 position, std::string_view text, const Rgba& color, float scale = 1.0f);
 /// Text centred on position.
-void TextCentered(Vec2 position, std::string_view text, const Rgba& color);
-/// Size of the text in pixels with the UI font (zero when no UI context exists).
-Vec2 TextSize(std::string_view text);
+void TextCentered(Vec2 position, std::string_view text, const Rgba& color, float scale = 1.0f);
+/// Size of the text in pixels with the UI font at that scale (zero when no UI context exists).
+Vec2 TextSize(std::string_view text, float scale = 1.0f);
 void FilledRect(const UiRect& rect, const Rgba& color);
 void Line(Vec2 from, Vec2 to, const Rgba& color, float thickness = 1.0f);
 
