@@ -46,12 +46,6 @@ std::string CloseLabel(const TestAdContent& content)
     return forfeits ? "Close (no reward)" : "Close";
 }
 
-UiRect CloseButtonRect(const UiRect& safe)
-{
-    const Vec2 topRight{safe.max.x - ButtonMargin, safe.min.y + BannerHeight + ButtonMargin};
-    return {{topRight.x - ButtonSize.x, topRight.y}, {topRight.x, topRight.y + ButtonSize.y}};
-}
-
 void DrawBody(const TestAdContent& content, const UiRect& screen)
 {
     UiCanvas::FilledRect(screen, Backdrop);
@@ -67,6 +61,12 @@ void DrawBody(const TestAdContent& content, const UiRect& screen)
 }
 
 } // namespace
+
+UiRect TestAdView::CloseButtonRect(const UiRect& safeArea)
+{
+    const Vec2 topRight{safeArea.max.x - ButtonMargin, safeArea.min.y + BannerHeight + ButtonMargin};
+    return {{topRight.x - ButtonSize.x, topRight.y}, {topRight.x, topRight.y + ButtonSize.y}};
+}
 
 bool TestAdView::Draw(const TestAdContent& content)
 {

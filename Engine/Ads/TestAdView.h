@@ -30,6 +30,9 @@ public:
     /// false when no UI frame is open.
     bool Draw(const TestAdContent& content);
 
+    /// Where the close button sits on a screen with this safe area, in pixels.
+    static UiRect CloseButtonRect(const UiRect& safeArea);
+
 private:
     UiPointer _closeButton;
 };

@@ -150,7 +150,6 @@ bool MediationManager::IsInterstitialReady() const
 
 void MediationManager::ShowInterstitial(bool step)
 {
-    const int requestBefore = currentRequest;
     try
     {
         if (!step)
@@ -165,8 +164,8 @@ void MediationManager::ShowInterstitial(bool step)
     }
     catch (...)
     {
-        // A fault in the ad client must not stop the pause or the way back to the menu.
-        currentRequest = requestBefore;
+        // A fault in the ad client must not stop the pause or the way back to the menu. The counter is
+        // only changed after the client's calls, so it is still as it was.
         hh::Log::Warning("Intersitial error");
     }
 }
