@@ -20,7 +20,7 @@ const Rgba ButtonPressed{0.60f, 0.12f, 0.12f, 1.0f};
 
 constexpr float BannerHeight = 56.0f;
 constexpr float ButtonMargin = 16.0f;
-const Vec2 ButtonSize{150.0f, 44.0f};
+const Vec2 ButtonSize{200.0f, 44.0f};
 
 std::string WholeSeconds(float seconds)
 {
@@ -54,10 +54,10 @@ void DrawBody(const TestAdContent& content, const UiRect& screen)
                            BannerText, 2.0f);
     const Vec2 centre = screen.Center();
     const std::string kind = content.kind == AdKind::Rewarded ? "Rewarded test ad" : "Interstitial test ad";
-    UiCanvas::TextCentered({centre.x, centre.y - 60.0f}, kind, Text, 3.0f);
-    UiCanvas::TextCentered({centre.x, centre.y}, CountdownLine(content), content.rewardEarned ? Earned : Text,
-                           2.0f);
-    UiCanvas::TextCentered({centre.x, centre.y + 44.0f}, "unit " + content.unitId, Text, 1.0f);
+    UiCanvas::TextCentered({centre.x, centre.y - 30.0f}, kind, Text, 3.0f);
+    UiCanvas::TextCentered({centre.x, centre.y + 20.0f}, CountdownLine(content),
+                           content.rewardEarned ? Earned : Text, 2.0f);
+    UiCanvas::TextCentered({centre.x, centre.y + 60.0f}, "unit " + content.unitId, Text, 1.0f);
 }
 
 } // namespace
