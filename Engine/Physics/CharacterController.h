@@ -63,6 +63,9 @@ public:
     /// Actual displacement of the last move, without its push out of what it started in, divided by the delta
     /// time of its frame (m/s); zero before any move and after a move in a frame of zero duration.
     const Vec3& Velocity() const { return _velocity; }
+    /// Whether the last move came down onto the inside of a walkable face: standing on the ground, rather
+    /// than resting on an edge or corner of it (a capsule rolling over a rim) or not landing at all.
+    bool StandsOnFace() const { return IsGrounded() && _standsOnFace; }
     /// The collider under the capsule after the last move, or nullptr when not grounded.
     Collider* GroundCollider() const { return IsGrounded() ? _groundCollider.Get() : nullptr; }
 
@@ -107,6 +110,7 @@ private:
     float _slopeLimit = 45.0f;
     PhysicsLayerMask _collisionMask = PhysicsLayerMask::All();
     CollisionFlags _flags = CollisionFlags::None;
+    bool _standsOnFace = false;
 };
 
 } // namespace hh

@@ -24,6 +24,9 @@ constexpr float ContactOffset = 0.002f;
 constexpr float RestoreGap = 0.001f;
 constexpr int SlideIterations = 4;
 constexpr int RecoveryIterations = 4;
+/// A contact whose direction is this close to the face normal there (about 2.5 degrees) lies on the face
+/// rather than on an edge or corner of it.
+constexpr float OnFaceCosine = 0.999f;
 /// Normals this far below horizontal belong to a ceiling.
 constexpr float CeilingNormalY = -0.1f;
 
@@ -51,6 +54,8 @@ struct Trace
     bool landedOnWalkable = false;
     /// Where the last walkable landing touched (on the collider).
     btVector3 landing{0, 0, 0};
+    /// The last walkable landing touched the inside of a face, not an edge or corner.
+    bool landedOnFace = false;
 
     void Record(const RawHit& hit, CollisionFlags flag)
     {
@@ -143,6 +148,7 @@ public:
             {
                 trace.landedOnWalkable = true;
                 trace.landing = hit.point;
+                trace.landedOnFace = hit.contactNormal.dot(hit.normal) > OnFaceCosine;
                 return;
             }
             const btVector3 remaining = displacement - direction * advance;
@@ -414,6 +420,7 @@ CollisionFlags CharacterMotion::Move(CharacterController& controller, const Vec3
     const float deltaTime = controller.GetScene().Clock().DeltaTime();
     controller._velocity = deltaTime > 0.0f ? FromBt(trace.position - recovered) / deltaTime : Vec3::Zero();
     controller._flags = trace.flags;
+    controller._standsOnFace = trace.landedOnWalkable && trace.landedOnFace;
     controller._groundCollider = trace.ground;
     NotifyTouches(controller, lease.Get(), displacement);
     return trace.flags;

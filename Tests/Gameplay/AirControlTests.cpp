@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -207,6 +208,53 @@ INSTANTIATE_TEST_SUITE_P(AirControlTests, FallDamage,
                                                   3.5f, 1, 800, 3.0f}),
                          [](const testing::TestParamInfo<FallCase>& param)
                          { return std::string(param.param.name); });
+
+class WalkingOffATower : public testing::TestWithParam<float>
+{
+};
+
+/// Walking or running off a tower's edge: the fall counts from the top the character stood on, so the
+/// damage table holds as for a drop from rest, whatever the frame rate.
+TEST_P(WalkingOffATower, CostsWhatADropOfItsHeightCosts)
+{
+    struct TowerCase
+    {
+        float height;
+        int hitPointsLeft;
+    };
+    for (const TowerCase& test : {TowerCase{3.0f, 1000}, TowerCase{5.0f, 900}, TowerCase{7.0f, 800}})
+    {
+        for (const float stick : {0.5f, 1.0f})
+        {
+            CharacterScene world;
+            world.frame = GetParam();
+            world.AddGround();
+            world.AddBox("Tower", {0.0f, test.height, 0.0f}, {3.0f, test.height, 3.0f});
+            world.AddCharacter({.position = {0.0f, test.height + 0.05f, 0.0f},
+                                .withHealth = true,
+                                .movementByKey = MovementStyle::HoldToSprint});
+            world.health->MaxHealthPoints = 1000;
+            world.Run(0.5f);
+            world.health->RestoreFullHealth();
+            int damageCalls = 0;
+            world.health->OnHealthChanged.Add(&world, 1, [&] { ++damageCalls; });
+
+            world.Hold({0.0f, stick});
+            world.Run(6.0f);
+
+            const std::string what = std::to_string(test.height) + " m at stick " + std::to_string(stick);
+            EXPECT_EQ(damageCalls, 1) << what << ": one hard landing";
+            EXPECT_EQ(world.health->CurrentHP(), test.hitPointsLeft) << what;
+            EXPECT_LT(world.Position().y, 0.1f) << what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AirControlTests, WalkingOffATower,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+                         [](const testing::TestParamInfo<float>& param) {
+                             return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
+                         });
 
 TEST(AirControlTests, AHardLandingPlaysUnderRootMotionAnnouncesItselfOnceAndHandsBackToWalking)
 {

@@ -308,7 +308,7 @@ struct TowerCase
 
 TEST_F(ParkTest, WalkingOffTheTowersLandsHardWithTheDamageOfTheirHeights)
 {
-    const TowerCase cases[] = {{"Tower 3 m", 0, 10}, {"Tower 5 m", 100, 110}, {"Tower 7 m", 200, 210}};
+    const TowerCase cases[] = {{"Tower 3 m", 0, 0}, {"Tower 5 m", 100, 100}, {"Tower 7 m", 200, 200}};
     for (const TowerCase& test : cases)
     {
         std::unique_ptr<SimRunner> runner = LoadPark();

@@ -6,8 +6,10 @@
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/MathUtil.h"
 #include "Engine/Core/Smoothing.h"
+#include "Engine/Physics/CharacterController.h"
 #include "Engine/Scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -17,6 +19,19 @@ constexpr float KillOnLandDamage = 200.0f;
 /// A soft landing is announced only when the character came down at least this fast (m/s); the motor
 /// holds a grounded character at about -5 m/s.
 constexpr float LandingSpeed = -3.0f;
+/// A capsule that comes down slower than this (m/s) is resting, held by whatever it touches.
+constexpr float StillFallingSpeed = 0.01f;
+/// Fall heights are read to this step (metres): the capsule rests on the ground within a few millimetres of
+/// its contact gap, which would otherwise turn a 3 m fall into a soft landing now and then.
+constexpr float FallResolution = 0.01f;
+/// The air ability takes over within a frame or two of the motor losing the ground; longer off the ground
+/// without it, another ability carries the character and the height it last stood at no longer counts.
+constexpr int FramesToTakeOver = 3;
+
+float MeasuredFall(float fall)
+{
+    return std::nearbyint(fall / FallResolution) * FallResolution;
+}
 } // namespace
 
 void AirControlAbility::Awake()
@@ -24,6 +39,54 @@ void AirControlAbility::Awake()
     _mover = GetComponent<IMover>();
     _damage = GetComponent<IDamage>();
     _camera = GetScene().MainCamera();
+    _controller = GetComponent<hh::CharacterController>();
+}
+
+void AirControlAbility::Update()
+{
+    if (IsAbilityRunning)
+    {
+        return;
+    }
+    const hh::CharacterController* controller = _controller.Get();
+    if (controller != nullptr && controller->IsEnabled() && controller->StandsOnFace())
+    {
+        _standingHeight = Node().Position().y;
+        _hasStandingHeight = true;
+        _framesOffGround = 0;
+        return;
+    }
+    const bool offGround =
+        !_mover || (!_mover->IsGrounded() && (controller == nullptr || !controller->IsGrounded()));
+    _framesOffGround = offGround ? _framesOffGround + 1 : 0;
+    if (_framesOffGround > FramesToTakeOver || (controller != nullptr && !controller->IsEnabled()))
+    {
+        _hasStandingHeight = false;
+    }
+}
+
+bool AirControlAbility::HasLanded() const
+{
+    if (!_mover->IsGrounded())
+    {
+        return false;
+    }
+    // The ground check reaches 0.14 m below the feet, so it finds the ground a frame or two before the
+    // capsule comes to rest on it, the sooner the higher the frame rate. The landing (and the height fallen)
+    // waits for the capsule while it is still coming down.
+    const hh::CharacterController* controller = _controller.Get();
+    const bool stillComingDown = controller != nullptr && controller->IsEnabled() &&
+                                 !controller->IsGrounded() && controller->Velocity().y < -StillFallingSpeed;
+    return !stillComingDown;
+}
+
+float AirControlAbility::FallStartHeight() const
+{
+    // Walking off an edge, the capsule rolls over the rim, and the ground check holds on to it, for up to
+    // half a metre before the air ability takes over (more at low frame rates): the fall is counted from
+    // the top the character stood on, so that the damage table holds for walking off as for dropping.
+    const float height = Node().Position().y;
+    return _hasStandingHeight ? std::max(height, _standingHeight) : height;
 }
 
 bool AirControlAbility::ReadyToRun()
@@ -64,7 +127,7 @@ void AirControlAbility::OnStartAbility()
         _startInput = {hh::Vec3::Dot(cameraRight, facing), hh::Vec3::Dot(cameraForward, facing)};
         _startSpeed = _mover->GetSpeed();
     }
-    _highestPosition = Node().Position().y;
+    _highestPosition = FallStartHeight();
     _hardLanding = false;
 }
 
@@ -102,9 +165,9 @@ void AirControlAbility::UpdateAbility()
         return;
     }
     const float height = Node().Position().y;
-    if (_mover->IsGrounded())
+    if (HasLanded())
     {
-        const float fallHeight = _highestPosition - height;
+        const float fallHeight = MeasuredFall(_highestPosition - height);
         if (fallHeight >= heightForHardLand)
         {
             LandHard(fallHeight);

@@ -12,8 +12,9 @@ class IMover;
 
 namespace hh
 {
+class CharacterController;
 class GameObject;
-}
+} // namespace hh
 
 /// The ability that is current whenever the character is off the ground, and the one that jumps. A jump
 /// launches at the speed that reaches `jumpHeight` under the motor's gravity; in flight the character keeps
@@ -48,11 +49,15 @@ public:
 
 protected:
     void Awake() override;
+    /// Remembers, while another ability carries the character, where it last stood on the ground.
+    void Update() override;
 
 private:
     void PerformJump();
     void RotateCharacter();
     void LandHard(float fallHeight);
+    bool HasLanded() const;
+    float FallStartHeight() const;
     float CameraYaw() const;
 
     hh::Ref<IMover> _mover;
@@ -70,4 +75,11 @@ private:
     /// Highest world height reached during this air phase (metres).
     float _highestPosition = 0.0f;
     bool _hardLanding = false;
+    /// The capsule, read for where the character stands.
+    hh::Ref<hh::CharacterController> _controller;
+    /// World height at which the character last stood on the face of a walkable surface (metres), and
+    /// whether it still counts: frames off the ground under another ability (climbing, a ladder) end it.
+    float _standingHeight = 0.0f;
+    bool _hasStandingHeight = false;
+    int _framesOffGround = 0;
 };
