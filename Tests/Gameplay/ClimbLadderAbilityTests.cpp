@@ -1,0 +1,279 @@
+#include "Tests/Gameplay/WallsScene.h"
+
+#include <cctype>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+/// A wall whose face is at z = 1 (facing -z), a 4 m ladder board on it from the ground, its top limit at
+/// 3.5 m, and the player standing 3 m away.
+struct LadderWall : WallsScene
+{
+    Ladder* ladder = nullptr;
+
+    explicit LadderWall(float bottomY = 0.0f)
+    {
+        AddGround();
+        AddBox("Wall", {0.0f, 5.0f, 2.0f}, {6.0f, 5.0f, 2.0f});
+        ladder = &AddLadder({}, 0.0f, 0.9f, bottomY, 4.0f, 3.5f, false);
+        AddPlayer({3.0f, 0.05f, -3.0f}, 0.0f);
+    }
+};
+
+TEST(ClimbLadderAbilityTests, GrabsOnlyFromTheAirFacingTheLadderAndWithinItsLimits)
+{
+    struct Case
+    {
+        const char* what;
+        float bottomY;
+        float feetY;
+        float yaw;
+        bool grounded;
+        bool ready;
+    };
+    // The ladder's climbing frame faces -z (yaw 180), the climber faces it at yaw 0. Limits: bottom as
+    // given, top 3.5 m (the head: feet + 1.8 m).
+    const Case cases[] = {
+        {"jumping at it", 0.0f, 0.5f, 0.0f, false, true},
+        {"standing on the ground in front of it", 0.0f, 0.05f, 0.0f, true, false},
+        {"with its back to it", 0.0f, 0.5f, 180.0f, false, false},
+        {"side on to it", 0.0f, 0.5f, 90.0f, false, true},
+        {"turned just past side on, away from it", 0.0f, 0.5f, 96.0f, false, false},
+        {"feet 0.14 m below the bottom limit", 1.0f, 0.86f, 0.0f, false, true},
+        {"feet 0.16 m below the bottom limit", 1.0f, 0.84f, 0.0f, false, false},
+        {"head 0.14 m above the top limit", 0.0f, 1.84f, 0.0f, false, true},
+        {"head 0.16 m above the top limit", 0.0f, 1.86f, 0.0f, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        LadderWall world(c.bottomY);
+        world.PlaceInAir({0.0f, c.feetY, 0.3f}, c.yaw, {0.0f, 2.0f, 0.0f});
+        world.mover->Grounded = c.grounded;
+        EXPECT_EQ(world.ladderAbility->ReadyToRun(), c.ready) << c.what;
+    }
+}
+
+TEST(ClimbLadderAbilityTests, DroppingOffBlocksThatLadderForTwoSecondsButNotItsNeighbour)
+{
+    WallsScene world;
+    world.AddGround();
+    world.AddBox("Wall", {0.0f, 5.0f, 2.0f}, {6.0f, 5.0f, 2.0f});
+    Ladder& west = world.AddLadder({}, -0.5f, 0.9f, 0.0f, 4.0f, 3.5f, false);
+    Ladder& east = world.AddLadder({}, 0.5f, 0.9f, 0.0f, 4.0f, 3.5f, false);
+    world.AddPlayer({-0.5f, 0.05f, 0.3f}, 0.0f);
+    world.Run(0.3f);
+    // The first ladder in the search's order is the one grabbed: the west one, created first.
+    world.Hold({0.0f, 0.0f}, true);
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.ladderAbility); }, 1.0f));
+    ASSERT_EQ(world.ladderAbility->CurrentLadder(), &west);
+    world.Hold({0.0f, 0.0f});
+    world.Run(0.3f);
+    world.HoldDrop(true);
+    world.Step();
+    world.HoldDrop(false);
+    ASSERT_FALSE(world.IsCurrent(world.ladderAbility));
+
+    // Within the 2 s, in reach of both: only the neighbour can be grabbed.
+    world.Run(1.0f);
+    world.PlaceInAir({0.0f, 0.5f, 0.3f}, 0.0f, {0.0f, 2.0f, 0.0f});
+    ASSERT_TRUE(world.ladderAbility->FoundLadder());
+    EXPECT_EQ(world.ladderAbility->CurrentLadder(), &east);
+    // Afterwards the dropped ladder is grabbable again.
+    world.Run(1.2f);
+    world.PlaceInAir({0.0f, 0.5f, 0.3f}, 0.0f, {0.0f, 2.0f, 0.0f});
+    ASSERT_TRUE(world.ladderAbility->FoundLadder());
+    EXPECT_EQ(world.ladderAbility->CurrentLadder(), &west);
+}
+
+/// What a climb on a ladder did: the settled place (offset along the frame's forward axis, facing), where
+/// the feet stopped at the top, and whether the climber then stayed still there or climbed off.
+struct ClimbRecord
+{
+    bool grabbed = false;
+    float settledOffset = 0.0f;
+    float settledFacing = 0.0f;
+    float topFeet = 0.0f;
+    bool stillAtTop = false;
+    bool climbedOff = false;
+};
+
+/// Jumps at the ladder from where the player stands, settles, climbs to the top with the stick up and
+/// holds it up for two seconds more, then lets go of the stick for half a second.
+ClimbRecord ClimbToTheTop(WallsScene& world, const Ladder& ladder)
+{
+    ClimbRecord record;
+    world.Run(0.3f);
+    world.Hold({0.0f, 0.0f}, true);
+    record.grabbed = world.RunUntil([&] { return world.IsCurrent(world.ladderAbility); }, 1.0f);
+    world.Hold({0.0f, 0.0f});
+    if (!record.grabbed)
+    {
+        return record;
+    }
+    world.RunUntil([&] { return world.ladderAbility->IsSettled(); }, 0.5f);
+    const hh::Vec3 fromFrame = world.Position() - ladder.ClimbPosition();
+    record.settledOffset = hh::Vec3::Dot(fromFrame, ladder.ClimbForward());
+    record.settledFacing = hh::Vec3::Dot(world.character->Node().Forward(), -ladder.ClimbForward());
+    world.Hold({0.0f, 1.0f});
+    world.RunUntil(
+        [&] { return world.ladderAbility->IsStoppedUp() || !world.IsCurrent(world.ladderAbility); }, 6.0f);
+    record.topFeet = world.Position().y;
+    world.RunUntil(
+        [&]
+        {
+            record.climbedOff = record.climbedOff || world.ladderAbility->IsClimbingUp();
+            return false;
+        },
+        2.0f);
+    record.stillAtTop =
+        world.IsCurrent(world.ladderAbility) && std::fabs(world.Position().y - record.topFeet) < 1e-4f;
+    world.Hold({0.0f, 0.0f});
+    world.Run(0.5f);
+    return record;
+}
+
+struct TopCase
+{
+    const char* what;
+    float framesPerSecond;
+    float courseYaw;
+    bool canClimbOnTop;
+};
+
+class LadderTop : public testing::TestWithParam<TopCase>
+{
+};
+
+TEST_P(LadderTop, ClimbsFromTheGrabToTheTopLimitThenHoldsThereOrClimbsOffOntoTheTop)
+{
+    const TopCase& c = GetParam();
+    const CourseFrame course{{2.0f, 0.0f, 1.0f}, c.courseYaw};
+    WallsScene world(1.0f / c.framesPerSecond, c.courseYaw);
+    world.AddGround();
+    // A 3 m block whose face is at local z = 1; the ladder's top limit 0.85 m above its top, where the
+    // climb-off lands the feet on it.
+    world.AddBox("Block", course.Point({0.0f, 3.0f, 3.0f}), {4.0f, 3.0f, 4.0f}, course.Rotation());
+    const Ladder& ladder = world.AddLadder(course, 0.0f, 0.9f, 0.0f, 3.0f, 3.85f, c.canClimbOnTop);
+    world.AddPlayer(course.Point({0.0f, 0.05f, 0.3f}), c.courseYaw);
+    const ClimbRecord climb = ClimbToTheTop(world, ladder);
+
+    ASSERT_TRUE(climb.grabbed);
+    EXPECT_NEAR(climb.settledOffset, world.ladderAbility->charOffset, 1e-3f);
+    EXPECT_GT(climb.settledFacing, 0.9999f);
+    // The head stops at the top limit, at most one frame's climb past it.
+    EXPECT_GE(climb.topFeet + 1.8f, 3.85f);
+    EXPECT_LE(climb.topFeet + 1.8f, 3.85f + world.ladderAbility->climbSpeed / c.framesPerSecond + 1e-3f);
+    if (c.canClimbOnTop)
+    {
+        EXPECT_TRUE(climb.climbedOff);
+        EXPECT_TRUE(world.IsCurrent(world.locomotion));
+        EXPECT_NEAR(world.Position().y, 3.0f, 0.05f) << "standing on the block";
+        const float onto =
+            hh::Vec3::Dot(world.Position() - course.Point({0.0f, 0.0f, 1.0f}), course.Direction({0, 0, 1}));
+        EXPECT_GT(onto, 0.3f) << "the capsule is over the top, past the edge";
+        EXPECT_TRUE(world.mover->UseGravity);
+        EXPECT_TRUE(world.controller->IsEnabled());
+        EXPECT_FALSE(world.mover->IsUsingRootMotion());
+    }
+    else
+    {
+        EXPECT_FALSE(climb.climbedOff);
+        EXPECT_TRUE(climb.stillAtTop) << "holding up at the top keeps the climber still";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClimbLadderAbilityTests, LadderTop,
+    testing::Values(TopCase{"stops at 30", 30.0f, 0.0f, false}, TopCase{"stops at 60", 60.0f, 0.0f, false},
+                    TopCase{"stops at 120", 120.0f, 0.0f, false},
+                    TopCase{"climbs off at 30", 30.0f, 0.0f, true},
+                    TopCase{"climbs off at 60", 60.0f, 0.0f, true},
+                    TopCase{"climbs off at 120", 120.0f, 0.0f, true},
+                    TopCase{"climbs off a ladder turned 30 degrees at 60", 60.0f, 30.0f, true},
+                    TopCase{"stops on a ladder turned 30 degrees at 120", 120.0f, -30.0f, false}),
+    [](const testing::TestParamInfo<TopCase>& row)
+    {
+        std::string name = row.param.what;
+        for (char& ch : name)
+        {
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return name;
+    });
+
+class LadderBottom : public testing::TestWithParam<float>
+{
+};
+
+TEST_P(LadderBottom, DescendingStopsAtABottomLimitInTheAirAndStaysStoppedWithinItsHysteresis)
+{
+    const float framesPerSecond = GetParam();
+    LadderWall world(1.0f);
+    world.frame = 1.0f / framesPerSecond;
+    world.PlaceInAir({0.0f, 1.3f, 0.3f}, 0.0f, {0.0f, 1.0f, 0.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.ladderAbility); }, 1.0f));
+    world.RunUntil([&] { return world.ladderAbility->IsSettled(); }, 0.5f);
+
+    // Down to the limit, a frame's climb past it at most, and no further.
+    world.Hold({0.0f, -1.0f});
+    world.Run(1.5f);
+    const float bottom = world.Position().y;
+    EXPECT_LT(bottom, 1.0f);
+    EXPECT_GT(bottom, 1.0f - world.ladderAbility->climbSpeed / framesPerSecond - 1e-3f);
+    EXPECT_TRUE(world.IsCurrent(world.ladderAbility)) << "not grounded: the climb goes on";
+
+    // 0.1 m up, inside the hysteresis: descending stays blocked.
+    world.Hold({0.0f, 1.0f});
+    world.RunUntil([&] { return world.Position().y > bottom + 0.1f; }, 1.0f);
+    const float inside = world.Position().y;
+    world.Hold({0.0f, -1.0f});
+    world.Run(0.5f);
+    EXPECT_NEAR(world.Position().y, inside, 1e-4f);
+
+    // Past the hysteresis it descends again, back to the limit.
+    world.Hold({0.0f, 1.0f});
+    world.RunUntil([&] { return world.Position().y > 1.2f; }, 1.0f);
+    world.Hold({0.0f, -1.0f});
+    world.Run(1.0f);
+    EXPECT_LT(world.Position().y, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClimbLadderAbilityTests, LadderBottom, testing::Values(30.0f, 60.0f, 120.0f),
+                         [](const testing::TestParamInfo<float>& row)
+                         { return std::to_string(static_cast<int>(row.param)) + "Fps"; });
+
+TEST(ClimbLadderAbilityTests, DescendingOntoTheGroundEndsTheClimbAndWalkingTakesOver)
+{
+    LadderWall world;
+    world.Run(0.2f);
+    world.PlaceInAir({0.0f, 1.0f, 0.3f}, 0.0f, {0.0f, 1.0f, 0.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.ladderAbility); }, 1.0f));
+    world.Hold({0.0f, -1.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.locomotion); }, 2.0f));
+    world.Run(0.3f);
+    EXPECT_NEAR(world.Position().y, 0.0f, 0.05f);
+    EXPECT_TRUE(world.mover->UseGravity);
+}
+
+TEST(ClimbLadderAbilityTests, APipePlaysThePipeClimbAndALadderTheLadderClimb)
+{
+    for (const ClimbUpType type : {ClimbUpType::Ladder, ClimbUpType::Pipe})
+    {
+        WallsScene world;
+        world.AddGround();
+        world.AddLadder({}, 0.0f, 0.9f, 0.0f, 4.0f, 3.5f, false, type);
+        world.AddPlayer({0.0f, 0.05f, 0.3f}, 0.0f);
+        world.Run(0.3f);
+        world.Hold({0.0f, 0.0f}, true);
+        ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.ladderAbility); }, 1.0f));
+        world.Hold({0.0f, 0.0f});
+        world.Run(0.3f);
+        const char* expected = type == ClimbUpType::Pipe ? "Pipe" : "Ladder";
+        EXPECT_TRUE(world.animator->GetCurrentStateInfo(0).IsName(expected)) << expected;
+    }
+}
+
+} // namespace
