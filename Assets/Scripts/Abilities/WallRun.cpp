@@ -118,7 +118,9 @@ void WallRun::UpdateAbility()
     {
         return;
     }
-    if (const WallRunTrigger* wall = _wall.Get())
+    // A marker that turns carries the run with it; one that loses its direction node leaves the last one.
+    const WallRunTrigger* wall = _wall.Get();
+    if (wall != nullptr && wall->WallMoveDirection() != hh::Vec3::Zero())
     {
         _runDirection = wall->WallMoveDirection();
     }

@@ -72,7 +72,7 @@ private:
     hh::Quat _targetRot = hh::Quat::Identity();
     float _weight = 0.0f;
     float _step = 0.0f;
-    /// Run direction taken at the start, so that the run goes on if the marker disappears.
+    /// Run direction, from the marker every frame while it has one.
     hh::Vec3 _runDirection;
     /// Reused by the overlap so that a frame does not allocate.
     std::vector<hh::Collider*> _overlaps;
