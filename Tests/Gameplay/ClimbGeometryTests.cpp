@@ -81,6 +81,70 @@ TEST_P(ClimbGeometryTest, AnUncoveredLedgeOfTheSameHeightIsGrabbed)
     EXPECT_NEAR(world.Position().y, 2.6f - ClimbScene::HangHeightBelowTop, 0.02f);
 }
 
+TEST_P(ClimbGeometryTest, ClimbingUpIsRefusedWhereACeilingLeavesNoRoomForTheStandingCharacter)
+{
+    GeometryScene world(GetParam());
+    world.AddWall("Wall", 0.0f, Face, 3.0f, 4.0f);
+    // 1.3 m above the top, over the landing spot: above the climb-up's headroom probe, below the head.
+    world.AddObstacle("Ceiling", {0.0f, 4.8f, Face + 1.3f}, {4.0f, 0.5f, 1.4f});
+    world.Stand();
+    ASSERT_TRUE(world.JumpAndHang());
+
+    world.Hold({0.0f, 0.0f}, true);
+    world.Run(2.0f);
+    world.Hold({0.0f, 0.0f});
+
+    EXPECT_FALSE(world.recorder.Saw("Climb Up")) << world.recorder;
+    ASSERT_TRUE(world.IsHanging());
+    EXPECT_NEAR(world.Position().y, 3.0f - ClimbScene::HangHeightBelowTop, 0.02f);
+}
+
+TEST_P(ClimbGeometryTest, UnderAHighEnoughCeilingTheClimbUpEndsStandingBelowIt)
+{
+    GeometryScene world(GetParam());
+    world.AddWall("Wall", 0.0f, Face, 3.0f, 4.0f);
+    world.AddObstacle("Ceiling", {0.0f, 5.5f, Face + 1.3f}, {4.0f, 0.5f, 1.4f});
+    world.Stand();
+    ASSERT_TRUE(world.JumpAndHang());
+
+    world.Hold({0.0f, 0.0f}, true);
+    ASSERT_TRUE(world.RunUntil([&] { return world.State() == &world.climb->_context.ClimbUp; }, 1.0f))
+        << world.recorder;
+    world.Hold({0.0f, 0.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.locomotion); }, 4.0f)) << world.recorder;
+    world.Run(0.5f);
+
+    EXPECT_TRUE(world.recorder.SawInOrder({"ClimbAbility", "Climb Up", "Locomotion"})) << world.recorder;
+    EXPECT_NEAR(world.Position().y, 3.0f, 0.05f);
+    EXPECT_GT(world.Position().z, Face);
+    EXPECT_LT(world.Position().y + world.controller->Height(), 5.0f);
+}
+
+TEST_P(ClimbGeometryTest, PushingIntoARightAngledInsideCornerTurnsOntoTheCrossingWall)
+{
+    GeometryScene world(GetParam());
+    world.AddLedgeBlock("Wall", -1.0f, Face, 3.0f, 4.0f, 2.0f, 3.0f);
+    // Across the path on the right, its face at x = 1 looking back along -X.
+    hh::GameObject& crossing = world.AddLedgeBlock("Crossing", 0.0f, 0.0f, 3.0f, 1.0f, 4.0f, 3.0f);
+    crossing.Node().SetPosition({1.5f, 3.0f, -1.0f});
+    world.Stand(0.0f);
+    ASSERT_TRUE(world.JumpAndHang());
+
+    world.Hold({1.0f, 0.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.State() == &world.climb->_context.CornerIn; }, 3.0f))
+        << world.recorder;
+    world.Hold({0.0f, 0.0f});
+    world.Run(1.0f);
+
+    ASSERT_TRUE(world.IsHanging()) << world.recorder;
+    EXPECT_EQ(world.climb->CurrentCollider(), crossing.GetComponent<hh::Collider>());
+    EXPECT_NEAR(world.Yaw(), 90.0f, 1.0f);
+    EXPECT_NEAR(world.Position().x, 1.0f - ClimbScene::HangDistanceFromFace, 0.03f);
+    EXPECT_NEAR(world.Position().y, 3.0f - ClimbScene::HangHeightBelowTop, 0.03f);
+    // The body keeps its hanging distance from the wall it left.
+    EXPECT_LE(world.Position().z, Face - world.controller->Radius());
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameRates, ClimbGeometryTest,
                          testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), FramesPerSecond);
 

@@ -48,6 +48,23 @@ struct JumpBackWorld : ClimbMoveScene
     }
 };
 
+TEST(ClimbJumpBackTests, WithTheStickStraightBackJumpClimbsUpWhereTheTopHasRoomAndJumpsBackWhereNot)
+{
+    // A stick not pushed sideways asks to climb up first; only a refused climb-up leaves the jump back.
+    JumpBackWorld roomy(true, false);
+    ASSERT_TRUE(roomy.hanging);
+    roomy.PressJump({0.0f, -1.0f});
+    EXPECT_EQ(roomy.State(), &roomy.Context().ClimbUp) << roomy.recorder;
+
+    JumpBackWorld covered(true, false);
+    ASSERT_TRUE(covered.hanging);
+    // Half a metre above the top, over the landing spot: no headroom for a climb-up.
+    covered.AddObstacle("Low Ceiling", {0.0f, Top + 0.9f, ClimbMoveScene::Face + 1.2f}, {6.0f, 0.4f, 1.4f});
+    covered.PressJump({0.0f, -1.0f});
+    EXPECT_EQ(covered.State(), &covered.Context().ClimbJump) << covered.recorder;
+    EXPECT_TRUE(covered.Context().ClimbJump.IsJumpBack());
+}
+
 TEST(ClimbJumpBackTests, PulledAwayWhileBracedItJumpsToTheLedgeBehindOnceTheJumpReachesSixtyTwoPercent)
 {
     JumpBackWorld world(true, false);
@@ -104,8 +121,7 @@ TEST(ClimbJumpBackTests, OfTwoLedgesStraightBehindTheNearerOneWins)
     ClimbJumpState& jump = world.Context().ClimbJump;
     ASSERT_TRUE(jump.IsJumpBack());
     ASSERT_EQ(jump.AvailablePoints().size(), 2u);
-    EXPECT_EQ(jump.Chosen().verticalHit.collider.Get(),
-              ClimbMoveScene::ColliderOf(*world.nearBack));
+    EXPECT_EQ(jump.Chosen().verticalHit.collider.Get(), ClimbMoveScene::ColliderOf(*world.nearBack));
     EXPECT_NEAR(jump.TargetPos().z, JumpBackWorld::NearFace + ClimbScene::HangDistanceFromFace, 0.03f);
 }
 

@@ -666,6 +666,16 @@ hh::PhysicsWorld& ClimbAbility::Physics()
     return *_physics;
 }
 
+float ClimbAbility::BodyRadius() const
+{
+    return _capsule ? _capsule->GetCapsuleRadius() : 0.0f;
+}
+
+float ClimbAbility::BodyHeight() const
+{
+    return _capsule ? _capsule->GetCapsuleHeight() : 0.0f;
+}
+
 hh::SceneNode& ClimbAbility::Transform() const
 {
     return Node();

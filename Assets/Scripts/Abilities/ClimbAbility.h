@@ -141,6 +141,9 @@ public:
     /// `climbMask` or `obstacleMask`, triggers ignored) within a sphere of `sphereCastRadius` just above it.
     /// A seam under a stacked box and a covered top are no ledges.
     bool HandsFreeAt(const hh::CastHit& topHit);
+    /// Metres: radius and height of the character's capsule (0 without one).
+    float BodyRadius() const;
+    float BodyHeight() const;
     /// The physics world of the character's scene, for the ledge searches.
     hh::PhysicsWorld& Physics();
     /// Hanging position for a wall hit and a top hit: topHit.point + up * offsetOnLedge.y +

@@ -16,6 +16,9 @@ constexpr float FinishNormalizedTime = 0.9f;
 constexpr float LandingReachBelowEdge = 1.0f;
 /// Metres kept between the body test capsule's end spheres and the landing spot or the headroom limit.
 constexpr float BodyTestMargin = 0.1f;
+/// Metres between the standing capsule's bottom and the landing spot, so that the ground it stands on does
+/// not count as in the way.
+constexpr float StandingClearance = 0.05f;
 constexpr float DebugDuration = 2.0f;
 constexpr hh::Rgba ProbeColor{1.0f, 0.92156863f, 0.015686275f, 1.0f};
 constexpr hh::Rgba BodyColor{0.0f, 1.0f, 0.0f, 1.0f};
@@ -88,7 +91,7 @@ bool ClimbUpState::FreeToClimb(ClimbStateContext& context)
         return false;
     }
     _targetPos = landingPoint;
-    return BodyFitsAt(context, physics, landingPoint);
+    return BodyFitsAt(context, physics, landingPoint) && StandingBodyFitsAt(context, physics, landingPoint);
 }
 
 bool ClimbUpState::FindLanding(ClimbStateContext& context, hh::PhysicsWorld& physics,
@@ -114,6 +117,23 @@ bool ClimbUpState::BodyFitsAt(ClimbStateContext& context, hh::PhysicsWorld& phys
     const hh::Vec3 top = landingPoint + hh::Vec3::Up() * (minHeight - sphereRadius - BodyTestMargin);
     DrawSweep(context.climb.Get(), bottom, top, sphereRadius, BodyColor);
     return !physics.CheckCapsule(bottom, top, sphereRadius, GroundLayers, hh::QueryTriggers::Ignore);
+}
+
+bool ClimbUpState::StandingBodyFitsAt(ClimbStateContext& context, hh::PhysicsWorld& physics,
+                                      const hh::Vec3& landingPoint) const
+{
+    // The headroom probe looks only `minHeight` up; the character stands up to its full height there, so a
+    // ceiling above that but below the head would end the climb with the head inside it.
+    const float radius = context.climb ? context.climb->BodyRadius() : 0.0f;
+    const float height = context.climb ? context.climb->BodyHeight() : 0.0f;
+    if (radius <= 0.0f || height <= 2.0f * radius)
+    {
+        return true;
+    }
+    const hh::Vec3 bottom = landingPoint + hh::Vec3::Up() * (radius + StandingClearance);
+    const hh::Vec3 top = landingPoint + hh::Vec3::Up() * (height - radius);
+    DrawSweep(context.climb.Get(), bottom, top, radius, BodyColor);
+    return !physics.CheckCapsule(bottom, top, radius, GroundLayers, hh::QueryTriggers::Ignore);
 }
 
 const std::string& ClimbUpState::ChooseAnimation(float hangWeight) const

@@ -12,9 +12,9 @@ class PhysicsWorld;
 } // namespace hh
 
 /// Climbing up onto the ledge. On entry it looks for a landing spot beyond the edge with headroom and room
-/// for the body; without one it goes straight back to the idle state. With one, it plays the braced or the
-/// free-hang climb-up and lets the climb ability finish when the animation has played to 90 %, the right
-/// foot matched onto the landing spot.
+/// for the standing character; without one it goes straight back to the idle state. With one, it plays the
+/// braced or the free-hang climb-up and lets the climb ability finish when the animation has played to 90 %,
+/// the right foot matched onto the landing spot.
 class ClimbUpState : public ClimbStateBase
 {
 public:
@@ -60,6 +60,9 @@ private:
     /// Answers whether the standing body fits at the landing point without touching anything.
     bool BodyFitsAt(ClimbStateContext& context, hh::PhysicsWorld& physics,
                     const hh::Vec3& landingPoint) const;
+    /// Answers whether the character's own capsule, standing at the landing point, touches nothing.
+    bool StandingBodyFitsAt(ClimbStateContext& context, hh::PhysicsWorld& physics,
+                            const hh::Vec3& landingPoint) const;
 
     hh::Vec3 _targetPos;
     bool _hasClimb = false;

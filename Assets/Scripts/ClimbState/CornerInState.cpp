@@ -50,7 +50,12 @@ bool CornerInState::FoundLedge(ClimbStateContext& context)
 {
     ClimbAbility& climb = *context.climb;
     const hh::Vec3 side = context.transform->Right() * (context.input.x > 0.0f ? 1.0f : -1.0f);
-    const hh::Vec3 hands = Hands(context);
+    // The sweep runs at hand height along the body's axis, not from the hands: the wall hit it finds on the
+    // crossing wall sets where the body hangs there, and from the hands, which lie closer to the held wall
+    // than the body's radius, a right-angled corner would put the body into the held wall.
+    const hh::Vec3 forward = context.transform->Forward();
+    const hh::Vec3 grab = Hands(context);
+    const hh::Vec3 hands = grab - forward * hh::Vec3::Dot(grab - context.transform->Position(), forward);
     const float offset = capsuleHeight * 0.5f - castRadius;
     const hh::Vec3 p1 = hands + hh::Vec3::Down() * offset;
     const hh::Vec3 p2 = hands + hh::Vec3::Up() * offset;
@@ -67,7 +72,6 @@ bool CornerInState::FoundLedge(ClimbStateContext& context)
     rules.probeLength = 1.5f;
     rules.minTopUp = 0.4f;
     rules.pick = LedgeSearch::Pick::First;
-    const hh::Vec3 forward = context.transform->Forward();
     const auto acrossThePath = [&](const hh::CastHit& wall)
     {
         climb.DrawLabel("Corner In Cast Hit found", wall.point, LabelColor, 0.0f);
