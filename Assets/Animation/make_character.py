@@ -358,6 +358,25 @@ def push_pose(stride, side=None):
 
 
 # ----------------------------------------------------------------------------------------------------------
+# Pushing and pulling: the grab reaches from the standing pose to the holding pose (hands forward at chest
+# height, where the block's hand targets take them over through IK) and goes on to the holding blend.
+
+
+def push_grab_pose(t):
+    reach = push_pose(0)(0.0)
+    s = math.sin(min(t, 1.0) * math.pi / 2)
+    return {n: lerp(REST[n], reach[n], s) for n in POINTS}
+
+
+def push_clips(c):
+    c["Push Grab"] = sampled(0.3, push_grab_pose, 6)
+
+
+def push_states():
+    return [state("Push Grab", "Push Grab", False, to("Push Blend", 0.1))]
+
+
+# ----------------------------------------------------------------------------------------------------------
 # Ladder and pipe
 
 
@@ -749,6 +768,7 @@ def clips():
     c["Braced Drop"] = braced_drop_clip()
     c["Drop To Ledge Below"] = drop_to_ledge_below_clip()
     walls_and_ladders_clips(c)
+    push_clips(c)
     return c
 
 
@@ -808,7 +828,7 @@ def states():
         state("Climb.Left Corner Out", "Corner Out Right", False, to("Climb.Brace Idle", 0.1), mirror=True),
         state("Climb.Braced Drop", "Braced Drop", False, to("Air.Falling", 0.2)),
         state("Climb.Drop to Ledge Bellow", "Drop To Ledge Below", False, to("Climb.Brace Idle", 0.15)),
-    ] + walls_and_ladders_states()
+    ] + push_states() + walls_and_ladders_states()
 
 
 def parameters():
