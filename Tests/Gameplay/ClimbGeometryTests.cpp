@@ -1,3 +1,4 @@
+#include "Engine/Physics/BoxCollider.h"
 #include "Tests/Gameplay/ClimbScene.h"
 
 #include <cmath>
@@ -24,6 +25,19 @@ struct GeometryScene : ClimbScene
     {
         AddClimber({{x, 0.05f, Face - 0.5f}});
         Run(0.5f);
+    }
+
+    /// A climbable wall 4 m wide whose top edge runs along x at (y = top, z = Face), leaning out over the
+    /// character by degrees (its face turns down and out, its top rises towards the back).
+    hh::GameObject& AddOverhang(float top, float degrees)
+    {
+        hh::GameObject& wall = scene.CreateObject("Overhang");
+        wall.Node().SetPositionAndRotation({0.0f, top, Face}, hh::Quat::Euler(-degrees, 0.0f, 0.0f));
+        auto& box = wall.AddComponent<hh::BoxCollider>();
+        box.SetSize({4.0f, top + 0.5f, 2.0f});
+        box.SetCenter({0.0f, -(top + 0.5f) / 2.0f, 1.0f});
+        wall.SetLayer(ClimbableLayer);
+        return wall;
     }
 
     /// Holds Jump for a second and a half: long enough to rise past any ledge in reach and land again.
@@ -143,6 +157,47 @@ TEST_P(ClimbGeometryTest, PushingIntoARightAngledInsideCornerTurnsOntoTheCrossin
     EXPECT_NEAR(world.Position().y, 3.0f - ClimbScene::HangHeightBelowTop, 0.03f);
     // The body keeps its hanging distance from the wall it left.
     EXPECT_LE(world.Position().z, Face - world.controller->Radius());
+}
+
+TEST_P(ClimbGeometryTest, AnOverhangUpToTheSupportedAngleIsHungShimmiedAndClimbedOnto)
+{
+    for (const float degrees : {10.0f, ClimbAbility::MaxOverhangDegrees})
+    {
+        GeometryScene world(GetParam());
+        world.AddOverhang(3.0f, degrees);
+        world.Stand();
+        ASSERT_TRUE(world.JumpAndHang()) << degrees << " degrees";
+        const hh::Vec3 hanging = world.Position();
+
+        world.Hold({1.0f, 0.0f});
+        world.Run(1.0f);
+        world.Hold({0.0f, 0.0f});
+        world.Run(0.3f);
+        ASSERT_TRUE(world.IsHanging()) << degrees << " degrees:" << world.recorder;
+        EXPECT_GT(world.Position().x - hanging.x, 0.4f) << degrees << " degrees";
+
+        world.Hold({0.0f, 0.0f}, true);
+        ASSERT_TRUE(world.RunUntil([&] { return world.State() == &world.climb->_context.ClimbUp; }, 1.0f))
+            << degrees << " degrees:" << world.recorder;
+        world.Hold({0.0f, 0.0f});
+        ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.locomotion); }, 4.0f))
+            << degrees << " degrees:" << world.recorder;
+        // One grab for the whole climb: the hanging frames never lost the ledge.
+        EXPECT_EQ(world.recorder.Count("ClimbAbility"), 1) << degrees << " degrees:" << world.recorder;
+        EXPECT_GT(world.Position().y, 3.0f) << degrees << " degrees";
+        EXPECT_GT(world.Position().z, Face) << degrees << " degrees";
+    }
+}
+
+TEST_P(ClimbGeometryTest, AnOverhangSteeperThanTheSupportedAngleIsNotGrabbed)
+{
+    GeometryScene world(GetParam());
+    world.AddOverhang(3.0f, ClimbAbility::MaxOverhangDegrees + 5.0f);
+    world.Stand();
+
+    world.JumpAndLand();
+
+    EXPECT_FALSE(world.recorder.Saw("ClimbAbility")) << world.recorder;
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, ClimbGeometryTest,

@@ -47,6 +47,11 @@ constexpr int TrackingRayCount = 20;
 constexpr float TrackingRayStep = 0.05f;
 /// Metres the tracking rays and the re-acquisition probe reach down.
 constexpr float TopProbeLength = 3.0f;
+/// Metres behind the hands from which the hanging frames' forward sweeps start. The hands hang 0.2 m in front
+/// of the face, closer than a sweep's radius to the edge of a face that leans out over them; a sweep that
+/// starts inside the wall reports it at distance 0, unusable, and the ledge would be lost. From here, inside
+/// the hanging body, no wall can be in the way.
+constexpr float HangingSweepBackoff = 0.3f;
 /// Metres between a ledge top and the sphere that tests the room for the hands above it.
 constexpr float HandClearance = 0.02f;
 
@@ -735,6 +740,11 @@ bool ClimbAbility::FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::
     return -hh::Vec3::Dot(wallNormal, forward) < FacingLimit;
 }
 
+bool ClimbAbility::LeansOutTooFar(const hh::Vec3& wallNormal)
+{
+    return wallNormal.y < -std::sin(MaxOverhangDegrees * hh::MathUtil::DegToRad);
+}
+
 bool ClimbAbility::IsLedgeTop(const hh::Vec3& topNormal)
 {
     return hh::Vec3::Dot(topNormal, hh::Vec3::Up()) >= LedgeTopMinUp;
@@ -952,8 +962,9 @@ LedgeSearch::WallSweep ClimbAbility::HangingSweep() const
     const hh::Vec3 up = hh::Vec3::Up();
     // The capsule's height comes from the shimmy settings, its radius from the wall sweep's.
     const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
-    return {grab - up * halfHeight, grab + up * halfHeight, capsuleRadius, Transform().Forward(),
-            capsuleCastDistance};
+    const hh::Vec3 back = Transform().Forward() * HangingSweepBackoff;
+    return {grab - up * halfHeight - back, grab + up * halfHeight - back, capsuleRadius,
+            Transform().Forward(), capsuleCastDistance + HangingSweepBackoff};
 }
 
 bool ClimbAbility::TrackCurrentLedge(const LedgeSearch::WallSweep& sweep)
@@ -1108,9 +1119,10 @@ void ClimbAbility::CastShimmy(float& shimmyDistance, int direction)
 int ClimbAbility::CountHeldFaceHits(const hh::Vec3& origin, float halfHeight)
 {
     const hh::Vec3 up = hh::Vec3::Up();
-    Physics().CapsuleCastAll(origin + up * halfHeight, origin - up * halfHeight, sideCastRadius,
-                             Transform().Forward(), _wallHits, capsuleCastDistance, climbMask,
-                             hh::QueryTriggers::Collide);
+    const hh::Vec3 back = Transform().Forward() * HangingSweepBackoff;
+    Physics().CapsuleCastAll(origin + up * halfHeight - back, origin - up * halfHeight - back, sideCastRadius,
+                             Transform().Forward(), _wallHits, capsuleCastDistance + HangingSweepBackoff,
+                             climbMask, hh::QueryTriggers::Collide);
     DrawCapsule(origin - up * halfHeight, origin + up * halfHeight, sideCastRadius, debugColor, 0.0f);
     int count = 0;
     for (const hh::CastHit& hit : _wallHits)

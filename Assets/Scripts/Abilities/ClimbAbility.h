@@ -114,6 +114,10 @@ public:
     static constexpr float LedgeBlockTime = 1.0f;
     /// Seconds the held ledge may be missing before the climb ends.
     static constexpr float MaxTimeWithoutLedge = 0.1f;
+    /// Degrees: the steepest overhang (a face leaning out over the hanging character) on which a ledge is
+    /// found. Up to it the character hangs, shimmies and climbs up; a steeper face is refused by every ledge
+    /// search, because the climb-up's landing probe misses the top beyond the edge there.
+    static constexpr float MaxOverhangDegrees = 25.0f;
 
     ClimbAbility();
     ~ClimbAbility() override;
@@ -254,6 +258,9 @@ public:
     /// A wall hit is refused when the face turns away from the character's facing: -(normal . forward) <
     /// -0.1.
     static bool FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward);
+    /// A wall face whose outward normal points down more than `MaxOverhangDegrees` leans out too far to hang
+    /// from.
+    static bool LeansOutTooFar(const hh::Vec3& wallNormal);
     /// A top hit is a ledge top when normal . up >= 0.5 (no steeper than 60 degrees).
     static bool IsLedgeTop(const hh::Vec3& topNormal);
     /// `HasLedge` snaps to a grab point only when its forward . the character's forward < 0.2.

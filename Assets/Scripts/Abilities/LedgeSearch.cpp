@@ -26,7 +26,7 @@ bool LedgeSearch::CollectWith(ClimbAbility& climb, const WallSweep& sweep, const
                                    sweep.distance, climb.ClimbMask(), hh::QueryTriggers::Collide);
     for (const hh::CastHit& wall : _walls)
     {
-        if (!IsUsable(wall) || !acceptsWall(wall))
+        if (!IsUsable(wall) || ClimbAbility::LeansOutTooFar(wall.normal) || !acceptsWall(wall))
         {
             continue;
         }
