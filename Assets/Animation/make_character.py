@@ -419,6 +419,10 @@ CLIMB_OFF_FORWARD = 0.85  # ...and carries it this far over the top
 # The top limit of a ladder that climbs off stands this far above the top it climbs onto: the head stops
 # there, and the rise then puts the feet just above the top.
 CLIMB_OFF_TOP_LIMIT = 1.8 - CLIMB_OFF_RISE + 0.05
+# On a ladder or pipe the climbing IK takes the hands fully to the targets the ladder ability gives (on the
+# climbing plane); no sideways draw, no foot correction.
+LADDER_IK_CURVES = {"LeftHand": constant(1), "RightHand": constant(1), "HandHorOffset": constant(1),
+                    "FootIK": constant(0)}
 
 
 def ladder_climb_off_clip():
@@ -445,7 +449,9 @@ def ladder_climb_off_clip():
                 s = t / 0.3
                 p[name] = lerp(reach, p[name], s * s * (3 - 2 * s))
         return p
-    return sampled(1.4, pose, 28, root={"keys": root}, events=steps("OnLadder", [0.2]))
+    return sampled(1.4, pose, 28, root={"keys": root}, events=steps("OnLadder", [0.2]),
+                   curves={"LeftHand": constant(0), "RightHand": constant(0), "HandHorOffset": constant(1),
+                           "FootIK": constant(0)})
 
 
 def walls_and_ladders_clips(c):
@@ -740,13 +746,16 @@ def clips():
     c["Jump"] = jump_clip()
     c["Falling"] = sampled(0.8, falling_pose, 8)
     c["Hard Land"] = hard_land_clip()
-    c["Ladder Idle"] = sampled(1.0, ladder_pose(0, 0.2, 0.15, LADDER_DEPTH), 4)
-    c["Ladder Up"] = sampled(1.0, ladder_pose(1, 0.2, 0.15, LADDER_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]))
+    c["Ladder Idle"] = sampled(1.0, ladder_pose(0, 0.2, 0.15, LADDER_DEPTH), 4, curves=LADDER_IK_CURVES)
+    c["Ladder Up"] = sampled(1.0, ladder_pose(1, 0.2, 0.15, LADDER_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]),
+                             curves=LADDER_IK_CURVES)
     c["Ladder Down"] = sampled(1.0, ladder_pose(-1, 0.2, 0.15, LADDER_DEPTH), 16,
-                               events=steps("OnLadder", [0.0, 0.5]))
-    c["Pipe Idle"] = sampled(1.0, ladder_pose(0, 0.07, 0.08, PIPE_DEPTH), 4)
-    c["Pipe Up"] = sampled(1.2, ladder_pose(1, 0.07, 0.08, PIPE_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]))
-    c["Pipe Down"] = sampled(1.2, ladder_pose(-1, 0.07, 0.08, PIPE_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]))
+                               events=steps("OnLadder", [0.0, 0.5]), curves=LADDER_IK_CURVES)
+    c["Pipe Idle"] = sampled(1.0, ladder_pose(0, 0.07, 0.08, PIPE_DEPTH), 4, curves=LADDER_IK_CURVES)
+    c["Pipe Up"] = sampled(1.2, ladder_pose(1, 0.07, 0.08, PIPE_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]),
+                           curves=LADDER_IK_CURVES)
+    c["Pipe Down"] = sampled(1.2, ladder_pose(-1, 0.07, 0.08, PIPE_DEPTH), 16, events=steps("OnLadder", [0.0, 0.5]),
+                             curves=LADDER_IK_CURVES)
     c["Start Climb"] = start_climb_clip()
     c["Brace Hang"] = sampled(1.0, lambda t: braced_hang(t), 8, curves=hang_curves(1))
     c["Brace Shimmy Right"] = sampled(1.0, shimmy(braced_hang, 0.6, 1.0), 20, root={"velocity": [0.6, 0, 0]},

@@ -276,4 +276,34 @@ TEST(ClimbLadderAbilityTests, APipePlaysThePipeClimbAndALadderTheLadderClimb)
     }
 }
 
+TEST(ClimbLadderAbilityTests, TheClimbingIKHoldsTheHandsOnTheLaddersPlaneWhileClimbingAndLetsGoAfter)
+{
+    WallsScene world;
+    world.AddGround();
+    const CourseFrame turned{{1.0f, 0.0f, -1.0f}, 50.0f};
+    const Ladder& ladder = world.AddLadder(turned, 0.0f, 0.9f, 0.0f, 4.0f, 3.5f, false);
+    world.AddPlayer(turned.Point({0.0f, 0.05f, 0.3f}), turned.yaw);
+    // Farther from the ladder than the poses expect, so that only the IK brings the hands to it.
+    world.ladderAbility->charOffset = 0.45f;
+    world.Run(0.3f);
+    world.Hold({0.0f, 0.0f}, true);
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.ladderAbility); }, 1.0f));
+    world.Hold({0.0f, 0.6f});
+    world.Run(0.6f);
+
+    for (const hh::IKGoal hand : {hh::IKGoal::LeftHand, hh::IKGoal::RightHand})
+    {
+        const hh::Vec3 goal = world.animator->GetIKPosition(hand);
+        EXPECT_NEAR(hh::Vec3::Dot(goal - ladder.ClimbPosition(), ladder.ClimbForward()), 0.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(world.animator->GetIKPositionWeight(hand), 1.0f);
+    }
+
+    world.Hold({0.0f, 0.0f});
+    world.HoldDrop(true);
+    world.Step();
+    world.HoldDrop(false);
+    world.Run(0.2f);
+    EXPECT_FLOAT_EQ(world.animator->GetIKPositionWeight(hh::IKGoal::LeftHand), 0.0f);
+}
+
 } // namespace

@@ -1,11 +1,14 @@
 #include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
 
+#include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
+#include "Engine/Animation/AnimationPose.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Physics/CastHit.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/SceneNode.h"
@@ -30,6 +33,7 @@ void ClimbLadderAbility::Awake()
 {
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
+    _climbIK = GetComponent<ClimbIK>();
     _animIDLadderFloat = hh::AnimationController::StringToHash(ladderAnimFloat);
 }
 
@@ -122,6 +126,7 @@ void ClimbLadderAbility::OnStartAbility()
     _climbingUp = false;
     _stopDown = false;
     _stopUp = false;
+    StartHandIK();
 }
 
 void ClimbLadderAbility::UpdateAbility()
@@ -133,17 +138,18 @@ void ClimbLadderAbility::UpdateAbility()
         StopAbility();
         return;
     }
-    if (!IsSettled())
-    {
-        UpdatePositionOnLadder();
-        return;
-    }
     if (_climbingUp)
     {
         if (HasClimbedOff())
         {
             StopAbility();
         }
+        return;
+    }
+    PlaceHandsOnLadder();
+    if (!IsSettled())
+    {
+        UpdatePositionOnLadder();
         return;
     }
     Climb();
@@ -195,6 +201,8 @@ void ClimbLadderAbility::StartClimbingOff()
     _mover->ApplyRootMotion(hh::Vec3::One(), false);
     _capsule->DisableCollision();
     _climbingUp = true;
+    // The climb-off's own pose plants the hands on the top.
+    StopHandIK();
 }
 
 bool ClimbLadderAbility::HasClimbedOff() const
@@ -250,6 +258,7 @@ void ClimbLadderAbility::BlockLadder()
 
 void ClimbLadderAbility::OnStopAbility()
 {
+    StopHandIK();
     if (_mover)
     {
         _mover->EnableGravity();
@@ -267,4 +276,45 @@ void ClimbLadderAbility::OnStopAbility()
 hh::Vec3 ClimbLadderAbility::SearchCentre() const
 {
     return grabReference != nullptr ? grabReference->Position() : Node().Position();
+}
+
+void ClimbLadderAbility::StartHandIK()
+{
+    if (ClimbIK* ik = _climbIK.Get())
+    {
+        // No held ledge: the hands keep the animation's pose except where the ladder's targets move them.
+        ik->UpdateIKReferences(ladderMask, ladderMask, hh::CastHit{});
+        ik->RunIK();
+    }
+}
+
+void ClimbLadderAbility::PlaceHandsOnLadder()
+{
+    ClimbIK* ik = _climbIK.Get();
+    if (ik == nullptr || !_animator)
+    {
+        return;
+    }
+    // Each hand goes where the animation reaches, moved along the ladder's outward axis onto its climbing
+    // plane, so that the grip meets the rungs or the pipe whatever the climber's distance from them.
+    const hh::AnimationPose& pose = _animator->CurrentPose();
+    const hh::Vec3 plane = _currentLadder->ClimbPosition();
+    const hh::Vec3 outward = _currentLadder->ClimbForward();
+    const auto onPlane = [&](hh::PosePoint hand)
+    {
+        const hh::Vec3 reach = Node().TransformPoint(pose[hand]);
+        return reach - outward * hh::Vec3::Dot(reach - plane, outward);
+    };
+    ik->SetLeftHandJumpEffector(onPlane(hh::PosePoint::LeftHand));
+    ik->SetRightHandJumpEffector(onPlane(hh::PosePoint::RightHand));
+}
+
+void ClimbLadderAbility::StopHandIK()
+{
+    if (ClimbIK* ik = _climbIK.Get())
+    {
+        ik->SetLeftHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+        ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
+        ik->StopIK();
+    }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class ClimbIK;
 class ICapsule;
 class IMover;
 class Ladder;
@@ -25,7 +26,8 @@ class SceneNode;
 /// moves it at up to `climbSpeed` between the limits, with 0.15 m of hysteresis so that it does not
 /// stutter at them. At the top it stops or, where the ladder allows it, climbs off over the top on the
 /// climb-off animation's root motion. Pushing down onto the ground ends the climb; the drop input lets go
-/// and keeps that one ladder from being grabbed again for `RegrabBlockSeconds`.
+/// and keeps that one ladder from being grabbed again for `RegrabBlockSeconds`. While it climbs, the
+/// character's `ClimbIK` holds the hands on the ladder's climbing plane where the animation reaches for it.
 class ClimbLadderAbility : public AbstractAbility
 {
 public:
@@ -90,9 +92,13 @@ private:
     void StartClimbingOff();
     bool HasClimbedOff() const;
     hh::Vec3 SearchCentre() const;
+    void StartHandIK();
+    void PlaceHandsOnLadder();
+    void StopHandIK();
 
     hh::Ref<IMover> _mover;
     hh::Ref<ICapsule> _capsule;
+    hh::Ref<ClimbIK> _climbIK;
     hh::Ref<Ladder> _currentLadder;
     hh::Ref<Ladder> _blockedLadder;
     float _blockedTime = 0.0f;
