@@ -62,8 +62,6 @@ public:
     void LoadRewardedAd(const std::string& unitId, const AdRequest& request,
                         LoadCompletion<RewardedAd> onLoaded) override;
 
-    /// The settings in use, or nullptr when the network serves no ads.
-    const AdNetworkSettings* Settings() const { return _settings ? &*_settings : nullptr; }
     /// Empty, or why the settings could not be used.
     const std::string& SettingsError() const { return _settingsError; }
 
