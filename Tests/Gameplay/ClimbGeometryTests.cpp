@@ -1,3 +1,4 @@
+#include "Assets/Scripts/Components/MovingPlatform.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Tests/Gameplay/ClimbScene.h"
 
@@ -198,6 +199,34 @@ TEST_P(ClimbGeometryTest, AnOverhangSteeperThanTheSupportedAngleIsNotGrabbed)
     world.JumpAndLand();
 
     EXPECT_FALSE(world.recorder.Saw("ClimbAbility")) << world.recorder;
+}
+
+TEST_P(ClimbGeometryTest, ClimbingUpOntoAMovingBlockEndsOnTopOfIt)
+{
+    GeometryScene world(GetParam());
+    hh::GameObject& block = world.AddWall("Block", 0.0f, Face, 3.0f, 1.5f);
+    world.Stand();
+    ASSERT_TRUE(world.JumpAndHang());
+    // From here the block slides along its face, 3 m in 4 s, carrying the hanging character.
+    auto& platform = block.AddComponent<MovingPlatform>();
+    platform.travel = {3.0f, 0.0f, 0.0f};
+    platform.period = 8.0f;
+    world.Run(0.3f);
+    ASSERT_TRUE(world.IsHanging()) << world.recorder;
+
+    world.Hold({0.0f, 0.0f}, true);
+    ASSERT_TRUE(world.RunUntil([&] { return world.State() == &world.climb->_context.ClimbUp; }, 1.0f))
+        << world.recorder;
+    world.Hold({0.0f, 0.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return !world.IsClimbing(); }, 4.0f)) << world.recorder;
+
+    const hh::Vec3 end = world.Position();
+    const float blockX = block.Node().Position().x;
+    EXPECT_NEAR(end.y, 3.0f, 0.05f);
+    EXPECT_NEAR(end.x, blockX, 0.75f - world.controller->Radius());
+    EXPECT_GT(end.z, Face);
+    world.Run(0.1f);
+    EXPECT_GT(world.Position().y, 2.9f) << world.recorder;
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, ClimbGeometryTest,

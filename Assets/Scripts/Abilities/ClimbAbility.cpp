@@ -66,6 +66,8 @@ constexpr float ClimbUpMaxSideInput = 0.5f;
 constexpr float MatchStartTime = 0.4f;
 constexpr float MatchEndTime = 0.9f;
 constexpr float DropFallSpeed = 3.0f;
+/// Metres a moving ledge must carry the landing spot before the matching is aimed at it anew.
+constexpr float MatchTargetDrift = 0.001f;
 
 constexpr hh::Rgba TrackColor{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr hh::Rgba FootCastColor{0.0f, 1.0f, 1.0f, 1.0f};
@@ -240,17 +242,47 @@ void ClimbAbility::UpdateFinishing()
         {
             _capsule->DisableCollision();
         }
-        hh::MatchTargetWeightMask mask;
-        mask.positionXYZWeight = hh::Vec3::One();
-        mask.rotationWeight = 0.0f;
-        _animator->MatchTarget(_matchTargetPosition, _matchTargetRotation, hh::AvatarTarget::RightFoot, mask,
-                               MatchStartTime, MatchEndTime);
+        StartMatching();
         _matchTarget = false;
+    }
+    else if (_animator->IsMatchingTarget())
+    {
+        FollowMatchTarget();
     }
     if (pass >= _targetNormalizedTime)
     {
         StopAbility();
     }
+}
+
+void ClimbAbility::StartMatching()
+{
+    if (_matchTargetLedge)
+    {
+        _matchTargetPosition = _matchTargetLedge->Node().TransformPoint(_matchTargetOnLedge);
+    }
+    hh::MatchTargetWeightMask mask;
+    mask.positionXYZWeight = hh::Vec3::One();
+    mask.rotationWeight = 0.0f;
+    _animator->MatchTarget(_matchTargetPosition, _matchTargetRotation, hh::AvatarTarget::RightFoot, mask,
+                           MatchStartTime, MatchEndTime);
+}
+
+void ClimbAbility::FollowMatchTarget()
+{
+    // The landing spot rides on the ledge climbed: a ledge that moves on during the climb-up takes the
+    // foot's target along, so that the climb ends on it and not where it was when the climb began.
+    if (!_matchTargetLedge)
+    {
+        return;
+    }
+    const hh::Vec3 target = _matchTargetLedge->Node().TransformPoint(_matchTargetOnLedge);
+    if (hh::Vec3::Distance(target, _matchTargetPosition) < MatchTargetDrift)
+    {
+        return;
+    }
+    _animator->InterruptMatchTarget(false);
+    StartMatching();
 }
 
 void ClimbAbility::FollowMovingLedge()
@@ -532,6 +564,11 @@ void ClimbAbility::FinishAfterAnimation(std::string animationState, const hh::Ve
     _targetNormalizedTime = targetNormalizedTime;
     _matchTargetPosition = targetMatchPosition;
     _matchTargetRotation = targetMatchRotation;
+    _matchTargetLedge = _currentCollider;
+    if (_currentCollider)
+    {
+        _matchTargetOnLedge = _currentCollider->Node().InverseTransformPoint(targetMatchPosition);
+    }
     _matchTarget = true;
 }
 

@@ -307,6 +307,8 @@ private:
     void FinishTween();
     void CreateTransforms();
     void UpdateFinishing();
+    void StartMatching();
+    void FollowMatchTarget();
     void FollowMovingLedge();
     void UpdateHanging();
     void UpdateShimmyStops();
@@ -344,6 +346,9 @@ private:
     hh::Vec3 _matchTargetPosition;
     hh::Quat _matchTargetRotation{0.0f, 0.0f, 0.0f, 0.0f};
     float _targetNormalizedTime = 0.0f;
+    /// The ledge the landing spot lies on, and the spot in its frame, so that the spot moves with it.
+    hh::Ref<hh::Collider> _matchTargetLedge;
+    hh::Vec3 _matchTargetOnLedge;
     bool _isDoingTween = false;
     float _currentTweenWeight = 0.0f;
     float _tweenDuration = 0.0f;
