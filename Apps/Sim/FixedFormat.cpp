@@ -1,7 +1,6 @@
 #include "Apps/Sim/FixedFormat.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,14 +13,15 @@ std::string FormatFixed(double value, int decimals)
     {
         return "null";
     }
+    // printf's fixed form is correctly rounded and, in the C locale the game never leaves, writes the same
+    // bytes on every platform, which keeps traces comparable between the desktop and the browser build.
     std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::fixed, decimals);
-    if (error != std::errc())
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+    if (length < 0 || static_cast<size_t>(length) >= buffer.size())
     {
         return "null";
     }
-    std::string text(buffer.data(), end);
+    std::string text(buffer.data(), static_cast<size_t>(length));
     // A value that rounds to zero from below would read "-0.000"; it is the same zero.
     if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
     {

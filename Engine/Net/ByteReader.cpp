@@ -1,6 +1,6 @@
 #include "Engine/Net/ByteReader.h"
 
-#include <bit>
+#include <cstring>
 #include <cmath>
 
 namespace hh
@@ -53,7 +53,9 @@ uint32_t ByteReader::U32()
 
 float ByteReader::F32()
 {
-    const float value = std::bit_cast<float>(U32());
+    const uint32_t bits = U32();
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
     if (!std::isfinite(value))
     {
         _ok = false;

@@ -1,7 +1,7 @@
 #include "Engine/Net/ByteWriter.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace hh
 {
@@ -22,7 +22,9 @@ void ByteWriter::U32(uint32_t value)
 
 void ByteWriter::F32(float value)
 {
-    U32(std::bit_cast<uint32_t>(value));
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    U32(bits);
 }
 
 void ByteWriter::Text(std::string_view text)

@@ -1,6 +1,9 @@
 #include "Engine/Render/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "Engine/Render/GlHeaders.h"
+#include "Engine/Render/RenderShaders.h"
+
+#include <array>
 #include <vector>
 
 namespace hh
@@ -30,7 +33,8 @@ std::string ProgramLog(GLuint program)
 GLuint Compile(GLenum kind, const char* source, std::string& outError)
 {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::array<const char*, 2> sources = {RenderShaders::VersionLines, source};
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);

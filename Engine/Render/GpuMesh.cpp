@@ -1,7 +1,7 @@
 #include "Engine/Render/GpuMesh.h"
 
 #include <algorithm>
-#include <epoxy/gl.h>
+#include "Engine/Render/GlHeaders.h"
 #include <vector>
 
 namespace hh

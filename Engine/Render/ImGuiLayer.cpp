@@ -1,5 +1,6 @@
 #include "Engine/Render/ImGuiLayer.h"
 
+#include "Engine/Render/RenderShaders.h"
 #include "Engine/Render/Window.h"
 #include "Engine/UI/UiContext.h"
 
@@ -14,7 +15,7 @@ namespace hh
 ImGuiLayer::ImGuiLayer(Window& window, UiContext& ui) : _window(window), _ui(ui)
 {
     _platformReady = ImGui_ImplSDL2_InitForOpenGL(window.NativeWindow(), window.NativeContext());
-    _rendererReady = _platformReady && ImGui_ImplOpenGL3_Init("#version 330 core");
+    _rendererReady = _platformReady && ImGui_ImplOpenGL3_Init(RenderShaders::ImGuiVersionLine);
     if (_platformReady)
     {
         _listenerId =

@@ -3,11 +3,20 @@
 namespace hh::RenderShaders
 {
 
+/// The first lines of every shader: GLSL 3.30 on the desktop, GLSL ES 3.00 (WebGL2) in the browser. The
+/// shader bodies below are written in the language both share.
+#if defined(__EMSCRIPTEN__)
+inline constexpr const char* VersionLines = "#version 300 es\nprecision highp float;\n";
+inline constexpr const char* ImGuiVersionLine = "#version 300 es";
+#else
+inline constexpr const char* VersionLines = "#version 330 core\n";
+inline constexpr const char* ImGuiVersionLine = "#version 330 core";
+#endif
+
 /// Lit surfaces: one sun, a sky/ground ambient, a faint one-metre grid that helps judge distances and
 /// heights, and distance fog into the sky colour. Both sides of a face are lit (level meshes are drawn
 /// double-sided).
-inline constexpr const char* LitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* LitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -23,8 +32,7 @@ void main()
 }
 )";
 
-inline constexpr const char* LitFragment = R"(#version 330 core
-in vec3 vWorld;
+inline constexpr const char* LitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uCameraPosition;
@@ -58,8 +66,7 @@ void main()
 )";
 
 /// The blob shadow: a dark disc that fades out towards its rim.
-inline constexpr const char* ShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* ShadowVertex = R"(layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 out vec2 vLocal;
@@ -70,8 +77,7 @@ void main()
 }
 )";
 
-inline constexpr const char* ShadowFragment = R"(#version 330 core
-in vec2 vLocal;
+inline constexpr const char* ShadowFragment = R"(in vec2 vLocal;
 uniform float uOpacity;
 out vec4 oColor;
 void main()
@@ -83,8 +89,7 @@ void main()
 )";
 
 /// Debug lines, in their own colour, unlit.
-inline constexpr const char* LineVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* LineVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform float uAlphaScale;
@@ -96,8 +101,7 @@ void main()
 }
 )";
 
-inline constexpr const char* LineFragment = R"(#version 330 core
-in vec4 vColor;
+inline constexpr const char* LineFragment = R"(in vec4 vColor;
 out vec4 oColor;
 void main()
 {

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
+#include "Engine/Render/GlHeaders.h"
 
 namespace hh
 {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <epoxy/gl.h>
+#include "Engine/Render/GlHeaders.h"
 
 // The one place that holds stb's PNG writer; kept private to this file so no other copy can clash.
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <epoxy/gl.h>
+#include "Engine/Render/GlHeaders.h"
 
 namespace hh
 {
@@ -10,7 +10,9 @@ namespace hh
 namespace
 {
 
+#if !defined(__EMSCRIPTEN__)
 constexpr int RequiredGlVersion = 33;
+#endif
 
 std::string SdlError()
 {
@@ -24,11 +26,18 @@ bool IsHeadlessDriver(const char* driver)
     return name == "offscreen" || name == "dummy";
 }
 
-void RequestCoreProfile()
+/// OpenGL 3.3 core on the desktop; OpenGL ES 3.0 (WebGL2) in the browser, which draws the same pictures.
+void RequestProfile()
 {
+#if defined(__EMSCRIPTEN__)
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -50,7 +59,7 @@ WindowResult Window::Open(const WindowSettings& settings)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return {nullptr, "no display found (SDL could only offer its " + driver + " video driver)"};
     }
-    RequestCoreProfile();
+    RequestProfile();
 
     std::unique_ptr<Window> window(new Window());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -69,10 +78,12 @@ WindowResult Window::Open(const WindowSettings& settings)
     {
         return {nullptr, "OpenGL 3.3 core is not available: " + SdlError()};
     }
+#if !defined(__EMSCRIPTEN__)
     if (epoxy_gl_version() < RequiredGlVersion)
     {
         return {nullptr, "OpenGL 3.3 core is not available: the context offers " + window->GlVersion()};
     }
+#endif
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     return {std::move(window), ""};
 }

@@ -1,0 +1,16 @@
+# The desktop build links Debian's packages of the platform libraries.
+
+find_package(Bullet REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET GLOBAL libenet)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET GLOBAL epoxy)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui)
+
+# Debian ships Dear ImGui's SDL2 and OpenGL 3 backends as sources only: the render layer builds them, the
+# OpenGL one on libepoxy's function pointers.
+set(HANDHOLD_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
+set(HANDHOLD_IMGUI_BACKEND_INCLUDES ${IMGUI_INCLUDEDIR}/backends)
+set(HANDHOLD_IMGUI_OPENGL_OPTIONS "-w;-include;epoxy/gl.h")
+set(HANDHOLD_IMGUI_OPENGL_DEFINITIONS IMGUI_IMPL_OPENGL_LOADER_CUSTOM)
