@@ -65,7 +65,7 @@ std::string FramesPerSecond(const ::testing::TestParamInfo<float>& frame)
 }
 
 INSTANTIATE_TEST_SUITE_P(PushAbilityTests, PushAtFrameRate,
-                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), FramesPerSecond);
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FramesPerSecond);
 
 } // namespace
 
@@ -191,9 +191,10 @@ TEST_P(PushAtFrameRate, ABlockPushedOffAnEdgeFallsAndRestsBelowWhileTheCharacter
     EXPECT_NEAR(rest.y, 0.0f, 0.02f);
     EXPECT_GT(rest.z, 4.0f + 0.7f - 0.05f);
     EXPECT_TRUE(s.Body(block)->IsKinematic());
-    // The character let go instead of following the block over the edge.
+    // The character let go instead of following the block over the edge (a long frame lets go a frame's
+    // push later, still standing on the platform).
     EXPECT_NEAR(s.Position().y, 1.0f, 0.05f);
-    EXPECT_LT(s.Position().z, 4.0f);
+    EXPECT_LT(s.Position().z, 4.0f + 0.05f);
     EXPECT_TRUE(s.mover->IsGrounded());
 
     // The zone list, not kept during the push, still holds the zone that fell with the block. It is not
@@ -301,6 +302,9 @@ TEST(PushAbilityTests, TheHandsGoOnTheBlocksHandTargetsAndAMissingTargetLeavesIt
     EXPECT_EQ(s.animator->GetIKPosition(hh::IKGoal::RightHand), right->Node().Position());
     EXPECT_GT(s.animator->GetIKPositionWeight(hh::IKGoal::RightHand), 0.9f);
     EXPECT_EQ(s.animator->GetIKPositionWeight(hh::IKGoal::LeftHand), 0.0f);
+    // The drawn body follows: its right hand bone is on the block.
+    const hh::Vec3 rightBone = s.animator->GetBoneTransform(hh::HumanBodyBones::RightHand)->Position();
+    EXPECT_LT(hh::Vec3::Distance(rightBone, right->Node().Position()), 0.05f);
 
     // Letting go fades the hand out.
     s.Tap();

@@ -181,6 +181,17 @@ void PushAbility::OnStopAbility()
     }
 }
 
+void PushAbility::FixedUpdate()
+{
+    const hh::SceneNode* grab = _draggable ? _draggable->GetTarget() : nullptr;
+    if (!IsAbilityRunning || _isMatchingTarget || grab == nullptr || !_mover ||
+        HasDroppedAway(grab->Position()))
+    {
+        return;
+    }
+    HoldAtGrabPosition(*grab);
+}
+
 bool PushAbility::HasDroppedAway(const hh::Vec3& grabPosition) const
 {
     return grabPosition.y < Node().Position().y - grabHeightTolerance;

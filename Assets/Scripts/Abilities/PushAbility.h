@@ -80,6 +80,9 @@ public:
 
 protected:
     void Awake() override;
+    /// Keeps the character on the grab position between physics steps too: in a long frame the block
+    /// takes several steps, and pulled, it would run into the capsule it is about to be followed by.
+    void FixedUpdate() override;
 
 private:
     bool IsCoolingDown() const;
