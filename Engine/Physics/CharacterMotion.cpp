@@ -187,9 +187,12 @@ public:
         const float lift = raised.position.y() - start.y();
         Slide(raised, horizontal, Pass::Side);
         Slide(raised, btVector3(0, -(lift + std::max(0.0f, -vertical)), 0), Pass::Down);
-        // The height of the step is where the capsule stands on it, measured from the bottom of its skin.
+        // The height of the step is where the capsule stands on it, measured from the ground under its skin.
+        // That ground is taken at the contact gap below the skin; the gap is kept only between RestoreGap and
+        // a millimetre over ContactOffset, so the rule allows that much, lest a step right at the offset be
+        // climbed or refused by where the capsule happens to rest.
         const float bottom = start.y() - _halfSegment - _radius - ContactOffset;
-        if (!raised.landedOnWalkable || raised.landing.y() - bottom > _stepOffset + 1e-3f)
+        if (!raised.landedOnWalkable || raised.landing.y() - bottom > _stepOffset + ContactOffset)
         {
             return false;
         }

@@ -54,7 +54,7 @@ class JumpApex : public testing::TestWithParam<float>
 {
 };
 
-TEST_P(JumpApex, AJumpLaunchesAtSixMetresPerSecondAndPeaksAtTheJumpHeightWithinOneFramesTravel)
+TEST_P(JumpApex, AJumpLaunchesAtSixMetresPerSecondAndPeaksAtTheJumpHeightAtEveryFrameRate)
 {
     const float frame = GetParam();
     JumpScene world(frame);
@@ -73,12 +73,11 @@ TEST_P(JumpApex, AJumpLaunchesAtSixMetresPerSecondAndPeaksAtTheJumpHeightWithinO
     ASSERT_EQ(world.takeOffSpeeds.size(), 1u);
     EXPECT_FLOAT_EQ(world.takeOffSpeeds[0], 6.0f);
     const float rise = apex - takeOffHeight;
-    EXPECT_LE(rise, world.air->jumpHeight + 1e-3f);
-    EXPECT_GE(rise, world.air->jumpHeight - 6.0f * frame);
+    EXPECT_NEAR(rise, world.air->jumpHeight, 0.02f * world.air->jumpHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(AirControlTests, JumpApex,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 90.0f, 1.0f / 120.0f),
                          [](const testing::TestParamInfo<float>& param) {
                              return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
                          });
@@ -113,11 +112,11 @@ TEST(AirControlTests, HoldingJumpJumpsAgainOnEveryLanding)
 
 TEST(AirControlTests, InTheAirTheStickBendsTheFlightOverAboutTheAirControlTime)
 {
-    // A 10 m high platform whose edge the character walks off along +Z.
+    // A 20 m high platform whose edge the character walks off along +Z: over a second of flight.
     CharacterScene world;
     world.AddGround();
-    world.AddBox("Platform", {0.0f, 10.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
-    world.AddCharacter({.position = {0.0f, 10.05f, 0.0f}});
+    world.AddBox("Platform", {0.0f, 20.0f, 0.0f}, {4.0f, 1.0f, 4.0f});
+    world.AddCharacter({.position = {0.0f, 20.05f, 0.0f}});
     world.Hold({0.0f, 1.0f});
     ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.air); }, 3.0f));
 
@@ -251,6 +250,43 @@ TEST_P(WalkingOffATower, CostsWhatADropOfItsHeightCosts)
 }
 
 INSTANTIATE_TEST_SUITE_P(AirControlTests, WalkingOffATower,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+                         [](const testing::TestParamInfo<float>& param) {
+                             return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
+                         });
+
+class HardLanding : public testing::TestWithParam<float>
+{
+};
+
+TEST_P(HardLanding, StopsTheCharacterWhereItLands)
+{
+    CharacterScene world;
+    world.frame = GetParam();
+    world.AddGround();
+    world.AddBox("Tower", {0.0f, 5.0f, 0.0f}, {3.0f, 5.0f, 3.0f});
+    world.AddCharacter({.position = {0.0f, 5.05f, 0.0f},
+                        .withHealth = true,
+                        .withAnimator = true,
+                        .movementByKey = MovementStyle::HoldToSprint});
+    world.health->MaxHealthPoints = 1000;
+    world.Run(0.5f);
+    world.health->RestoreFullHealth();
+
+    // Run off the edge and let go of the stick as the hard landing starts; its animation rolls the
+    // character on by 0.6 m, and then it stands.
+    world.Hold({0.0f, 1.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.mover->IsUsingRootMotion(); }, 4.0f));
+    world.Hold({0.0f, 0.0f});
+    ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.locomotion); }, 5.0f));
+    const hh::Vec3 landed = world.Position();
+    world.Run(1.0f);
+
+    const hh::Vec3 moved = world.Position() - landed;
+    EXPECT_LT(hh::Vec3(moved.x, 0.0f, moved.z).Length(), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AirControlTests, HardLanding,
                          testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
                          [](const testing::TestParamInfo<float>& param) {
                              return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";

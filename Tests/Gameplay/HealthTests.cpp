@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,25 @@ TEST(HealthTests, PointsAndEventsOfEachOperation)
         {"damage 10 at 0 dies again", 0, PointsCase::Damage, 10, 0, {"ragdoll on", "death", "changed"}},
         {"damage 0 at 0 dies again", 0, PointsCase::Damage, 0, 0, {"ragdoll on", "death", "changed"}},
         {"negative damage heals past full", 100, PointsCase::Damage, -20, 120, {"changed"}},
+        // Hit points never overflow, whatever the amount.
+        {"the most negative damage heals to the most points",
+         100,
+         PointsCase::Damage,
+         std::numeric_limits<int>::min(),
+         std::numeric_limits<int>::max(),
+         {"changed"}},
+        {"the largest damage kills",
+         100,
+         PointsCase::Damage,
+         std::numeric_limits<int>::max(),
+         0,
+         {"ragdoll on", "death", "changed"}},
+        {"the largest restore fills up",
+         80,
+         PointsCase::RestoreHealth,
+         std::numeric_limits<int>::max(),
+         100,
+         {"changed"}},
         {"restore 50 at 80", 80, PointsCase::RestoreHealth, 50, 100, {"changed"}},
         {"restore 50 at 0 resurrects nobody", 0, PointsCase::RestoreHealth, 50, 50, {"changed"}},
         {"restore full at 0",

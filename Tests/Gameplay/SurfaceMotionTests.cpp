@@ -81,6 +81,50 @@ TEST_P(SurfaceWalking, FullStickRunsAtTheSameSpeedOnGroundAtAnyHeight)
     }
 }
 
+TEST_P(SurfaceWalking, RunningAtAWallSlidesAlongItAtTheSameSpeedAtEveryFrameRate)
+{
+    SurfaceScene world(GetParam());
+    world.AddGround();
+    // The camera looks along +X, so the stick's right is -Z: a long wall there, its face at z = -0.5.
+    world.AddBox("Wall", {0.0f, 3.0f, -1.0f}, {200.0f, 3.0f, 1.0f});
+    world.AddCharacter({.position = {0.0f, 0.05f, 0.0f}, .movementByKey = MovementStyle::HoldToSprint});
+    world.Run(0.5f);
+    world.Hold(hh::Vec2(1.0f, 1.0f).Normalized());
+    world.Run(1.0f);
+
+    const float along = WalkedDistance(world, hh::Vec2(1.0f, 1.0f).Normalized(), 1.0f);
+    // Collide-and-slide keeps the part of the run that lies along the wall.
+    EXPECT_NEAR(along, world.locomotion->sprintSpeed * std::sqrt(0.5f), 0.1f);
+    EXPECT_NEAR(world.Position().z, -0.5f + 0.3f, 0.01f);
+}
+
+TEST_P(SurfaceWalking, AStepAtTheStepOffsetIsClimbedAndAHigherOneIsNot)
+{
+    struct StepCase
+    {
+        float height;
+        bool climbed;
+    };
+    for (const StepCase& test : {StepCase{0.2f, true}, StepCase{0.25f, true}, StepCase{0.27f, false}})
+    {
+        for (const float stick : {0.3f, 1.0f})
+        {
+            SurfaceScene world(GetParam());
+            world.AddGround();
+            // The step's face at x = 1.
+            world.AddBox("Step", {21.0f, test.height, 0.0f}, {40.0f, test.height, 4.0f});
+            world.AddCharacter(
+                {.position = {0.0f, 0.05f, 0.0f}, .movementByKey = MovementStyle::HoldToSprint});
+            world.Run(0.5f);
+            world.Hold({0.0f, stick});
+            world.Run(3.0f);
+
+            const bool onTheStep = world.Position().y > test.height && world.Position().x > 1.2f;
+            EXPECT_EQ(onTheStep, test.climbed) << test.height << " m at stick " << stick;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, SurfaceWalking, FrameRates, FpsName);
 
 class JumpBesideAWall : public testing::TestWithParam<float>

@@ -188,6 +188,9 @@ void AirControlAbility::UpdateAbility()
 void AirControlAbility::LandHard(float fallHeight)
 {
     _hardLanding = true;
+    // A hard landing stops the character: the flight's horizontal speed would otherwise carry it on once
+    // the landing's root motion ends.
+    _mover->StopMovement();
     SetAnimationState(animHardLandState, 0.02f);
     OnLanded.Invoke();
     if (IDamage* damage = _damage.Get())

@@ -3,10 +3,23 @@
 #include "Engine/Scene/SceneNode.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+/// Hit-point sums are formed in 64 bits and brought back into int's range, so that no damage or healing,
+/// however large, overflows them.
+int ClampedSum(std::int64_t sum)
+{
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+} // namespace
 
 void Health::Damage(int damagePoints)
 {
-    _currentHP -= damagePoints;
+    _currentHP = ClampedSum(static_cast<std::int64_t>(_currentHP) - damagePoints);
     if (_currentHP <= 0)
     {
         _currentHP = 0;
@@ -26,7 +39,7 @@ void Health::RestoreFullHealth()
 
 void Health::RestoreHealth(int hp)
 {
-    _currentHP = std::min(MaxHealthPoints, _currentHP + hp);
+    _currentHP = std::min(MaxHealthPoints, ClampedSum(static_cast<std::int64_t>(_currentHP) + hp));
     OnHealthChanged.Invoke();
 }
 

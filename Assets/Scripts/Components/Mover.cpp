@@ -57,26 +57,33 @@ void Mover::Update()
         return;
     }
     const float deltaTime = GetScene().Clock().DeltaTime();
-    ApplyGravity();
+    const float verticalBeforeGravity = ApplyGravity();
     GroundedCheck();
     CountDownReset(deltaTime);
     if (!_useRootMotion && _controller->IsEnabled())
     {
-        _controller->Move(_velocity * deltaTime);
+        // The vertical move takes the mean of the velocity before and after this frame's gravity: exact under
+        // constant gravity, so a jump peaks at its height at every frame rate. (Moving by the velocity after
+        // gravity lost half a frame of it: 1.10 m instead of 1.2 at 30 frames a second.)
+        hh::Vec3 displacement = _velocity * deltaTime;
+        displacement.y = 0.5f * (verticalBeforeGravity + _velocity.y) * deltaTime;
+        _controller->Move(displacement);
     }
 }
 
-void Mover::ApplyGravity()
+float Mover::ApplyGravity()
 {
     if (_controller->IsGrounded() && _velocity.y < LeavingGroundSpeed)
     {
         _velocity.y = GroundStickSpeed;
     }
+    const float before = _velocity.y;
     // The bound is positive and falling velocities are negative, so a fall is never capped by it.
     if (UseGravity && _velocity.y < _terminalVelocity)
     {
         _velocity.y += Gravity * GetScene().Clock().DeltaTime();
     }
+    return before;
 }
 
 hh::Vec3 Mover::GroundTestCentre() const
@@ -166,8 +173,7 @@ void Mover::Move(hh::Vec2 moveInput, float targetSpeed, const hh::Quat& cameraRo
     const float inputMagnitude = std::min(input.Length(), 1.0f);
     const float goal = inputMagnitude * target;
 
-    const hh::Vec3 controllerVelocity = _controller ? _controller->Velocity() : hh::Vec3::Zero();
-    const float currentSpeed = hh::Vec3(controllerVelocity.x, 0.0f, controllerVelocity.z).Length();
+    const float currentSpeed = CurrentSpeed();
     const float rate = hh::MathUtil::Clamp01(deltaTime * SpeedChangeRate);
     // The band is around the target, not the goal: a half-pushed stick keeps easing towards its goal.
     if (currentSpeed < target - SpeedOffset || currentSpeed > target + SpeedOffset)
@@ -200,6 +206,25 @@ void Mover::Move(hh::Vec2 moveInput, float targetSpeed, const hh::Quat& cameraRo
     _velocity.x = direction.x * _speed;
     _velocity.z = direction.z * _speed;
     _velocity.y += direction.y * _speed;
+}
+
+float Mover::CurrentSpeed() const
+{
+    const hh::CharacterController* controller = _controller.Get();
+    if (controller == nullptr)
+    {
+        return 0.0f;
+    }
+    // Against a wall the controller keeps only the part of the motion along it. Read back as the speed
+    // reached, that share would be lost again every frame, so the speed along a wall would fall with the
+    // frame rate (2.4 m/s at 30, 0.9 at 120 frames a second, running 45 degrees into it); the wall projects
+    // the motion, it does not brake the motor.
+    if (HasFlag(controller->Flags(), hh::CollisionFlags::Sides))
+    {
+        return _speed;
+    }
+    const hh::Vec3 velocity = controller->Velocity();
+    return hh::Vec3(velocity.x, 0.0f, velocity.z).Length();
 }
 
 void Mover::Move(const hh::Vec3& velocity)

@@ -97,10 +97,13 @@ protected:
     void Update() override;
 
 private:
-    void ApplyGravity();
+    /// Answers the vertical velocity before gravity was added.
+    float ApplyGravity();
     void GroundedCheck();
     void Depenetrate();
     void CountDownReset(float deltaTime);
+    /// The horizontal speed the walk goes on from (m/s).
+    float CurrentSpeed() const;
     hh::Vec3 GroundTestCentre() const;
     hh::Quat CameraRotation();
     const hh::GameObject* Camera() const;
