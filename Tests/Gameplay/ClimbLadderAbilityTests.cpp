@@ -163,9 +163,10 @@ TEST_P(LadderTop, ClimbsFromTheGrabToTheTopLimitThenHoldsThereOrClimbsOffOntoThe
     ASSERT_TRUE(climb.grabbed);
     EXPECT_NEAR(climb.settledOffset, world.ladderAbility->charOffset, 1e-3f);
     EXPECT_GT(climb.settledFacing, 0.9999f);
-    // The head stops at the top limit, at most one frame's climb past it.
+    // The head stops at the top limit, at most one frame's climb past it (and a few millimetres, which
+    // depend on the height at which the jump met the ladder).
     EXPECT_GE(climb.topFeet + 1.8f, 3.85f);
-    EXPECT_LE(climb.topFeet + 1.8f, 3.85f + world.ladderAbility->climbSpeed / c.framesPerSecond + 1e-3f);
+    EXPECT_LE(climb.topFeet + 1.8f, 3.85f + world.ladderAbility->climbSpeed / c.framesPerSecond + 5e-3f);
     if (c.canClimbOnTop)
     {
         EXPECT_TRUE(climb.climbedOff);
