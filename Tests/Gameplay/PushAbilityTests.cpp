@@ -29,7 +29,7 @@ struct OpenGround : PushScene
     {
         const BlockSide side = options.sides.front();
         CharacterOptions placed;
-        placed.position = Grab() + Outward(side) * extra;
+        placed.position = Grab() + block->Node().Rotation() * Outward(side) * extra;
         placed.withAnimator = withAnimator;
         AddPushingCharacter(placed, withIKScheduler);
         FaceTheBlock(side);
@@ -50,7 +50,7 @@ struct OpenGround : PushScene
 private:
     void FaceTheBlock(BlockSide side)
     {
-        const hh::Vec3 in = Outward(side) * -1.0f;
+        const hh::Vec3 in = block->Node().Rotation() * Outward(side) * -1.0f;
         character->Node().SetRotation(hh::Quat::Euler(0.0f, std::atan2(in.x, in.z) * 57.29578f, 0.0f));
     }
 };
@@ -146,6 +146,43 @@ TEST_P(PushAtFrameRate, ABlockPushedIntoAWallStaysOutOfIt)
     }
     EXPECT_LE(deepest, s.controller->SkinWidth());
     EXPECT_NEAR(s.BlockPosition().x, 0.0f, 0.01f);
+}
+
+TEST_P(PushAtFrameRate, ATurnedBlockGoesWhereTheStickPointsAndTheCharacterKeepsToItsTurnedSide)
+{
+    BlockOptions options;
+    options.yaw = 35.0f;
+    OpenGround s(GetParam(), options);
+    s.AddCharacterInZone();
+    ASSERT_TRUE(s.TakeHold());
+    const hh::Vec3 start = s.BlockPosition();
+    const hh::Vec3 along = s.block->Node().Forward();
+    // The camera looks north, so this stick points along the block's own forward axis.
+    s.Hold({along.x, along.z});
+    float deepest = 0.0f;
+    for (int i = 0; i < static_cast<int>(1.0f / s.frame + 0.5f); ++i)
+    {
+        s.Step();
+        deepest = std::max(deepest, s.BlockPenetration());
+    }
+    const hh::Vec3 moved = s.BlockPosition() - start;
+    EXPECT_GT(hh::Vec3::Dot(moved, along), 1.6f);
+    EXPECT_LT(hh::Vec3::Cross(moved, along).Length(), 0.02f);
+    EXPECT_LT(hh::Vec3::Distance(s.Position(), s.Grab()), 0.05f);
+    EXPECT_LT(hh::Quat::Angle(s.character->Node().Rotation(), s.block->Node().Rotation()), 0.5f);
+    EXPECT_LE(deepest, s.controller->SkinWidth());
+}
+
+TEST_P(PushAtFrameRate, AThinWallStopsAPushedBlock)
+{
+    OpenGround s(GetParam());
+    // A 5 cm wall 1 m beyond the block's north face.
+    s.AddBox("Thin Wall", {0.0f, 2.0f, 4.725f}, {6.0f, 2.0f, 0.05f});
+    s.AddCharacterInZone();
+    ASSERT_TRUE(s.TakeHold());
+    s.Hold({0.0f, 1.0f});
+    s.Run(1.5f);
+    EXPECT_NEAR(s.BlockPosition().z, 4.7f - 0.7f, 0.01f);
 }
 
 TEST_P(PushAtFrameRate, ABlockPulledTowardsAWallStopsBeforeTheCharacterIsPutIntoIt)

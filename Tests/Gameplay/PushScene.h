@@ -27,6 +27,8 @@ struct BlockOptions
     /// Centre of the block's bottom face.
     hh::Vec3 position;
     hh::Vec3 size{1.4f, 1.0f, 1.4f};
+    /// Turn about the vertical axis (degrees).
+    float yaw = 0.0f;
     std::vector<BlockSide> sides = {BlockSide::South};
     /// The side whose zone gets a stand-in for the holder's body behind where it stands.
     bool standIn = false;
@@ -84,7 +86,7 @@ public:
         hh::Scene::ConstructionScope scope(scene);
         hh::GameObject& block = scene.CreateObject(options.name);
         block.SetLayer(MovableLayer);
-        block.Node().SetPosition(options.position);
+        block.Node().SetPositionAndRotation(options.position, hh::Quat::Euler(0.0f, options.yaw, 0.0f));
         hh::BoxCollider* standIn = nullptr;
         if (options.standIn)
         {
@@ -108,7 +110,8 @@ public:
     /// Where the character stands to hold the block from the side, in the world.
     static hh::Vec3 GrabPosition(const hh::GameObject& block, const BlockOptions& options, BlockSide side)
     {
-        return block.Node().Position() + Outward(side) * (HalfDepth(options, side) + StandOff);
+        return block.Node().Position() +
+               block.Node().Rotation() * Outward(side) * (HalfDepth(options, side) + StandOff);
     }
 
     hh::GameObject* Zone(const std::string& block, BlockSide side) const
