@@ -4,10 +4,15 @@
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
+#include "Assets/Scripts/Abilities/Crawl.h"
+#include "Assets/Scripts/Abilities/Crouch.h"
 #include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Abilities/PushAbility.h"
+#include "Assets/Scripts/Abilities/Roll.h"
+#include "Assets/Scripts/Abilities/ShortClimb.h"
 #include "Assets/Scripts/Abilities/Strafe.h"
+#include "Assets/Scripts/Abilities/Vault.h"
 #include "Assets/Scripts/Abilities/WallRun.h"
 #include "Assets/Scripts/Ads/MediationManager.h"
 #include "Assets/Scripts/Collision/DraggableObject.h"
@@ -113,6 +118,46 @@ void RegisterGroundAndAir(hh::ComponentRegistry& registry)
         .Field("heightForHardLand", &AirControlAbility::heightForHardLand)
         .Field("heightForKillOnLand", &AirControlAbility::heightForKillOnLand)
         .Field("OnLanded", &AirControlAbility::OnLanded);
+}
+
+void RegisterLowMoves(hh::ComponentRegistry& registry)
+{
+    registry.Register<Crouch>("Crouch")
+        .Base<AbstractAbility>()
+        .Field("obstaclesMask", &Crouch::obstaclesMask)
+        .Field("capsuleHeightOnCrouch", &Crouch::capsuleHeightOnCrouch, hh::FieldRange::Positive(3.0))
+        .Field("speed", &Crouch::speed, hh::FieldRange::Positive(20.0));
+    registry.Register<Crawl>("Crawl")
+        .Base<AbstractAbility>()
+        .Field("crawlSpeed", &Crawl::crawlSpeed, hh::FieldRange::Positive(20.0))
+        .Field("capsuleHeightOnCrawl", &Crawl::capsuleHeightOnCrawl, hh::FieldRange::Positive(3.0))
+        .Field("obstaclesMask", &Crawl::obstaclesMask)
+        .Field("MaxHeightToStartCrawl", &Crawl::MaxHeightToStartCrawl, hh::FieldRange::Between(0.0, 3.0))
+        .Field("startCrawlAnimationState", &Crawl::startCrawlAnimationState)
+        .Field("stopCrawlAnimationState", &Crawl::stopCrawlAnimationState);
+    registry.Register<Roll>("Roll")
+        .Base<AbstractAbility>()
+        .Field("rollSpeed", &Roll::rollSpeed, hh::FieldRange::Positive(30.0))
+        .Field("capsuleHeightOnRoll", &Roll::capsuleHeightOnRoll, hh::FieldRange::Positive(3.0));
+    registry.Register<Vault>("Vault")
+        .Base<AbstractAbility>()
+        .Field("vaultMask", &Vault::vaultMask)
+        .Field("capsuleCastRadius", &Vault::capsuleCastRadius, hh::FieldRange::Positive(1.0))
+        .Field("capsuleCastDistance", &Vault::capsuleCastDistance, hh::FieldRange::Positive(5.0))
+        .Field("maxVaultHeight", &Vault::maxVaultHeight, hh::FieldRange::Positive(5.0))
+        .Field("distanceAfterVault", &Vault::distanceAfterVault, hh::FieldRange::Between(0.0, 5.0))
+        .Field("vaultAnimationState", &Vault::vaultAnimationState)
+        .Field("vaultDuration", &Vault::vaultDuration, hh::FieldRange::Positive(10.0))
+        .Field("movementCurve", &Vault::movementCurve);
+    registry.Register<ShortClimb>("ShortClimb")
+        .Base<AbstractAbility>()
+        .Field("shortClimbMask", &ShortClimb::shortClimbMask)
+        .Field("overlapRadius", &ShortClimb::overlapRadius, hh::FieldRange::Positive(5.0))
+        .Field("capsuleCastRadius", &ShortClimb::capsuleCastRadius, hh::FieldRange::Positive(1.0))
+        .Field("capsuleCastHeight", &ShortClimb::capsuleCastHeight, hh::FieldRange::Positive(5.0))
+        .Field("minClimbHeight", &ShortClimb::minClimbHeight, hh::FieldRange::Between(0.0, 5.0))
+        .Field("maxClimbHeight", &ShortClimb::maxClimbHeight, hh::FieldRange::Positive(5.0))
+        .Field("shortClimbAnimState", &ShortClimb::shortClimbAnimState);
 }
 
 void RegisterHealthAndDamage(hh::ComponentRegistry& registry)
@@ -378,6 +423,7 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterCharacterCore(registry);
     RegisterInputs(registry);
     RegisterGroundAndAir(registry);
+    RegisterLowMoves(registry);
     RegisterHealthAndDamage(registry);
     RegisterCameraAndDebug(registry);
     RegisterClimbing(registry);
