@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace
@@ -131,7 +132,8 @@ struct LandingCase
     const char* name;
     std::function<void(LowMoveScene&)> build;
     bool vaults;
-    float landingHeight;
+    /// Height of the landing point; none: the height the character started from.
+    std::optional<float> landingHeight;
 };
 
 class VaultLanding : public testing::TestWithParam<LandingCase>
@@ -146,10 +148,11 @@ TEST_P(VaultLanding, TheLandingPointTakesTheGroundBelowItOrTheStartingHeight)
     world.AddBlock("Platform", LowMoveScene::GroundLayer, {0.0f, 3.0f, -1.0f}, {4.0f, 3.0f, 4.8f});
     c.build(world);
     world.AddPlayer({0.0f, 3.0f, 0.6f});
+    const float startHeight = world.Position().y;
     ASSERT_EQ(VaultsWith(world, {0.0f, 0.0f}, true), c.vaults);
     if (c.vaults)
     {
-        EXPECT_NEAR(world.vault->TargetPosition().y, c.landingHeight, 1e-3f);
+        EXPECT_NEAR(world.vault->TargetPosition().y, c.landingHeight.value_or(startHeight), 1e-3f);
     }
 }
 
@@ -162,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                 w.AddBlock("Lower", LowMoveScene::GroundLayer, {0.0f, 1.8f, 3.7f}, {4.0f, 1.8f, 4.6f});
             },
             true, 1.8f},
-        LandingCase{"NothingWithinReachBelow", [](LowMoveScene&) {}, true, 3.02f},
+        LandingCase{"NothingWithinReachBelow", [](LowMoveScene&) {}, true, std::nullopt},
         LandingCase{
             "BlockedAboveTheLandingPoint",
             [](LowMoveScene& w) {
