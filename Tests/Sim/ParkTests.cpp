@@ -4,8 +4,12 @@
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
+#include "Assets/Scripts/Abilities/Crawl.h"
+#include "Assets/Scripts/Abilities/Crouch.h"
 #include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
+#include "Assets/Scripts/Abilities/ShortClimb.h"
+#include "Assets/Scripts/Abilities/Vault.h"
 #include "Assets/Scripts/Abilities/WallRun.h"
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/Mover.h"
@@ -144,7 +148,9 @@ bool IsClimbingFamily(const AbstractAbility* ability)
     return dynamic_cast<const ClimbAbility*>(ability) != nullptr ||
            dynamic_cast<const DropToClimb*>(ability) != nullptr ||
            dynamic_cast<const WallRun*>(ability) != nullptr ||
-           dynamic_cast<const ClimbLadderAbility*>(ability) != nullptr;
+           dynamic_cast<const ClimbLadderAbility*>(ability) != nullptr ||
+           dynamic_cast<const Vault*>(ability) != nullptr ||
+           dynamic_cast<const ShortClimb*>(ability) != nullptr;
 }
 
 TEST_F(ParkTest, ThePlayersAbilitiesKeepTheirPriorityBands)
@@ -173,7 +179,7 @@ TEST_F(ParkTest, ThePlayersAbilitiesKeepTheirPriorityBands)
             EXPECT_LT(ability->abilityPriority, air->abilityPriority) << "the air outranks the ground-only";
         }
     }
-    EXPECT_EQ(climbing, 4);
+    EXPECT_EQ(climbing, 6);
 }
 
 TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
@@ -193,6 +199,10 @@ TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
         {"drop into a hang", player.GetComponent<DropToClimb>()->ClimbLayerMask},
         {"wall-run markers", player.GetComponent<WallRun>()->wallRunMask},
         {"ladders", player.GetComponent<ClimbLadderAbility>()->ladderMask},
+        {"crouch ceilings", player.GetComponent<Crouch>()->obstaclesMask},
+        {"crawl ceilings", player.GetComponent<Crawl>()->obstaclesMask},
+        {"vault obstacles", player.GetComponent<Vault>()->vaultMask},
+        {"short-climb walls", player.GetComponent<ShortClimb>()->shortClimbMask},
         {"camera", runner->GetScene().MainCamera()->GetComponent<FollowCamera>()->collisionMask},
     };
     for (const auto& [what, mask] : masks)
