@@ -5,12 +5,9 @@
 #include "Assets/Scripts/Abilities/Roll.h"
 #include "Assets/Scripts/Abilities/ShortClimb.h"
 #include "Assets/Scripts/Abilities/Vault.h"
-#include "Assets/Scripts/GameRegistration.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
-#include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Tests/Gameplay/CharacterScene.h"
+#include "Tests/Gameplay/PlayerTemplate.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -26,7 +23,7 @@ public:
     static constexpr int GroundLayer = 6;
     static constexpr int ObstacleLayer = 10;
 
-    hh::ComponentRegistry registry;
+    PlayerTemplate player{scene};
     Crouch* crouch = nullptr;
     Crawl* crawl = nullptr;
     Roll* roll = nullptr;
@@ -36,15 +33,6 @@ public:
     explicit LowMoveScene(float frameLength = Frame)
     {
         frame = frameLength;
-        hh::RegisterEngineComponents(registry);
-        RegisterGameComponents(registry);
-        const hh::LoadResult result =
-            hh::LevelLoader(scene, registry)
-                .LoadTemplate(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Templates/Player.json");
-        if (!result.Ok())
-        {
-            ADD_FAILURE() << "the player template does not load: " << result.ErrorText();
-        }
         // Floors stay off the vault's layers: its top probe ends level with the feet.
         AddGround().SetLayer(GroundLayer);
     }
@@ -53,8 +41,7 @@ public:
     /// settleSeconds.
     void AddPlayer(const hh::Vec3& position = {}, float yaw = 0.0f, float settleSeconds = 0.3f)
     {
-        character = scene.Instantiate("Player", position + hh::Vec3(0.0f, 0.02f, 0.0f),
-                                      hh::Quat::Euler(0.0f, yaw, 0.0f));
+        character = player.Instantiate(position + hh::Vec3(0.0f, 0.02f, 0.0f), yaw);
         ASSERT_NE(character, nullptr);
         controller = character->GetComponent<hh::CharacterController>();
         scheduler = character->GetComponent<AbilityScheduler>();
