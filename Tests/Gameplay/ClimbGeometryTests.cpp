@@ -118,7 +118,9 @@ TEST_P(ClimbGeometryTest, UnderAHighEnoughCeilingTheClimbUpEndsStandingBelowIt)
 {
     GeometryScene world(GetParam());
     world.AddWall("Wall", 0.0f, Face, 3.0f, 4.0f);
-    world.AddObstacle("Ceiling", {0.0f, 5.5f, Face + 1.3f}, {4.0f, 0.5f, 1.4f});
+    // 2.2 m above the top: room to stand, and clear of the crouch probe, which keeps a character crouched
+    // under anything lower than its standing height and a capsule radius.
+    world.AddObstacle("Ceiling", {0.0f, 5.7f, Face + 1.3f}, {4.0f, 0.5f, 1.4f});
     world.Stand();
     ASSERT_TRUE(world.JumpAndHang());
 
@@ -132,7 +134,7 @@ TEST_P(ClimbGeometryTest, UnderAHighEnoughCeilingTheClimbUpEndsStandingBelowIt)
     EXPECT_TRUE(world.recorder.SawInOrder({"ClimbAbility", "Climb Up", "Locomotion"})) << world.recorder;
     EXPECT_NEAR(world.Position().y, 3.0f, 0.05f);
     EXPECT_GT(world.Position().z, Face);
-    EXPECT_LT(world.Position().y + world.controller->Height(), 5.0f);
+    EXPECT_LT(world.Position().y + world.controller->Height(), 5.2f);
 }
 
 TEST_P(ClimbGeometryTest, PushingIntoARightAngledInsideCornerTurnsOntoTheCrossingWall)
