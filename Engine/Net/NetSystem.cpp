@@ -5,6 +5,15 @@
 namespace hh
 {
 
+RoomClient& NetSystem::ClientOf(Scene& scene)
+{
+    if (auto* system = scene.FindSystem<NetSystem>())
+    {
+        return system->Client();
+    }
+    return scene.AddSystem<NetSystem>(scene).Client();
+}
+
 void NetSystem::OnInput(Scene& scene)
 {
     _client.Service(scene.Clock().UnscaledDeltaTime());

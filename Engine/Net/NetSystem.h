@@ -14,6 +14,8 @@ public:
     explicit NetSystem(Scene& scene) : _client(scene) {}
 
     RoomClient& Client() { return _client; }
+    /// The scene's room client, adding the system if the scene has none yet.
+    static RoomClient& ClientOf(Scene& scene);
     void OnInput(Scene& scene) override;
 
 private:
