@@ -38,6 +38,9 @@
 #include "Assets/Scripts/Interfaces/IDraggableObject.h"
 #include "Assets/Scripts/Interfaces/IHandIKTarget.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
+#include "Assets/Scripts/Network/NetworkManager.h"
+#include "Assets/Scripts/Network/NetworkPlayerSetup.h"
+#include "Assets/Scripts/Network/PlayerAnimator.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Assets/Scripts/Schedulers/IKScheduler.h"
@@ -45,6 +48,8 @@
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/FieldRange.h"
 #include "Engine/Level/FieldValue.h"
+#include "Engine/Net/NetworkView.h"
+#include "Engine/Net/TransformView.h"
 #include "Engine/Physics/Collider.h"
 
 namespace
@@ -416,6 +421,33 @@ void RegisterAds(hh::ComponentRegistry& registry)
         .CustomField("androidInterstitialId", AdUnitId(&MediationManager::androidInterstitialId));
 }
 
+/// The room client's components (engine ones, registered here because levels sit below the net layer) and
+/// the game's network parts.
+void RegisterNetwork(hh::ComponentRegistry& registry)
+{
+    registry.Register<hh::NetworkView>("NetworkView");
+    registry.Register<hh::TransformView>("TransformView")
+        .Field("interpolationDelay", &hh::TransformView::interpolationDelay,
+               hh::FieldRange::Between(0.0, 1.0))
+        .Field("maxExtrapolation", &hh::TransformView::maxExtrapolation, hh::FieldRange::Between(0.0, 1.0));
+    registry.RegisterEnum<hh::NetLogLevel>("NetLogLevel", {{"ErrorsOnly", hh::NetLogLevel::ErrorsOnly},
+                                                           {"Informational", hh::NetLogLevel::Informational},
+                                                           {"Full", hh::NetLogLevel::Full}});
+    registry.Register<NetworkManager>("NetworkManager")
+        .Field("gameVersion", &NetworkManager::gameVersion)
+        .Field("logger", &NetworkManager::logger)
+        .Field("localPlayerTemplate", &NetworkManager::localPlayerTemplate)
+        .Field("spawnPoint", &NetworkManager::spawnPoint)
+        .Field("spawnRadius", &NetworkManager::spawnRadius, hh::FieldRange::Between(1, 30))
+        .Field("maxPlayersPerRoom", &NetworkManager::maxPlayersPerRoom, hh::FieldRange::Between(1, 20));
+    registry.Register<NetworkPlayerSetup>("NetworkPlayerSetup")
+        .Field("audioListener", &NetworkPlayerSetup::audioListener)
+        .Field("networkBehaviours", &NetworkPlayerSetup::networkBehaviours)
+        .Field("localBehaviours", &NetworkPlayerSetup::localBehaviours)
+        .Field("localObjects", &NetworkPlayerSetup::localObjects);
+    registry.Register<PlayerAnimator>("PlayerAnimator");
+}
+
 } // namespace
 
 void RegisterGameComponents(hh::ComponentRegistry& registry)
@@ -430,4 +462,5 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterWallsAndLadders(registry);
     RegisterPushing(registry);
     RegisterAds(registry);
+    RegisterNetwork(registry);
 }

@@ -22,9 +22,15 @@ void NetworkManager::Awake()
     ConnectionConfig();
 }
 
-void NetworkManager::OnEnable() { _client->AddCallbackTarget(this); }
+void NetworkManager::OnEnable()
+{
+    _client->AddCallbackTarget(this);
+}
 
-void NetworkManager::OnDisable() { _client->RemoveCallbackTarget(this); }
+void NetworkManager::OnDisable()
+{
+    _client->RemoveCallbackTarget(this);
+}
 
 void NetworkManager::OnDestroy()
 {
@@ -132,7 +138,10 @@ void NetworkManager::OnJoinedRoom()
     SpawnPlayer();
 }
 
-void NetworkManager::OnLeftRoom() { currentMode = Mode::NONE; }
+void NetworkManager::OnLeftRoom()
+{
+    currentMode = Mode::NONE;
+}
 
 void NetworkManager::OnDisconnected(hh::DisconnectReason)
 {
@@ -143,7 +152,10 @@ void NetworkManager::OnDisconnected(hh::DisconnectReason)
     }
 }
 
-void NetworkManager::TutorialCompleted(bool completed) { isTutorialCompleted = isTutorialCompleted || completed; }
+void NetworkManager::TutorialCompleted(bool completed)
+{
+    isTutorialCompleted = isTutorialCompleted || completed;
+}
 
 bool NetworkManager::IsFree(const hh::Vec3& candidate) const
 {
@@ -174,8 +186,8 @@ void NetworkManager::SpawnPlayer()
     if (!free)
     {
         candidate = point->Node().Position() + hh::Vec3(0, 1, 0);
-        hh::Log::Warning("NetworkManager: no free place found around spawn point ", index, " in ", MaxSpawnAttempts,
-                         " tries; spawning above the point itself");
+        hh::Log::Warning("NetworkManager: no free place found around spawn point ", index, " in ",
+                         MaxSpawnAttempts, " tries; spawning above the point itself");
     }
     if (_client->IsOfflineMode())
     {
@@ -188,4 +200,7 @@ void NetworkManager::SpawnPlayer()
     Status("");
 }
 
-void NetworkManager::Status(const std::string& text) { onInfoUpdate.Invoke(text); }
+void NetworkManager::Status(const std::string& text)
+{
+    onInfoUpdate.Invoke(text);
+}

@@ -4,11 +4,23 @@
 #include "Engine/Net/NetworkView.h"
 #include "Engine/Scene/Scene.h"
 
+namespace
+{
+
+/// The scene's room client, or nullptr where the game runs without networking (tools, tests), which plays
+/// like offline mode.
+hh::RoomClient* OnlineClient(hh::Scene& scene)
+{
+    auto* net = scene.FindSystem<hh::NetSystem>();
+    return net != nullptr && !net->Client().IsOfflineMode() ? &net->Client() : nullptr;
+}
+
+} // namespace
+
 void NetworkPlayerSetup::Awake()
 {
     networkView = GetComponent<hh::NetworkView>();
-    const hh::RoomClient& client = hh::NetSystem::ClientOf(GetScene());
-    if (client.IsOfflineMode())
+    if (OnlineClient(GetScene()) == nullptr)
     {
         for (auto& behaviour : networkBehaviours)
         {
@@ -45,15 +57,15 @@ void NetworkPlayerSetup::Awake()
 
 void NetworkPlayerSetup::DestroyPlayer(bool leave)
 {
-    hh::RoomClient& client = hh::NetSystem::ClientOf(GetScene());
-    if (client.IsOfflineMode() || !networkView)
+    hh::RoomClient* client = OnlineClient(GetScene());
+    if (client == nullptr || !networkView)
     {
         GetScene().Destroy(GetGameObject());
         return;
     }
-    client.Destroy(*networkView);
+    client->Destroy(*networkView);
     if (leave)
     {
-        client.LeaveRoom(true);
+        client->LeaveRoom(true);
     }
 }

@@ -32,7 +32,10 @@ void PlayerAnimator::Awake()
     _mirror = hh::AnimationController::StringToHash("Mirror");
 }
 
-void PlayerAnimator::Start() { _isMine = networkView && networkView->IsMine(); }
+void PlayerAnimator::Start()
+{
+    _isMine = networkView && networkView->IsMine();
+}
 
 void PlayerAnimator::OnNetSerialize(hh::SyncStream& stream, const hh::NetSerializeInfo&)
 {
