@@ -76,6 +76,7 @@ void RoomClient::SetOfflineMode(bool on)
         _offline = false;
         _room = RoomState::Outside;
         _roomName.clear();
+        _roomMaxPlayers = 0;
         _actor = 0;
         return;
     }
@@ -172,6 +173,7 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options)
     {
         _room = RoomState::Inside;
         _roomName = name;
+        _roomMaxPlayers = options.maxPlayers;
         _actor = 1;
         Raise([](IRoomCallbacks& target) { target.OnJoinedRoom(); });
         return true;
@@ -377,6 +379,7 @@ void RoomClient::OnLinkClosed(DisconnectReason reason)
     _link = Link::Disconnected;
     _room = RoomState::Outside;
     _roomName.clear();
+    _roomMaxPlayers = 0;
     _actor = 0;
     DestroyAllNetworked();
     _lastReason = wasRequested ? DisconnectReason::ClientRequest : reason;
@@ -449,6 +452,7 @@ void RoomClient::HandleJoined(const JoinedMessage& message)
     }
     _room = RoomState::Inside;
     _roomName = message.roomName;
+    _roomMaxPlayers = message.maxPlayers;
     _actor = message.actorNumber;
     LogInfo("joined room '" + _roomName + "' as player " + std::to_string(_actor));
     Raise([](IRoomCallbacks& target) { target.OnJoinedRoom(); });
@@ -474,6 +478,7 @@ void RoomClient::HandleLeft()
 {
     _room = RoomState::Outside;
     _roomName.clear();
+    _roomMaxPlayers = 0;
     _actor = 0;
     DestroyAllNetworked();
     LogInfo("left the room");

@@ -79,6 +79,8 @@ public:
     /// The region of the server in use (before a connection, the one the settings ask for).
     const std::string& CurrentRegion() const { return _region; }
     const std::string& RoomName() const { return _roomName; }
+    /// The player limit of the room this client is in, 0 outside one.
+    int RoomMaxPlayers() const { return _roomMaxPlayers; }
     /// This client's player number in the room, 0 outside one.
     uint16_t LocalActor() const { return _actor; }
     /// Why the last connection ended, and the server's own words when it refused us.
@@ -160,6 +162,7 @@ private:
     RoomState _room = RoomState::Outside;
     std::string _region;
     std::string _roomName;
+    int _roomMaxPlayers = 0;
     uint16_t _actor = 0;
     DisconnectReason _lastReason = DisconnectReason::None;
     std::string _refusalText;
