@@ -1,0 +1,84 @@
+#include "Assets/Scripts/Abilities/Locomotion.h"
+#include "Assets/Scripts/Network/PlayerAnimator.h"
+#include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+#include "Engine/Animation/AnimationController.h"
+#include "Engine/Input/InputScript.h"
+#include "Engine/Input/PlayerInput.h"
+#include "Engine/Net/TransformView.h"
+#include "NetworkFixture.h"
+
+namespace hh::networktest
+{
+namespace
+{
+
+class TwoPlayers : public NetworkGame
+{
+};
+
+TEST_F(TwoPlayers, TheSecondSeesTheFirstMoveAndAnimateUntilItReturnsToTheMenu)
+{
+    GameInstance& first = AddGame();
+    GameInstance& second = AddGame();
+    first.manager->StartGame(Mode::RANDOM);
+    ASSERT_TRUE(RunUntil([&] { return first.PlayerOwnedHere() != nullptr; }));
+    second.manager->StartGame(Mode::RANDOM);
+    ASSERT_TRUE(RunUntil([&] { return second.RemoteCopy() != nullptr && first.RemoteCopy() != nullptr; }));
+    GameObject* owner = first.PlayerOwnedHere();
+    GameObject* copy = second.RemoteCopy();
+    EXPECT_EQ(copy->GetComponent<NetworkView>()->ViewId(), owner->GetComponent<NetworkView>()->ViewId());
+
+    // The owner runs everything; the copy none of its own input, motor or abilities.
+    for (const Ref<Component>& part : owner->GetComponent<NetworkPlayerSetup>()->localBehaviours)
+    {
+        EXPECT_TRUE(part->IsEnabled());
+    }
+    for (const Ref<Component>& part : copy->GetComponent<NetworkPlayerSetup>()->localBehaviours)
+    {
+        EXPECT_FALSE(part->IsEnabled());
+    }
+    EXPECT_FALSE(copy->GetComponent<NetworkPlayerSetup>()->localObjects[0]->IsActiveSelf());
+    EXPECT_TRUE(copy->GetComponent<PlayerAnimator>()->IsEnabled());
+    EXPECT_TRUE(copy->GetComponent<TransformView>()->IsEnabled());
+
+    // The first player runs forward; the second player's own character stands still.
+    RunFrames(60);
+    std::string error;
+    const auto run =
+        InputScript::Parse(R"({"steps": [{"time": 0, "move": [0, 1], "hold": ["Sprint"]}]})", "run", error);
+    ASSERT_TRUE(run) << error;
+    first.runner.SetInput(*run);
+    RunFrames(90);
+    const Vec3 start = owner->Node().Position();
+    float largestGap = 0.0f;
+    int frames = 0;
+    for (; frames < 90; ++frames)
+    {
+        Step();
+        largestGap = std::max(largestGap, Vec3::Distance(owner->Node().Position(), copy->Node().Position()));
+    }
+    const float speed =
+        Vec3::Distance(owner->Node().Position(), start) / (static_cast<float>(frames) / 60.0f);
+    ASSERT_GT(speed, 2.0f) << "the owner should be running";
+    EXPECT_FALSE(copy->GetComponent<Locomotion>()->IsEnabled()) << "the copy runs no abilities";
+    EXPECT_LE(largestGap, speed * 0.2f) << "the copy is at most 200 ms of running behind";
+
+    // The copy's animation follows the owner's: the same state on layer 0 and the same parameters.
+    auto* ownerAnimator = owner->GetComponent<AnimationController>();
+    auto* copyAnimator = copy->GetComponent<AnimationController>();
+    EXPECT_EQ(copyAnimator->GetCurrentStateInfo(0).fullPathHash,
+              ownerAnimator->GetCurrentStateInfo(0).fullPathHash);
+    EXPECT_NEAR(copyAnimator->GetFloat("Speed"), ownerAnimator->GetFloat("Speed"), 0.5f);
+    EXPECT_NEAR(copyAnimator->GetFloat("Motion Speed"), ownerAnimator->GetFloat("Motion Speed"), 0.05f);
+
+    // Back to the menu: the copy goes on the other client and the room is left.
+    owner->GetComponent<NetworkPlayerSetup>()->DestroyPlayer(true);
+    ASSERT_TRUE(RunUntil([&] { return second.RemoteCopy() == nullptr; }));
+    EXPECT_FALSE(first.Client().IsInRoom());
+    EXPECT_EQ(first.manager->currentMode, Mode::NONE);
+    EXPECT_TRUE(first.Client().IsConnected());
+    EXPECT_NE(second.PlayerOwnedHere(), nullptr) << "the other player plays on";
+}
+
+} // namespace
+} // namespace hh::networktest
