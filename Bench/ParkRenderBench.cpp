@@ -21,7 +21,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float FrameSeconds = 1.0f / 60.0f;
 
-std::string SourcePath(const std::string& relative) { return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative; }
+std::string SourcePath(const std::string& relative)
+{
+    return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative;
+}
 
 /// A park with its character on the demo route, drawn in a window or not at all.
 struct ParkRun
@@ -46,7 +49,8 @@ struct ParkRun
     {
         runner = std::make_unique<hh::SimRunner>(registry);
         const hh::LoadResult loaded = runner->LoadLevel(SourcePath("Assets/Levels/Park.json"));
-        std::optional<hh::InputScript> script = hh::InputScript::Load(SourcePath("Assets/Demo/DemoRoute.json"), error);
+        std::optional<hh::InputScript> script =
+            hh::InputScript::Load(SourcePath("Assets/Demo/DemoRoute.json"), error);
         if (!loaded.Ok())
         {
             error = loaded.ErrorText();

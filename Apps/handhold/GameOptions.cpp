@@ -54,7 +54,9 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
         }
         else
         {
-            (option == "--level" ? options.level : option == "--input" ? options.input : options.screenshot) = value;
+            (option == "--level"   ? options.level
+             : option == "--input" ? options.input
+                                   : options.screenshot) = value;
         }
     }
     return options;
@@ -64,8 +66,10 @@ const char* GameOptions::Usage()
 {
     return "usage: handhold [--headless] [--level FILE] [--screenshot FILE --frames N --input SCRIPT]\n"
            "  with a display: plays the level (the park by default) in a window;\n"
-           "  --screenshot renders a scripted run (the demo route unless --input is given) and saves its last\n"
-           "  frame as a PNG; without a display, or with --headless, runs the demo route and prints its summary.\n";
+           "  --screenshot renders a scripted run (the demo route unless --input is given) and saves its "
+           "last\n"
+           "  frame as a PNG; without a display, or with --headless, runs the demo route and prints its "
+           "summary.\n";
 }
 
 } // namespace hh

@@ -23,8 +23,8 @@ public:
     ListenerKey(const void* target, std::uint32_t operation) : _target(target), _operation(operation) {}
 
     template <class Owner, class Method>
-        requires std::is_member_function_pointer_v<Method Owner::*>
-    ListenerKey(const void* target, Method Owner::*method)
+    requires std::is_member_function_pointer_v<Method Owner::*> ListenerKey(const void* target,
+                                                                            Method Owner::*method)
         : _target(target), _methodType(&typeid(method)), _sameMethod(&SameMethod<Method Owner::*>)
     {
         static_assert(sizeof(method) <= sizeof(_method), "member function pointer too large for a key");
@@ -45,8 +45,7 @@ public:
     }
 
 private:
-    template <class MethodPointer>
-    static bool SameMethod(const ListenerKey& a, const ListenerKey& b)
+    template <class MethodPointer> static bool SameMethod(const ListenerKey& a, const ListenerKey& b)
     {
         // Compared as member pointers, not as bytes: only the language knows when two of them are equal.
         MethodPointer left;
@@ -71,8 +70,7 @@ private:
 /// added during an invocation is first called by the next one, and a listener removed during an invocation
 /// is not called any more, even if its turn in the current one has not come yet. The event does not own the
 /// targets: each one must remove its listeners before it is destroyed.
-template <class... Args>
-class Event
+template <class... Args> class Event
 {
 public:
     using Function = std::function<void(Args...)>;
@@ -95,8 +93,8 @@ public:
 
     /// Adds `target->method(args...)`; `target` must stay alive until the listener is removed.
     template <class Target, class Owner, class Method>
-        requires std::is_member_function_pointer_v<Method Owner::*> &&
-                 std::invocable<Method Owner::*, Target*, Args...>
+    requires std::is_member_function_pointer_v<Method Owner::*> &&
+        std::invocable<Method Owner::*, Target*, Args...>
     void Add(Target* target, Method Owner::*method)
     {
         Append(ListenerKey(target, method),
@@ -105,11 +103,8 @@ public:
 
     /// Removes the last listener added as `Add(target, method)`; false if there is none.
     template <class Target, class Owner, class Method>
-        requires std::is_member_function_pointer_v<Method Owner::*>
-    bool Remove(Target* target, Method Owner::*method)
-    {
-        return Erase(ListenerKey(target, method));
-    }
+    requires std::is_member_function_pointer_v<Method Owner::*>
+    bool Remove(Target* target, Method Owner::*method) { return Erase(ListenerKey(target, method)); }
 
     /// Adds a function (e.g. a lambda) under an explicit key of the caller's choosing.
     void Add(const void* target, std::uint32_t operation, Function function)

@@ -15,11 +15,20 @@ inline constexpr float DegToRad = Pi / 180.0f;
 inline constexpr float RadToDeg = 180.0f / Pi;
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-inline float Clamp(float value, float low, float high) { return std::min(std::max(value, low), high); }
-inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+inline float Clamp(float value, float low, float high)
+{
+    return std::min(std::max(value, low), high);
+}
+inline float Clamp01(float value)
+{
+    return Clamp(value, 0.0f, 1.0f);
+}
 
 /// Linear interpolation with t clamped to [0, 1].
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * Clamp01(t);
+}
 
 /// Where value lies between a and b, clamped to [0, 1]; 0 when a equals b.
 inline float InverseLerp(float a, float b, float value)
@@ -28,7 +37,10 @@ inline float InverseLerp(float a, float b, float value)
 }
 
 /// +1 for zero and positive values, -1 for negative ones.
-inline float Sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float value)
+{
+    return value >= 0.0f ? 1.0f : -1.0f;
+}
 
 /// Wraps value into [0, length).
 inline float Repeat(float value, float length)
@@ -66,7 +78,10 @@ inline float MoveTowards(float a, float b, float maxDelta)
 }
 
 /// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-inline int RoundToInt(float value) { return static_cast<int>(std::nearbyint(value)); }
+inline int RoundToInt(float value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 
 } // namespace MathUtil
 } // namespace hh

@@ -164,7 +164,10 @@ Quat Quat::Lerp(const Quat& a, const Quat& b, float t)
         .Normalized();
 }
 
-Quat Quat::Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, MathUtil::Clamp01(t)); }
+Quat Quat::Slerp(const Quat& a, const Quat& b, float t)
+{
+    return SlerpUnclamped(a, b, MathUtil::Clamp01(t));
+}
 
 Quat Quat::SlerpUnclamped(const Quat& a, const Quat& b, float t)
 {

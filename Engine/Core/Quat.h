@@ -30,7 +30,10 @@ struct Quat
     /// Rotates a vector.
     Vec3 operator*(const Vec3& v) const;
 
-    static constexpr float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float Dot(const Quat& a, const Quat& b)
+    {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     Quat Normalized() const;
     /// The opposite rotation (for unit quaternions).
     constexpr Quat Inverse() const { return {-x, -y, -z, w}; }

@@ -46,6 +46,9 @@ struct Vec2
     }
 };
 
-constexpr Vec2 operator*(float scale, Vec2 v) { return v * scale; }
+constexpr Vec2 operator*(float scale, Vec2 v)
+{
+    return v * scale;
+}
 
 } // namespace hh

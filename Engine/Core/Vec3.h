@@ -57,7 +57,10 @@ struct Vec3
     static float Distance(const Vec3& a, const Vec3& b) { return (a - b).Length(); }
 
     /// Linear interpolation with t clamped to [0, 1].
-    static Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return LerpUnclamped(a, b, MathUtil::Clamp01(t)); }
+    static Vec3 Lerp(const Vec3& a, const Vec3& b, float t)
+    {
+        return LerpUnclamped(a, b, MathUtil::Clamp01(t));
+    }
     static constexpr Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
     /// b if it is within maxDistance of a, otherwise a step of maxDistance from a towards b.
@@ -116,6 +119,9 @@ struct Vec3
     }
 };
 
-constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
+constexpr Vec3 operator*(float s, const Vec3& v)
+{
+    return v * s;
+}
 
 } // namespace hh

@@ -174,7 +174,8 @@ private:
         const std::optional<std::string> content = JsonReader::ReadTextFile(included, problem);
         if (!content)
         {
-            _errors.push_back(LoadError{file, pointer, 0, "cannot read the template file " + included + ": " + problem});
+            _errors.push_back(
+                LoadError{file, pointer, 0, "cannot read the template file " + included + ": " + problem});
             return;
         }
         std::shared_ptr<const Json> root = ReadDocument(included, &*content);

@@ -5,9 +5,15 @@
 namespace hh
 {
 
-SceneNode& Component::Node() const { return _object->Node(); }
+SceneNode& Component::Node() const
+{
+    return _object->Node();
+}
 
-Scene& Component::GetScene() const { return _object->GetScene(); }
+Scene& Component::GetScene() const
+{
+    return _object->GetScene();
+}
 
 void Component::SetEnabled(bool enabled)
 {
@@ -27,8 +33,14 @@ bool Component::IsActiveAndEnabled() const
     return _enabled && !_destroyed && !_object->IsDestroyed() && _object->IsActiveInHierarchy();
 }
 
-void Component::StartRoutine(Routine routine) { _object->GetScene().StartRoutine(*_object, std::move(routine)); }
+void Component::StartRoutine(Routine routine)
+{
+    _object->GetScene().StartRoutine(*_object, std::move(routine));
+}
 
-bool Component::ReceiveMessage(std::string_view, const Message&) { return false; }
+bool Component::ReceiveMessage(std::string_view, const Message&)
+{
+    return false;
+}
 
 } // namespace hh

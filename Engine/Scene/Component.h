@@ -74,5 +74,8 @@ private:
 
 namespace hh
 {
-template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const
+{
+    return _object->GetComponent<T>();
+}
 } // namespace hh

@@ -34,8 +34,8 @@ struct DebugRecord
 
 /// The debug-draw sink: gameplay code adds lines, wire spheres and labels with a duration in seconds; the
 /// debug view draws them in the frame's debug-draw pass. A record with duration 0 is drawn in exactly one
-/// pass (the pass of the frame that added it). The sink keeps at most `Capacity` records, dropping the oldest, so it stays bounded headless where
-/// no pass draws.
+/// pass (the pass of the frame that added it). The sink keeps at most `Capacity` records, dropping the
+/// oldest, so it stays bounded headless where no pass draws.
 class DebugDraw
 {
 public:

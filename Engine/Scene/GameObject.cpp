@@ -12,7 +12,10 @@ GameObject::GameObject(Scene& scene, std::string name, uint64_t id)
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { _layer = layer < 0 || layer >= LayerNames::Count ? 0 : layer; }
+void GameObject::SetLayer(int layer)
+{
+    _layer = layer < 0 || layer >= LayerNames::Count ? 0 : layer;
+}
 
 bool GameObject::IsActiveInHierarchy() const
 {

@@ -129,24 +129,28 @@ void GameObject::ForEachInHierarchy(bool includeInactive, const auto& visit) con
 template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const
 {
     T* found = nullptr;
-    ForEachInHierarchy(includeInactive, [&found](const GameObject& object) {
-        if (found == nullptr)
-        {
-            found = object.GetComponent<T>();
-        }
-    });
+    ForEachInHierarchy(includeInactive,
+                       [&found](const GameObject& object)
+                       {
+                           if (found == nullptr)
+                           {
+                               found = object.GetComponent<T>();
+                           }
+                       });
     return found;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const
 {
     std::vector<T*> found;
-    ForEachInHierarchy(includeInactive, [&found](const GameObject& object) {
-        for (T* component : object.GetComponents<T>())
-        {
-            found.push_back(component);
-        }
-    });
+    ForEachInHierarchy(includeInactive,
+                       [&found](const GameObject& object)
+                       {
+                           for (T* component : object.GetComponents<T>())
+                           {
+                               found.push_back(component);
+                           }
+                       });
     return found;
 }
 

@@ -34,7 +34,10 @@ std::optional<int> ParseInt(std::string_view text)
 
 } // namespace
 
-Prefs::Prefs(std::filesystem::path folder) : _file(std::move(folder) / FileName) { Load(); }
+Prefs::Prefs(std::filesystem::path folder) : _file(std::move(folder) / FileName)
+{
+    Load();
+}
 
 std::filesystem::path Prefs::DefaultFolder()
 {
@@ -59,14 +62,18 @@ bool Prefs::SetInt(std::string_view key, int value)
 {
     if (!IsStorableKey(key))
     {
-        Log::Error("Preferences: the key \"", key, "\" cannot be stored (empty, or holds '=', a line break or a leading '#')");
+        Log::Error("Preferences: the key \"", key,
+                   "\" cannot be stored (empty, or holds '=', a line break or a leading '#')");
         return false;
     }
     _values[std::string(key)] = value;
     return Save();
 }
 
-bool Prefs::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+bool Prefs::HasKey(std::string_view key) const
+{
+    return _values.find(key) != _values.end();
+}
 
 bool Prefs::DeleteKey(std::string_view key)
 {
@@ -102,7 +109,8 @@ void Prefs::Load()
         if (!value || equals == 0)
         {
             Log::ReportOnce("prefs-damaged:" + _file.string(), LogLevel::Warning,
-                            Log::Concat("Preferences file ", _file.string(), " is damaged at line ", lineNumber,
+                            Log::Concat("Preferences file ", _file.string(), " is damaged at line ",
+                                        lineNumber,
                                         " (expected name=whole number); starting with no preferences"));
             return;
         }

@@ -9,7 +9,8 @@ namespace hh
 {
 
 /// A non-owning reference to a scene object, a component, or an interface a component implements.
-/// It reads as empty once its target has been deleted by the scene, so a holder never sees a dangling pointer.
+/// It reads as empty once its target has been deleted by the scene, so a holder never sees a dangling
+/// pointer.
 template <class T> class Ref
 {
 public:
@@ -39,7 +40,8 @@ private:
         }
         else
         {
-            // Interfaces are implemented by components, which are Tracked; anything else cannot be referred to.
+            // Interfaces are implemented by components, which are Tracked; anything else cannot be referred
+            // to.
             const auto* tracked = dynamic_cast<const Tracked*>(target);
             return tracked != nullptr ? tracked->LifeToken() : std::weak_ptr<const void>{};
         }

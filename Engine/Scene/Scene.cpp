@@ -32,7 +32,10 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent)
     return object;
 }
 
-void Scene::Destroy(GameObject& object) { MarkDestroyed(object); }
+void Scene::Destroy(GameObject& object)
+{
+    MarkDestroyed(object);
+}
 
 void Scene::Destroy(Component& component)
 {
@@ -45,7 +48,10 @@ void Scene::Destroy(Component& component)
     _hasDestroyed = true;
 }
 
-Scene::ConstructionScope::ConstructionScope(Scene& scene) : _scene(scene) { ++_scene._constructionDepth; }
+Scene::ConstructionScope::ConstructionScope(Scene& scene) : _scene(scene)
+{
+    ++_scene._constructionDepth;
+}
 
 Scene::ConstructionScope::~ConstructionScope()
 {
@@ -60,7 +66,10 @@ void Scene::RegisterTemplate(std::string name, TemplateBuilder builder)
     _templates[std::move(name)] = std::move(builder);
 }
 
-bool Scene::HasTemplate(std::string_view name) const { return _templates.find(name) != _templates.end(); }
+bool Scene::HasTemplate(std::string_view name) const
+{
+    return _templates.find(name) != _templates.end();
+}
 
 GameObject* Scene::Instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation)
 {

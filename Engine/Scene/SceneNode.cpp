@@ -46,7 +46,10 @@ void SceneNode::SetPositionAndRotation(const Vec3& worldPosition, const Quat& wo
     SetRotation(worldRotation);
 }
 
-void SceneNode::SetForward(const Vec3& direction) { SetRotation(Quat::LookRotation(direction, Vec3::Up())); }
+void SceneNode::SetForward(const Vec3& direction)
+{
+    SetRotation(Quat::LookRotation(direction, Vec3::Up()));
+}
 
 void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose)
 {

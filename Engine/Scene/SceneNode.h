@@ -14,7 +14,8 @@ namespace hh
 class GameObject;
 
 /// Position, rotation and place in the hierarchy of one scene object. Positions are in metres; the world
-/// pose is derived from the local pose and the parents' poses whenever it is asked for, so it is always current.
+/// pose is derived from the local pose and the parents' poses whenever it is asked for, so it is always
+/// current.
 class SceneNode
 {
 public:
@@ -62,7 +63,8 @@ public:
 
     SceneNode* Parent() const { return _parent; }
     const std::vector<SceneNode*>& Children() const { return _children; }
-    /// Re-parents the node (nullptr: to the scene root). With keepWorldPose the node stays where it is in the world.
+    /// Re-parents the node (nullptr: to the scene root). With keepWorldPose the node stays where it is in the
+    /// world.
     void SetParent(SceneNode* parent, bool keepWorldPose = true);
     /// True if ancestor is this node's parent, grandparent, and so on.
     bool IsDescendantOf(const SceneNode& ancestor) const;

@@ -3,9 +3,8 @@
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/UI/DebugOverlay.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -14,7 +13,10 @@ using namespace hh;
 namespace
 {
 
-std::string SourcePath(const std::string& relative) { return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative; }
+std::string SourcePath(const std::string& relative)
+{
+    return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative;
+}
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& line)
 {
@@ -41,9 +43,9 @@ TEST(DebugStatus, OverlayNamesTheAbilityAndClimbingStateOfEveryFrameOfTheDemoRou
         const std::vector<std::string>& lines = DebugOverlay::Of(runner.GetScene()).Lines();
         const std::string ability = sample.ability.empty() ? "none" : sample.ability;
         ASSERT_TRUE(HasLine(lines, "Ability: " + ability)) << "frame " << frame;
-        const auto climbing = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.rfind("Climbing state: ", 0) == 0;
-        });
+        const auto climbing =
+            std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.rfind("Climbing state: ", 0) == 0; });
         ASSERT_NE(climbing, lines.end()) << "frame " << frame;
         if (ability == "ClimbAbility")
         {

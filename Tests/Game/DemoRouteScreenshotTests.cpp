@@ -4,9 +4,8 @@
 #include "Tests/Support/PngFile.h"
 #include "Tests/Support/VirtualDisplay.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -27,7 +26,8 @@ Vec3 ScreenshotOfTheDemoRoute(const std::string& picture, int frames)
     EXPECT_NE(at, std::string::npos) << output;
     if (at != std::string::npos)
     {
-        std::sscanf(output.c_str() + at, "final position: (%f, %f, %f)", &position.x, &position.y, &position.z);
+        std::sscanf(output.c_str() + at, "final position: (%f, %f, %f)", &position.x, &position.y,
+                    &position.z);
     }
     return position;
 }

@@ -2,7 +2,6 @@
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace hh;
@@ -72,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimedWait,
                              // Exactly one frame of clock: frame 2 is 0.1 s later.
                              TimedWaitCase{0.1f, 0.1f, 2},
                              // A hair more than a frame needs a second frame.
-                             TimedWaitCase{0.1001f, 0.1f, 3},
-                             TimedWaitCase{1.0f, 1.0f / 60.0f, 61}));
+                             TimedWaitCase{0.1001f, 0.1f, 3}, TimedWaitCase{1.0f, 1.0f / 60.0f, 61}));
 
 TEST(Routines, OneFrameWaitResumesOncePerFrame)
 {

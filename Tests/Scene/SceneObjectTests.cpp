@@ -125,12 +125,14 @@ TEST(GameObject, ComponentQueriesAndMessages)
 TEST(Scene, TemplatesBuildWholeHierarchiesAtAPose)
 {
     Scene scene;
-    scene.RegisterTemplate("Player", [](Scene& s) -> GameObject& {
-        GameObject& player = s.CreateObject("Player");
-        player.SetTag("Player");
-        s.CreateObject("CameraTarget", &player).Node().SetLocalPosition({0, 1.5f, 0});
-        return player;
-    });
+    scene.RegisterTemplate("Player",
+                           [](Scene& s) -> GameObject&
+                           {
+                               GameObject& player = s.CreateObject("Player");
+                               player.SetTag("Player");
+                               s.CreateObject("CameraTarget", &player).Node().SetLocalPosition({0, 1.5f, 0});
+                               return player;
+                           });
     EXPECT_EQ(scene.Instantiate("Nobody", {}, {}), nullptr);
     GameObject* player = scene.Instantiate("Player", {5, 0, 0}, Quat::Identity());
     ASSERT_NE(player, nullptr);

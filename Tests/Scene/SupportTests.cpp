@@ -3,10 +3,9 @@
 #include "Engine/Scene/GameClock.h"
 #include "Engine/Scene/Prefs.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace hh;
 
@@ -18,8 +17,9 @@ class PrefsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        _folder = std::filesystem::temp_directory_path() /
-                  ("handhold-prefs-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        _folder =
+            std::filesystem::temp_directory_path() /
+            ("handhold-prefs-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(_folder);
         Log::ForgetReports();
     }
@@ -111,7 +111,8 @@ TEST(GameClock, FixedStepsFollowTheAccumulatedTime)
         int frames;
         int expectedSteps;
     };
-    for (const Case& c : {Case{1.0f / 60.0f, 60, 50}, Case{0.02f, 50, 50}, Case{0.05f, 4, 10}, Case{0.0f, 10, 0}})
+    for (const Case& c :
+         {Case{1.0f / 60.0f, 60, 50}, Case{0.02f, 50, 50}, Case{0.05f, 4, 10}, Case{0.0f, 10, 0}})
     {
         GameClock clock;
         int steps = 0;

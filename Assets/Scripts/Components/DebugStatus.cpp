@@ -7,9 +7,12 @@
 std::string DebugStatus::ClimbStateName(const ClimbStateContext& context)
 {
     const ClimbStateBase* state = context.CurrentClimbState;
-    const std::pair<const ClimbStateBase*, const char*> names[] = {
-        {&context.Idle, "Idle"},          {&context.ClimbUp, "Climb Up"},    {&context.ClimbJump, "Climb Jump"},
-        {&context.ClimbDrop, "Climb Drop"}, {&context.CornerOut, "Corner Out"}, {&context.CornerIn, "Corner In"}};
+    const std::pair<const ClimbStateBase*, const char*> names[] = {{&context.Idle, "Idle"},
+                                                                   {&context.ClimbUp, "Climb Up"},
+                                                                   {&context.ClimbJump, "Climb Jump"},
+                                                                   {&context.ClimbDrop, "Climb Drop"},
+                                                                   {&context.CornerOut, "Corner Out"},
+                                                                   {&context.CornerIn, "Corner In"}};
     for (const auto& [candidate, name] : names)
     {
         if (state == candidate)
@@ -30,7 +33,8 @@ void DebugStatus::LateUpdate()
 {
     hh::DebugOverlay& overlay = hh::DebugOverlay::Of(GetScene());
     // The scheduler's field of the same name hides the probe's answer; ask the probe side by name.
-    const std::string ability = _scheduler ? _scheduler->AbilitySchedulerProbe::CurrentAbility().value_or("") : "";
+    const std::string ability =
+        _scheduler ? _scheduler->AbilitySchedulerProbe::CurrentAbility().value_or("") : "";
     overlay.AddLine("Ability: " + (ability.empty() ? std::string("none") : ability));
     overlay.AddLine("Climbing state: " + (_climb ? ClimbStateName(_climb->_context) : std::string("none")));
 }
