@@ -3,10 +3,17 @@
 set(HANDHOLD_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Woverloaded-virtual -Wimplicit-fallthrough)
 
+option(HANDHOLD_WARNINGS_AS_ERRORS "Stop the build at any compiler warning in our code" ON)
+if(HANDHOLD_WARNINGS_AS_ERRORS)
+  list(APPEND HANDHOLD_WARNINGS -Werror)
+endif()
+
+# The sanitizer build also checks the standard library's preconditions (indices, empty containers) and our
+# own assertions for programmer errors (Engine/Core/Assert.h), so that every test runs through them.
 if(HANDHOLD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  add_compile_definitions(HANDHOLD_SANITIZED=1)
+  add_compile_definitions(HANDHOLD_SANITIZED=1 _GLIBCXX_ASSERTIONS HANDHOLD_ASSERTIONS)
 endif()
 
 # hh_layer(<target> DIRECTORY <dir> [RECURSE] [DEPS <targets...>] [PRIVATE_DEPS <targets...>]

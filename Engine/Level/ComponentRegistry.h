@@ -84,6 +84,7 @@ private:
 
 } // namespace hh
 
+#include "Engine/Core/Assert.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Level/TypeRegistration.h"
 
@@ -95,6 +96,7 @@ requires std::derived_from<T, B> TypeRegistration<T>
 &TypeRegistration<T>::Base()
 {
     const RegisteredType* base = _registry->FindType(typeid(B));
+    HH_ASSERT(base != nullptr, "register a base's fields before the types that take them");
     if (base == nullptr)
     {
         Log::Error("ComponentRegistry: ", _type->Name(),

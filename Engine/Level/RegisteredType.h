@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Core/Assert.h"
 #include "Engine/Level/FieldRange.h"
 #include "Engine/Level/FieldValue.h"
 
@@ -58,7 +59,11 @@ public:
     bool HasOperation(std::string_view operation) const;
 
     /// Adds a component of this type to the object (component types only).
-    Instance Create(GameObject& object) const { return _create(object); }
+    Instance Create(GameObject& object) const
+    {
+        HH_ASSERT(IsComponent(), "only component types are put on objects");
+        return _create(object);
+    }
     /// A component of this type that belongs to no object and never runs: checking a file fills one.
     std::unique_ptr<Component> CreateDetached(void*& typed) const { return _createDetached(typed); }
     /// One never-running component of this type, made on first use, for telling what it can be referred to

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Core/Assert.h"
 #include "Engine/Level/FieldCodec.h"
 #include "Engine/Level/RegisteredType.h"
 
@@ -123,6 +124,7 @@ private:
     TypeRegistration& AddField(std::string name, RegisteredType::Decoder decode,
                                std::optional<FieldRange> range)
     {
+        HH_ASSERT(!range || range->minimum <= range->maximum, "a field's range must hold at least one value");
         if (range)
         {
             // The range is checked on the file's numbers, before anything is decoded or written.

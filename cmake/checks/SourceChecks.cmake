@@ -1,0 +1,8 @@
+# Checks of the source tree that run as ctest tests in every configuration `make test` builds.
+find_program(HANDHOLD_CLANG_FORMAT NAMES clang-format clang-format-14 REQUIRED)
+add_test(NAME SourceChecks.Formatting
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DCLANG_FORMAT=${HANDHOLD_CLANG_FORMAT}
+                 -P ${PROJECT_SOURCE_DIR}/cmake/checks/CheckFormat.cmake)
+add_test(NAME SourceChecks.IncludesFollowTheLayers
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -P ${PROJECT_SOURCE_DIR}/cmake/checks/CheckIncludes.cmake)
