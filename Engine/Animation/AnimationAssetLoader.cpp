@@ -2,6 +2,7 @@
 
 #include "Engine/Core/JsonReader.h"
 #include "Engine/Core/StringHash.h"
+#include "Engine/Core/TextFile.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -883,7 +884,7 @@ std::string AnimationAssetError::ToString() const
 AnimationAssetLoadResult AnimationAssetLoader::LoadFile(const std::string& path)
 {
     std::string problem;
-    const std::optional<std::string> text = JsonReader::ReadTextFile(path, problem);
+    const std::optional<std::string> text = TextFile::Read(path, problem);
     if (!text)
     {
         return {nullptr, {{path, "", "cannot read the file: " + problem}}};

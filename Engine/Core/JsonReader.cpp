@@ -1,12 +1,10 @@
 #include "Engine/Core/JsonReader.h"
 
 #include "Engine/Core/JsonSyntax.h"
+#include "Engine/Core/TextFile.h"
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 namespace hh::JsonReader
@@ -177,34 +175,10 @@ JsonReadResult Parse(std::string_view text)
     return {std::make_shared<const Json>(std::move(builder.Root())), std::nullopt};
 }
 
-std::optional<std::string> ReadTextFile(const std::string& file, std::string& error)
-{
-    std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored))
-    {
-        error = "it is a folder";
-        return std::nullopt;
-    }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-    {
-        error = std::filesystem::exists(file, ignored) ? "no permission to read it" : "it does not exist";
-        return std::nullopt;
-    }
-    std::ostringstream buffer;
-    buffer << stream.rdbuf();
-    if (stream.bad())
-    {
-        error = "reading it failed";
-        return std::nullopt;
-    }
-    return std::move(buffer).str();
-}
-
 JsonReadResult ReadFile(const std::string& file)
 {
     std::string error;
-    const std::optional<std::string> text = ReadTextFile(file, error);
+    const std::optional<std::string> text = TextFile::Read(file, error);
     if (!text)
     {
         return {nullptr, JsonReadError{"", 0, "cannot read the file: " + error}};

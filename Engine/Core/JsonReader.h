@@ -40,10 +40,7 @@ constexpr int MaxNestingDepth = 100;
 
 JsonReadResult Parse(std::string_view text);
 
-/// The whole content of a file, or why not in `error` ("it does not exist", "it is a folder", ...).
-std::optional<std::string> ReadTextFile(const std::string& file, std::string& error);
-
-/// `ReadTextFile` then `Parse`; "cannot read the file: <why>" when it cannot be read.
+/// `TextFile::Read` then `Parse`; "cannot read the file: <why>" when it cannot be read.
 JsonReadResult ReadFile(const std::string& file);
 
 } // namespace JsonReader

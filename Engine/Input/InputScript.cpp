@@ -1,6 +1,7 @@
 #include "Engine/Input/InputScript.h"
 
 #include "Engine/Core/JsonReader.h"
+#include "Engine/Core/TextFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +189,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error)
 {
     std::string problem;
-    const std::optional<std::string> text = JsonReader::ReadTextFile(file, problem);
+    const std::optional<std::string> text = TextFile::Read(file, problem);
     if (!text)
     {
         error = file + ": cannot read the file: " + problem;

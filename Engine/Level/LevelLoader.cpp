@@ -2,6 +2,7 @@
 
 #include "Engine/Core/JsonReader.h"
 #include "Engine/Core/JsonSyntax.h"
+#include "Engine/Core/TextFile.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/JsonDocument.h"
 #include "Engine/Level/LevelPlan.h"
@@ -171,7 +172,7 @@ private:
             return;
         }
         std::string problem;
-        const std::optional<std::string> content = JsonReader::ReadTextFile(included, problem);
+        const std::optional<std::string> content = TextFile::Read(included, problem);
         if (!content)
         {
             _errors.push_back(

@@ -1,7 +1,9 @@
 #include "Engine/Scene/Prefs.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/TextFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +20,8 @@ constexpr std::string_view Header = "# handhold preferences v1";
 
 bool IsStorableKey(std::string_view key)
 {
-    return !key.empty() && key.front() != '#' && key.find_first_of("=\r\n") == std::string_view::npos;
+    return !key.empty() && key.front() != '#' && key.find_first_of("=\r\n") == std::string_view::npos &&
+           key.find('\0') == std::string_view::npos;
 }
 
 std::optional<int> ParseInt(std::string_view text)
@@ -88,60 +91,117 @@ bool Prefs::DeleteKey(std::string_view key)
 
 void Prefs::Load()
 {
-    std::ifstream in(_file);
-    if (!in)
+    std::error_code ignored;
+    if (!std::filesystem::exists(_file, ignored) && !std::filesystem::is_symlink(_file, ignored))
     {
         return;
     }
-    std::map<std::string, int, std::less<>> loaded;
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line))
+    std::string problem;
+    const std::optional<std::string> text = TextFile::Read(_file.string(), problem);
+    if (!text)
     {
-        ++lineNumber;
+        _keepOriginal = true;
+        Log::ReportOnce(
+            "prefs-unreadable:" + _file.string(), LogLevel::Warning,
+            Log::Concat("Preferences file ", _file.string(), " cannot be read (", problem,
+                        "); starting with no preferences, and it will be kept beside the new file"));
+        return;
+    }
+    const std::string damagedLines = ReadEntries(*text);
+    if (!damagedLines.empty())
+    {
+        _keepOriginal = true;
+        Log::ReportOnce("prefs-damaged:" + _file.string(), LogLevel::Warning,
+                        Log::Concat("Preferences file ", _file.string(), " is damaged at line ", damagedLines,
+                                    " (expected name=whole number); kept its ", _values.size(),
+                                    " intact entries, and the file will be kept beside the new one"));
+    }
+}
+
+std::string Prefs::ReadEntries(const std::string& text)
+{
+    std::string damagedLines;
+    size_t start = 0;
+    for (int lineNumber = 1; start < text.size(); ++lineNumber)
+    {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = std::string_view(text).substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r'))
+        {
+            line.remove_suffix(1);
+        }
         if (line.empty() || line.front() == '#')
         {
             continue;
         }
         const size_t equals = line.find('=');
         const std::optional<int> value =
-            equals == std::string::npos ? std::nullopt : ParseInt(std::string_view(line).substr(equals + 1));
-        if (!value || equals == 0)
+            equals == std::string_view::npos ? std::nullopt : ParseInt(line.substr(equals + 1));
+        const std::string_view key = equals == std::string_view::npos ? line : line.substr(0, equals);
+        if (!value || !IsStorableKey(key))
         {
-            Log::ReportOnce("prefs-damaged:" + _file.string(), LogLevel::Warning,
-                            Log::Concat("Preferences file ", _file.string(), " is damaged at line ",
-                                        lineNumber,
-                                        " (expected name=whole number); starting with no preferences"));
-            return;
+            damagedLines += (damagedLines.empty() ? "" : ", ") + std::to_string(lineNumber);
+            continue;
         }
-        loaded[line.substr(0, equals)] = *value;
+        _values[std::string(key)] = *value;
     }
-    _values = std::move(loaded);
+    return damagedLines;
 }
 
-bool Prefs::Save() const
+bool Prefs::SetOriginalAside()
+{
+    std::error_code error;
+    for (int attempt = 1; attempt <= 100; ++attempt)
+    {
+        const std::filesystem::path aside =
+            _file.string() + ".kept" + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+        if (std::filesystem::exists(aside, error) || std::filesystem::is_symlink(aside, error))
+        {
+            continue;
+        }
+        std::filesystem::rename(_file, aside, error);
+        if (error)
+        {
+            break;
+        }
+        Log::Warning("Preferences: kept the earlier file ", _file.string(), " as ", aside.string());
+        _keepOriginal = false;
+        return true;
+    }
+    Log::Error("Preferences: cannot set the earlier file ", _file.string(),
+               " aside, so it is not overwritten and nothing is saved", error ? ": " + error.message() : "");
+    return false;
+}
+
+bool Prefs::Save()
 {
     std::error_code error;
     std::filesystem::create_directories(_file.parent_path(), error);
-    const std::filesystem::path temporary = _file.string() + ".tmp";
+    if (_keepOriginal && !SetOriginalAside())
     {
-        std::ofstream out(temporary, std::ios::trunc);
+        return false;
+    }
+    const std::filesystem::path temporary = _file.string() + ".tmp";
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
         out << Header << '\n';
         for (const auto& [key, value] : _values)
         {
             out << key << '=' << value << '\n';
         }
         out.flush();
-        if (!out)
-        {
-            Log::Error("Preferences: cannot write ", temporary.string());
-            return false;
-        }
+        written = static_cast<bool>(out);
     }
-    std::filesystem::rename(temporary, _file, error);
-    if (error)
+    if (written)
     {
-        Log::Error("Preferences: cannot replace ", _file.string(), ": ", error.message());
+        std::filesystem::rename(temporary, _file, error);
+    }
+    if (!written || error)
+    {
+        Log::Error("Preferences: cannot write ", _file.string(), error ? ": " + error.message() : "");
+        std::filesystem::remove(temporary, error);
         return false;
     }
     return true;

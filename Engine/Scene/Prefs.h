@@ -10,7 +10,10 @@ namespace hh
 
 /// Named integers kept across runs (for example "Tutorial"), in a small text file in the user's data folder.
 /// Every change is written at once and atomically (temporary file, flush, rename), so a crash never leaves a
-/// half-written file. A damaged file is reported once in the log and treated as empty.
+/// half-written file, and a failed write leaves no temporary behind. Nothing a file held is lost: a damaged
+/// file gives every entry that is still intact (the damage is reported once in the log), and a file that is
+/// damaged or cannot be read is not overwritten but kept beside the new one, renamed, when preferences are
+/// next written (the log says where). Lines may end with CRLF.
 class Prefs
 {
 public:
@@ -31,10 +34,17 @@ public:
 
 private:
     void Load();
-    bool Save() const;
+    /// Reads name=value lines, keeping the intact ones; answers the numbers of the damaged lines.
+    std::string ReadEntries(const std::string& text);
+    bool Save();
+    /// Renames a file that holds more than `_values` (damaged, or unreadable) out of the way of the next
+    /// write; answers false when it cannot, so that it is not overwritten.
+    bool SetOriginalAside();
 
     std::filesystem::path _file;
     std::map<std::string, int, std::less<>> _values;
+    /// The file on disk holds something `_values` does not: writing must keep it first.
+    bool _keepOriginal = false;
 };
 
 } // namespace hh

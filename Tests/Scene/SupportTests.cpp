@@ -62,18 +62,61 @@ TEST_F(PrefsTest, KeysThatWouldCorruptTheFileAreRefused)
     EXPECT_EQ(Prefs(_folder).GetInt("fine"), 2);
 }
 
-TEST_F(PrefsTest, DamagedFileIsReportedOnceAndTreatedAsEmpty)
+TEST_F(PrefsTest, ADamagedFileKeepsItsIntactEntriesAndIsKeptBesideTheNextWrite)
 {
-    WriteFile("# handhold preferences v1\nTutorial=1\ngarbage line\n");
+    // CRLF line ends, a damaged line in the middle and the zero-filled tail a lost write leaves.
+    const std::string damaged =
+        "# handhold preferences v1\r\nTutorial=1\r\ngarbage line\r\nBest=7\r\n" + std::string(64, '\0');
+    WriteFile(damaged);
     LogCapture capture;
     Prefs first(_folder);
     Prefs second(_folder);
-    EXPECT_FALSE(first.HasKey("Tutorial"));
+
+    EXPECT_EQ(first.GetInt("Tutorial"), 1);
+    EXPECT_EQ(first.GetInt("Best"), 7);
     ASSERT_EQ(capture.Entries().size(), 1u);
-    EXPECT_NE(capture.Entries()[0].message.find("line 3"), std::string::npos);
-    // Writing replaces the damaged file with a sound one.
-    EXPECT_TRUE(first.SetInt("Tutorial", 1));
+    EXPECT_NE(capture.Entries()[0].message.find("line 3, 5"), std::string::npos)
+        << capture.Entries()[0].message;
+
+    EXPECT_TRUE(first.SetInt("Coins", 3));
+    const Prefs reopened(_folder);
+    EXPECT_EQ(reopened.GetInt("Tutorial"), 1);
+    EXPECT_EQ(reopened.GetInt("Best"), 7);
+    EXPECT_EQ(reopened.GetInt("Coins"), 3);
+    std::ifstream kept(_folder / "prefs.txt.kept", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+    EXPECT_FALSE(std::filesystem::exists(_folder / "prefs.txt.tmp"));
+}
+
+TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverOverwrittenButKeptBeside)
+{
+    std::filesystem::create_directories(_folder / "prefs.txt");
+    std::ofstream(_folder / "prefs.txt" / "inside") << "mine";
+    LogCapture capture;
+    Prefs prefs(_folder);
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_NE(capture.Entries()[0].message.find("cannot be read (it is a folder)"), std::string::npos);
+
+    EXPECT_TRUE(prefs.SetInt("Tutorial", 1));
+
     EXPECT_EQ(Prefs(_folder).GetInt("Tutorial"), 1);
+    EXPECT_TRUE(std::filesystem::exists(_folder / "prefs.txt.kept" / "inside"));
+    EXPECT_NE(capture.Entries().back().message.find("prefs.txt.kept"), std::string::npos);
+}
+
+TEST_F(PrefsTest, AWriteThatFailsLeavesNoTemporaryAndTouchesNothing)
+{
+    Prefs prefs(_folder);
+    // Something takes the file's place after it was read: the new file cannot replace it.
+    std::filesystem::create_directories(_folder / "prefs.txt");
+    std::ofstream(_folder / "prefs.txt" / "inside") << "theirs";
+    LogCapture capture;
+
+    EXPECT_FALSE(prefs.SetInt("Tutorial", 1));
+
+    EXPECT_FALSE(std::filesystem::exists(_folder / "prefs.txt.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(_folder / "prefs.txt" / "inside"));
+    EXPECT_FALSE(capture.Entries().empty());
 }
 
 TEST(DebugDraw, ZeroDurationIsDrawnExactlyOnceAndTimedOnesUntilTheirTime)
