@@ -1,5 +1,6 @@
 #include "Engine/Level/ComponentRegistry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 
@@ -35,6 +36,18 @@ const ComponentRegistry::EnumType* ComponentRegistry::FindEnum(std::type_index t
 {
     const auto found = _enums.find(type);
     return found != _enums.end() ? &found->second : nullptr;
+}
+
+std::vector<const RegisteredType*> ComponentRegistry::Types() const
+{
+    std::vector<const RegisteredType*> types;
+    for (const auto& [type, registered] : _byType)
+    {
+        types.push_back(registered);
+    }
+    std::sort(types.begin(), types.end(),
+              [](const RegisteredType* a, const RegisteredType* b) { return a->Name() < b->Name(); });
+    return types;
 }
 
 std::vector<std::string> ComponentRegistry::ComponentTypeNames() const

@@ -67,6 +67,8 @@ public:
     /// Any registered type (component or fields-only) by its C++ type, or nullptr.
     const RegisteredType* FindType(std::type_index type) const;
     const EnumType* FindEnum(std::type_index type) const;
+    /// Every registered type (components and fields-only types), each once, sorted by name.
+    std::vector<const RegisteredType*> Types() const;
     /// The component type names, sorted (for messages).
     std::vector<std::string> ComponentTypeNames() const;
     /// A readable name of a C++ type: its registered name, or else its language name.

@@ -52,25 +52,25 @@ void RegisterPhysics(ComponentRegistry& registry)
     registry.RegisterFields<Collider>("Collider").Field("isTrigger", &Collider::SetTrigger);
     registry.Register<BoxCollider>("BoxCollider")
         .Base<Collider>()
-        .Field("center", &BoxCollider::SetCenter)
-        .Field("size", &BoxCollider::SetSize);
+        .Field("center", &BoxCollider::SetCenter, FieldRange::Between(-10000, 10000))
+        .Field("size", &BoxCollider::SetSize, FieldRange::Positive(10000));
     registry.Register<SphereCollider>("SphereCollider")
         .Base<Collider>()
-        .Field("center", &SphereCollider::SetCenter)
-        .Field("radius", &SphereCollider::SetRadius);
+        .Field("center", &SphereCollider::SetCenter, FieldRange::Between(-10000, 10000))
+        .Field("radius", &SphereCollider::SetRadius, FieldRange::Positive(10000));
     registry.RegisterEnum<CapsuleCollider::Direction>("CapsuleDirection",
                                                       {{"X", CapsuleCollider::Direction::X},
                                                        {"Y", CapsuleCollider::Direction::Y},
                                                        {"Z", CapsuleCollider::Direction::Z}});
     registry.Register<CapsuleCollider>("CapsuleCollider")
         .Base<Collider>()
-        .Field("center", &CapsuleCollider::SetCenter)
-        .Field("radius", &CapsuleCollider::SetRadius)
-        .Field("height", &CapsuleCollider::SetHeight)
+        .Field("center", &CapsuleCollider::SetCenter, FieldRange::Between(-10000, 10000))
+        .Field("radius", &CapsuleCollider::SetRadius, FieldRange::Positive(10000))
+        .Field("height", &CapsuleCollider::SetHeight, FieldRange::Positive(10000))
         .Field("direction", &CapsuleCollider::SetDirection);
     registry.RegisterFields<MeshData>("Mesh")
-        .Field("vertices", &MeshData::vertices)
-        .Field("indices", &MeshData::indices);
+        .Field("vertices", &MeshData::vertices, FieldRange::Between(-100000, 100000))
+        .Field("indices", &MeshData::indices, FieldRange::Between(0, 1000000000));
     registry.Register<MeshCollider>("MeshCollider")
         .Base<Collider>()
         .CustomField("mesh",
@@ -88,28 +88,28 @@ void RegisterPhysics(ComponentRegistry& registry)
                          return true;
                      });
     registry.Register<RigidBody>("RigidBody")
-        .Field("mass", &RigidBody::SetMass)
+        .Field("mass", &RigidBody::SetMass, FieldRange::Positive(1000000))
         .Field("isKinematic", &RigidBody::SetKinematic)
         .Field("useGravity", &RigidBody::SetUseGravity)
-        .Field("velocity", &RigidBody::SetVelocity)
-        .Field("angularVelocity", &RigidBody::SetAngularVelocity)
+        .Field("velocity", &RigidBody::SetVelocity, FieldRange::Between(-1000, 1000))
+        .Field("angularVelocity", &RigidBody::SetAngularVelocity, FieldRange::Between(-1000, 1000))
         .Field("freezeRotation", &RigidBody::SetFreezeRotation)
-        .Field("drag", &RigidBody::SetDrag);
+        .Field("drag", &RigidBody::SetDrag, FieldRange::Between(0, 1000));
     registry.Register<Joint>("Joint")
         .Field<Ref<RigidBody>>("connectedBody",
                                [](Joint& joint, Ref<RigidBody> body) { joint.SetConnectedBody(body.Get()); })
-        .Field("anchor", &Joint::SetAnchor)
-        .Field("axis", &Joint::SetAxis)
-        .Field("swingLimit", &Joint::SetSwingLimit)
-        .Field("twistLimit", &Joint::SetTwistLimit);
+        .Field("anchor", &Joint::SetAnchor, FieldRange::Between(-1000, 1000))
+        .Field("axis", &Joint::SetAxis, FieldRange::Between(-1, 1))
+        .Field("swingLimit", &Joint::SetSwingLimit, FieldRange::Between(0, 180))
+        .Field("twistLimit", &Joint::SetTwistLimit, FieldRange::Between(0, 180));
     registry.Register<CharacterController>("CharacterController")
         .Base<Collider>()
-        .Field("center", &CharacterController::SetCenter)
-        .Field("radius", &CharacterController::SetRadius)
-        .Field("height", &CharacterController::SetHeight)
-        .Field("skinWidth", &CharacterController::SetSkinWidth)
-        .Field("stepOffset", &CharacterController::SetStepOffset)
-        .Field("slopeLimit", &CharacterController::SetSlopeLimit)
+        .Field("center", &CharacterController::SetCenter, FieldRange::Between(-100, 100))
+        .Field("radius", &CharacterController::SetRadius, FieldRange::Positive(10))
+        .Field("height", &CharacterController::SetHeight, FieldRange::Positive(20))
+        .Field("skinWidth", &CharacterController::SetSkinWidth, FieldRange::Positive(0.5))
+        .Field("stepOffset", &CharacterController::SetStepOffset, FieldRange::Between(0, 10))
+        .Field("slopeLimit", &CharacterController::SetSlopeLimit, FieldRange::Between(0, 90))
         .Field("collisionMask", &CharacterController::SetCollisionMask);
 }
 
@@ -144,7 +144,7 @@ void RegisterAnimation(ComponentRegistry& registry)
 {
     registry.Register<AnimationController>("AnimationController")
         .CustomField("asset", &ReadAnimationAsset)
-        .Field("speed", &AnimationController::SetSpeed)
+        .Field("speed", &AnimationController::SetSpeed, FieldRange::Between(0, 100))
         .Field("applyRootMotion", &AnimationController::SetApplyRootMotion);
 }
 

@@ -64,12 +64,13 @@ template <class V> struct HoldsNumbersTrait
 {
     static constexpr bool value = (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) ||
                                   std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
-                                  std::is_same_v<V, Quat> || std::is_same_v<V, Rgba>;
+                                  std::is_same_v<V, Quat>;
 };
 template <class E, class A> struct HoldsNumbersTrait<std::vector<E, A>> : HoldsNumbersTrait<E>
 {
 };
-/// A field type made of numbers, to which a `FieldRange` applies number by number.
+/// A field type made of numbers, to which a `FieldRange` applies number by number. Colours are not among
+/// them: their channels are always from 0 to 1.
 template <class V>
 concept HoldsNumbers = HoldsNumbersTrait<V>::value;
 

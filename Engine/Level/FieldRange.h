@@ -5,8 +5,8 @@
 namespace hh
 {
 
-/// The numbers a field accepts, checked when a level or template is loaded. A range on a vector, a rotation,
-/// a colour or a list applies to each of its numbers. Registered beside the field:
+/// The numbers a field accepts, checked when a level or template is loaded. A range on a vector, a rotation
+/// (Euler degrees) or a list applies to each of its numbers. Registered beside the field:
 ///
 ///     .Field("walkSpeed", &Locomotion::walkSpeed, FieldRange::Positive(20.0f))
 ///     .Field("abilityPriority", &AbstractAbility::abilityPriority, FieldRange::Between(0, 1000))

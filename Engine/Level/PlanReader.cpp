@@ -2,6 +2,7 @@
 
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/FieldCodec.h"
+#include "Engine/Level/FieldRange.h"
 #include "Engine/Level/JsonDocument.h"
 #include "Engine/Level/LoadSession.h"
 #include "Engine/Level/NameSuggestion.h"
@@ -142,6 +143,11 @@ void ReadTagAndLayer(const FieldValue& value, const LayerNames& layers, PlannedO
     }
 }
 
+/// A float keeps centimetres up to about 100 km from the origin, and Bullet's broadphase far less; a
+/// rotation beyond two turns is a typo.
+constexpr FieldRange PositionRange = FieldRange::Between(-100000.0, 100000.0);
+constexpr FieldRange RotationRange = FieldRange::Between(-720.0, 720.0);
+
 void ReadActiveAndPose(const FieldValue& value, PlannedObject& planned)
 {
     if (const std::optional<FieldValue> active = value.Member("active"))
@@ -150,11 +156,12 @@ void ReadActiveAndPose(const FieldValue& value, PlannedObject& planned)
     }
     if (const std::optional<FieldValue> position = value.Member("position"))
     {
-        DecodeField(*position, planned.position);
+        position->CheckRange(PositionRange) && DecodeField(*position, planned.position);
     }
     if (const std::optional<FieldValue> rotation = value.Member("rotation"))
     {
-        rotation->ReadNumbers(&planned.rotation.x, 3, "Euler angles x, y, z in degrees");
+        rotation->CheckRange(RotationRange) &&
+            rotation->ReadNumbers(&planned.rotation.x, 3, "Euler angles x, y, z in degrees");
     }
 }
 

@@ -11,14 +11,14 @@ void RegisterRenderComponents(ComponentRegistry& registry)
 {
     registry.Register<FollowCamera>("FollowCamera")
         .Field("target", &FollowCamera::SetTarget)
-        .Field("distance", &FollowCamera::distance)
-        .Field("positionDamping", &FollowCamera::positionDamping)
-        .Field("rotationDamping", &FollowCamera::rotationDamping)
-        .Field("returnDamping", &FollowCamera::returnDamping)
-        .Field("collisionRadius", &FollowCamera::collisionRadius)
-        .Field("minDistance", &FollowCamera::minDistance)
+        .Field("distance", &FollowCamera::distance, FieldRange::Positive(100))
+        .Field("positionDamping", &FollowCamera::positionDamping, FieldRange::Between(0, 10))
+        .Field("rotationDamping", &FollowCamera::rotationDamping, FieldRange::Between(0, 10))
+        .Field("returnDamping", &FollowCamera::returnDamping, FieldRange::Between(0, 10))
+        .Field("collisionRadius", &FollowCamera::collisionRadius, FieldRange::Between(0, 5))
+        .Field("minDistance", &FollowCamera::minDistance, FieldRange::Between(0, 100))
         .Field("collisionMask", &FollowCamera::collisionMask)
-        .Field("verticalFov", &FollowCamera::verticalFov);
+        .Field("verticalFov", &FollowCamera::verticalFov, FieldRange::Between(1, 179));
 }
 
 } // namespace hh
