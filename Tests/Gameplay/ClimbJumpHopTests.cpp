@@ -144,8 +144,7 @@ TEST_P(ClimbJumpHopTest, JumpWithTheStickHopsToTheNeighbourLedgeWithThatDirectio
         const hh::Vec3 point = handTarget->Node().Position();
         EXPECT_NEAR(point.y, targetTop, 0.1f);
         EXPECT_NEAR(point.z, ClimbMoveScene::Face - jump.handZOffset, 0.05f);
-        EXPECT_EQ(jump.Chosen().verticalHit.collider.Get(),
-                  ClimbMoveScene::ColliderOf(*target));
+        EXPECT_EQ(jump.Chosen().verticalHit.collider.Get(), ClimbMoveScene::ColliderOf(*target));
     }
 
     const auto weights = [&world] {

@@ -44,7 +44,10 @@ struct AuthorityRow
     const char* logged;
 };
 
-void PrintTo(const AuthorityRow& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const AuthorityRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class AuthorityTable : public NetWorld, public ::testing::WithParamInterface<AuthorityRow>
 {
