@@ -1,7 +1,7 @@
 #include "Engine/Net/ByteReader.h"
 
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 namespace hh
 {

@@ -1,7 +1,8 @@
 #include "Engine/Render/GpuMesh.h"
 
-#include <algorithm>
 #include "Engine/Render/GlHeaders.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace hh

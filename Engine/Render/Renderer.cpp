@@ -1,6 +1,7 @@
 #include "Engine/Render/Renderer.h"
 
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Render/GlHeaders.h"
 #include "Engine/Render/GlProgram.h"
 #include "Engine/Render/GpuMesh.h"
 #include "Engine/Render/MeshBuilder.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include "Engine/Render/GlHeaders.h"
 
 namespace hh
 {

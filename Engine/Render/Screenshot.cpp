@@ -1,8 +1,9 @@
 #include "Engine/Render/Screenshot.h"
 
+#include "Engine/Render/GlHeaders.h"
+
 #include <algorithm>
 #include <cstring>
-#include "Engine/Render/GlHeaders.h"
 
 // The one place that holds stb's PNG writer; kept private to this file so no other copy can clash.
 #define STB_IMAGE_WRITE_IMPLEMENTATION

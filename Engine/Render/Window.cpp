@@ -1,8 +1,9 @@
 #include "Engine/Render/Window.h"
 
+#include "Engine/Render/GlHeaders.h"
+
 #include <SDL.h>
 #include <algorithm>
-#include "Engine/Render/GlHeaders.h"
 
 namespace hh
 {

@@ -68,7 +68,8 @@ TEST(Log, ReportOnceWritesOnlyTheFirstReportOfAKey)
 TEST(Log, DefaultSinkWritesLevelAndMessageToStderr)
 {
 #if defined(__EMSCRIPTEN__)
-    GTEST_SKIP() << "under node, stderr is node's own stream, which the capture's file descriptors do not see";
+    GTEST_SKIP()
+        << "under node, stderr is node's own stream, which the capture's file descriptors do not see";
 #endif
     const Log::Sink previous = Log::SetSink(nullptr);
     testing::internal::CaptureStderr();
