@@ -3,6 +3,7 @@
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/Components/DebugStatus.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+#include "Engine/Scene/Ref.h"
 
 #include <algorithm>
 #include <ostream>
@@ -38,14 +39,15 @@ public:
     /// Takes this frame's ability and climbing state and notes what changed.
     void Sample(float time)
     {
-        if (_scheduler != nullptr)
+        // Through references that read empty once the character is gone: a scenario may destroy it.
+        if (const AbilityScheduler* scheduler = _scheduler.Get())
         {
-            const std::string ability = _scheduler->AbilitySchedulerProbe::CurrentAbility().value_or("");
+            const std::string ability = scheduler->AbilitySchedulerProbe::CurrentAbility().value_or("");
             Note("ability", _ability, ability.empty() ? "none" : ability, time);
         }
-        if (_climb != nullptr)
+        if (const ClimbAbility* climb = _climb.Get())
         {
-            Note("climb state", _state, DebugStatus::ClimbStateName(_climb->_context), time);
+            Note("climb state", _state, DebugStatus::ClimbStateName(climb->_context), time);
         }
     }
 
@@ -99,8 +101,8 @@ private:
         changes.push_back({kind, now, time});
     }
 
-    const AbilityScheduler* _scheduler = nullptr;
-    const ClimbAbility* _climb = nullptr;
+    hh::Ref<const AbilityScheduler> _scheduler;
+    hh::Ref<const ClimbAbility> _climb;
     std::string _ability;
     std::string _state;
 };
