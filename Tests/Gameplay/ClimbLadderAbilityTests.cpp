@@ -81,7 +81,10 @@ TEST(ClimbLadderAbilityTests, DroppingOffBlocksThatLadderForTwoSecondsButNotItsN
     world.PlaceInAir({0.0f, 0.5f, 0.3f}, 0.0f, {0.0f, 2.0f, 0.0f});
     ASSERT_TRUE(world.ladderAbility->FoundLadder());
     EXPECT_EQ(world.ladderAbility->CurrentLadder(), &east);
-    // Afterwards the dropped ladder is grabbable again.
+    // Blocking the neighbour too leaves the first blocked: each ladder keeps its own block.
+    world.ladderAbility->BlockLadder();
+    EXPECT_FALSE(world.ladderAbility->FoundLadder());
+    // Two seconds after the drop the first ladder is grabbable again (the neighbour is still blocked).
     world.Run(1.2f);
     world.PlaceInAir({0.0f, 0.5f, 0.3f}, 0.0f, {0.0f, 2.0f, 0.0f});
     ASSERT_TRUE(world.ladderAbility->FoundLadder());

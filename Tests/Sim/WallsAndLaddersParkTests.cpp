@@ -1,5 +1,7 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
+#include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Components/Mover.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Input/InputScript.h"
@@ -36,11 +38,12 @@ public:
     }
 
     /// From now on the pad reads these actions.
-    void Hold(Vec2 move, bool jump = false)
+    void Hold(Vec2 move, bool jump = false, bool drop = false)
     {
         InputScript::Step step;
         step.actions.move = move;
         step.actions.jump = jump;
+        step.actions.drop = drop;
         runner.SetInput(InputScript({step}));
     }
 
@@ -186,6 +189,89 @@ TEST_F(WallsAndLaddersPark, JumpingAtTheLadderClimbsItOffOntoTheTowerAndWalksAwa
         EXPECT_NEAR(end.position.z, reference.position.z, LadderEndTolerance) << rate;
         EXPECT_NEAR(end.position.x, -57.5f, 0.05f) << rate;
     }
+}
+
+TEST_F(WallsAndLaddersPark, ThePipeAndTheLaddersWithoutClimbOffHoldTheHeadAtTheirTopLimits)
+{
+    struct Case
+    {
+        const char* piece;
+        Vec3 start;
+        const char* state;
+        float headTop;
+    };
+    // Each start is 0.6 m in front of the piece's climbing frame, facing it.
+    const Case cases[] = {
+        {"Ladder Without Climb Off", {-49.0f, 0.0f, 9.27f}, "Ladder", 4.2f},
+        {"Twin Ladder West", {-55.5f, 0.0f, 19.27f}, "Ladder", 4.2f},
+        {"Pipe", {-49.0f, 0.0f, 19.13f}, "Pipe", 4.4f},
+    };
+    for (const Case& c : cases)
+    {
+        WallsPark park(registry, c.start);
+        park.Run(0.3f);
+        park.Hold({0.0f, 0.0f}, true);
+        ASSERT_TRUE(
+            park.RunUntil([](const SimFrame& frame) { return frame.ability == "ClimbLadderAbility"; }, 1.0f))
+            << c.piece;
+        park.Hold({0.0f, 1.0f});
+        park.Run(5.0f);
+        const SimFrame& last = park.runner.LastFrame();
+        EXPECT_EQ(last.ability, "ClimbLadderAbility") << c.piece;
+        EXPECT_EQ(last.animationState, c.state) << c.piece;
+        EXPECT_GE(last.position.y + 1.8f, c.headTop) << c.piece;
+        EXPECT_LE(last.position.y + 1.8f, c.headTop + 0.03f) << c.piece;
+    }
+}
+
+TEST_F(WallsAndLaddersPark, LettingGoOfATwinLadderFallsOntoItsNeighbourAndHoldingDropLetsGoOfBoth)
+{
+    WallsPark park(registry, {-55.5f, 0.0f, 19.27f});
+    const Ladder* east =
+        park.runner.GetScene().Find("Walls And Ladders/Twin Ladder East")->GetComponent<Ladder>();
+    const ClimbLadderAbility& climbing = *park.player->GetComponent<ClimbLadderAbility>();
+    park.Run(0.3f);
+    park.Hold({0.0f, 0.0f}, true);
+    ASSERT_TRUE(
+        park.RunUntil([](const SimFrame& frame) { return frame.ability == "ClimbLadderAbility"; }, 1.0f));
+    ASSERT_NE(climbing.CurrentLadder(), east) << "the west ladder comes first";
+    park.Hold({0.0f, 1.0f});
+    park.Run(0.5f);
+
+    // A tap of Drop: the west ladder is blocked, the east one, in reach of the falling climber, is not.
+    park.Hold({0.0f, 0.0f}, false, true);
+    park.Step();
+    park.Hold({0.0f, 0.0f});
+    ASSERT_TRUE(park.RunUntil([&](const SimFrame&) { return climbing.CurrentLadder() == east; }, 1.0f));
+    park.Run(0.3f);
+    EXPECT_EQ(park.runner.LastFrame().ability, "ClimbLadderAbility");
+    EXPECT_NEAR(park.Position().x, -54.5f, 0.01f);
+
+    // Drop held: both ladders stay blocked, and the climber comes down to the ground.
+    park.Hold({0.0f, 0.0f}, false, true);
+    EXPECT_TRUE(park.RunUntil([](const SimFrame& frame) { return frame.ability == "Locomotion"; }, 2.0f));
+}
+
+TEST_F(WallsAndLaddersPark, JumpingAlongTheUnmarkedWallIsAPlainJump)
+{
+    WallsPark park(registry, {-76.2f, 0.0f, -15.0f});
+    park.Run(0.3f);
+    park.Hold({0.0f, 1.0f});
+    park.Run(0.8f);
+    park.Hold({0.0f, 1.0f}, true);
+    ASSERT_TRUE(
+        park.RunUntil([](const SimFrame& frame) { return frame.ability == "AirControlAbility"; }, 0.5f));
+    park.Hold({0.0f, 0.0f});
+    bool ranAlongTheWall = false;
+    park.RunUntil(
+        [&](const SimFrame& frame)
+        {
+            ranAlongTheWall = ranAlongTheWall || frame.ability == "WallRun";
+            return false;
+        },
+        1.5f);
+    EXPECT_FALSE(ranAlongTheWall);
+    EXPECT_EQ(park.runner.LastFrame().ability, "Locomotion");
 }
 
 } // namespace

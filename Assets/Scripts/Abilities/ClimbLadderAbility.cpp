@@ -68,7 +68,11 @@ bool ClimbLadderAbility::FoundLadder()
 
 bool ClimbLadderAbility::IsBlocked(const Ladder& ladder) const
 {
-    return _blockedLadder.Get() == &ladder && GameTime() - _blockedTime < RegrabBlockSeconds;
+    return std::any_of(_blockedLadders.begin(), _blockedLadders.end(),
+                       [&](const BlockedLadder& blocked) {
+                           return blocked.ladder.Get() == &ladder &&
+                                  GameTime() - blocked.time < RegrabBlockSeconds;
+                       });
 }
 
 bool ClimbLadderAbility::CanGrab(const Ladder& ladder) const
@@ -252,8 +256,13 @@ void ClimbLadderAbility::CheckVerticalLimits()
 
 void ClimbLadderAbility::BlockLadder()
 {
-    _blockedLadder = _currentLadder;
-    _blockedTime = GameTime();
+    const float now = GameTime();
+    std::erase_if(_blockedLadders,
+                  [&](const BlockedLadder& blocked) {
+                      return !blocked.ladder || blocked.ladder == _currentLadder ||
+                             now - blocked.time >= RegrabBlockSeconds;
+                  });
+    _blockedLadders.push_back({_currentLadder, now});
 }
 
 void ClimbLadderAbility::OnStopAbility()

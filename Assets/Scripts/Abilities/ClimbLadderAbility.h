@@ -100,8 +100,16 @@ private:
     hh::Ref<ICapsule> _capsule;
     hh::Ref<ClimbIK> _climbIK;
     hh::Ref<Ladder> _currentLadder;
-    hh::Ref<Ladder> _blockedLadder;
-    float _blockedTime = 0.0f;
+    /// A ladder let go of with the drop input, and the game clock at that moment.
+    struct BlockedLadder
+    {
+        hh::Ref<Ladder> ladder;
+        float time = 0.0f;
+    };
+    /// Every ladder still blocked: one entry per ladder, so that letting go of a second ladder does not
+    /// free the first (a climber holding Drop between two ladders would otherwise swap between them
+    /// forever instead of falling).
+    std::vector<BlockedLadder> _blockedLadders;
     bool _stopDown = false;
     bool _stopUp = false;
     bool _climbingUp = false;
