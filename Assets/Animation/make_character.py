@@ -165,62 +165,11 @@ def idle_pose(t):
                      leftHand=(-0.22, 0.9 + breath, 0.0), rightHand=(0.22, 0.9 + breath, 0.0))
 
 
-def crouch_pose(t, moving):
-    p = {"hips": (0.0, 0.58, 0.05), "head": (0.0, 1.18, 0.22),
-         "leftHand": (-0.26, 0.62, 0.22), "rightHand": (0.26, 0.62, 0.22)}
-    if not moving:
-        breath = 0.006 * math.sin(t * 2 * math.pi)
-        p["hips"] = (0.0, 0.58 + breath, 0.05)
-        p["leftFoot"] = (-0.15, 0.05, 0.05)
-        p["rightFoot"] = (0.15, 0.05, -0.1)
-        return p
-    walk = gait(0.25, 0.08, 0.015, 0.58, 0.2, 0.05)(t)
-    walk["head"] = (0.0, walk["hips"][1] + 0.6, 0.22)
-    walk["leftHand"] = (-0.26, 0.62, 0.22)
-    walk["rightHand"] = (0.26, 0.62, 0.22)
-    return walk
-
-
-CRAWL = {"hips": (0.0, 0.38, -0.15), "head": (0.0, 0.45, 0.62),
-         "leftHand": (-0.2, 0.05, 0.45), "rightHand": (0.2, 0.05, 0.45),
-         "leftFoot": (-0.14, 0.05, -0.75), "rightFoot": (0.14, 0.05, -0.75)}
-
-
-def crawl_pose(t, moving):
-    if not moving:
-        breath = 0.005 * math.sin(t * 2 * math.pi)
-        return {n: add(p, (0.0, breath if n in ("hips", "head") else 0.0, 0.0)) for n, p in CRAWL.items()}
-    p = dict(CRAWL)
-    for name, phase in (("leftHand", 0.0), ("rightFoot", 0.0), ("rightHand", 0.5), ("leftFoot", 0.5)):
-        u = (t + phase) % 1.0
-        if u < 0.5:
-            dz, dy = 0.15 * (1 - 4 * u), 0.0
-        else:
-            dz, dy = 0.15 * (-1 + 4 * (u - 0.5)), 0.06 * math.sin((u - 0.5) * 2 * math.pi)
-        p[name] = add(CRAWL[name], (0.0, dy, dz))
-    return p
-
-
 def transition_pose(start, end):
     def pose(t):
         s = t * t * (3 - 2 * t)
         return {n: lerp(start[n], end[n], s) for n in POINTS}
     return pose
-
-
-def roll_pose(t):
-    # Tuck down onto the hands, over the shoulders, and up again; the head goes below the hips mid-roll.
-    keys = [
-        (0.0, REST),
-        (0.2, {"hips": (0.0, 0.6, 0.1), "head": (0.0, 0.75, 0.55), "leftHand": (-0.2, 0.1, 0.6),
-               "rightHand": (0.2, 0.1, 0.6), "leftFoot": (-0.1, 0.05, -0.2), "rightFoot": (0.1, 0.05, -0.2)}),
-        (0.45, {"hips": (0.0, 0.55, 0.0), "head": (0.0, 0.2, 0.1), "leftHand": (-0.25, 0.3, 0.2),
-                "rightHand": (0.25, 0.3, 0.2), "leftFoot": (-0.1, 0.9, 0.2), "rightFoot": (0.1, 0.9, 0.2)}),
-        (0.7, {"hips": (0.0, 0.45, 0.0), "head": (0.0, 0.8, 0.35), "leftHand": (-0.3, 0.4, 0.3),
-               "rightHand": (0.3, 0.4, 0.3), "leftFoot": (-0.12, 0.05, 0.2), "rightFoot": (0.12, 0.05, 0.1)}),
-        (1.0, REST),
-    ]
-    return interpolate(keys, t)
 
 
 def interpolate(keys, t):
@@ -250,26 +199,6 @@ def to_local(world, root_keys, t):
     return rot_y(sub(world, position), -yaw)
 
 
-def vault_clip():
-    root = [[0, 0, 0, 0, 0], [0.15, 0, 0.6, 0.9, 0], [0.3, 0, 0.0, 1.8, 0], [0.8, 0, 0, 2.3, 0],
-            [1, 0, 0, 2.3, 0]]
-
-    def pose(t):
-        # The torso tips forward over the obstacle while one hand plants on its top.
-        p = interpolate([
-            (0.0, REST),
-            (0.12, {"hips": (0.0, 0.55, 0.1), "head": (0.0, 0.75, 0.65), "leftFoot": (-0.15, 0.3, -0.1),
-                    "rightFoot": (0.05, 0.35, 0.0), "leftHand": (-0.3, 0.7, 0.5)}),
-            (0.3, {"hips": (0.0, 0.85, 0.0), "head": (0.0, 1.5, 0.1), "leftFoot": (-0.1, 0.1, 0.3),
-                   "rightFoot": (0.1, 0.0, 0.1)}),
-            (0.55, {"hips": (0.0, 0.8, 0.05), "head": (0.0, 1.45, 0.15)}),
-            (1.0, REST)], t)
-        if 0.06 <= t <= 0.14:
-            p["rightHand"] = to_local((0.15, 1.0, 0.85), root, t)
-        return p
-    return sampled(0.8, pose, 50, root={"keys": root})
-
-
 def planted(p, name, world, root, t, release, settle):
     """Holds a hand or foot on a point fixed in the clip's starting frame until release, then eases it
     into the pose over settle."""
@@ -279,25 +208,6 @@ def planted(p, name, world, root, t, release, settle):
         return
     s = min(1.0, (t - release) / settle)
     p[name] = lerp(held, p[name], s * s * (3 - 2 * s))
-
-
-def short_climb_clip():
-    root = [[0, 0, 0, 0, 0], [0.15, 0, 0.1, 0.05, 0], [0.42, 0, 1.0, 0.5, 0], [0.8, 0, 1.0, 0.8, 0],
-            [1, 0, 1.0, 0.8, 0]]
-
-    def pose(t):
-        p = interpolate([
-            (0.0, {"hips": (0.0, 0.9, 0.1), "head": (0.0, 1.55, 0.25), "leftFoot": (-0.12, 0.2, 0.1),
-                   "rightFoot": (0.12, 0.1, 0.0)}),
-            (0.3, {"hips": (0.0, 0.4, 0.1), "head": (0.0, 0.85, 0.45), "leftFoot": (-0.12, 0.35, 0.25),
-                   "rightFoot": (0.12, 0.15, 0.1)}),
-            (0.5, {"hips": (0.0, 0.5, 0.0), "head": (0.0, 1.1, 0.3), "leftFoot": (-0.12, 0.0, 0.2),
-                   "rightFoot": (0.12, 0.25, 0.0)}),
-            (1.0, REST)], t)
-        for name, x in (("leftHand", -0.25), ("rightHand", 0.25)):
-            planted(p, name, (x, 1.05, 0.45), root, t, 0.35, 0.25)
-        return p
-    return sampled(1.2, pose, 24, root={"keys": root})
 
 
 def hard_land_clip():
@@ -374,6 +284,133 @@ def push_clips(c):
 
 def push_states():
     return [state("Push Grab", "Push Grab", False, to("Push Blend", 0.1))]
+
+
+# ----------------------------------------------------------------------------------------------------------
+# Low moves: crouch, crawl, roll, vault and short climb (docs/low-moves.md). The crouch and crawl blends run
+# on the motor's "Speed" (its full-stick goal: 3 m/s crouched, 2 m/s crawling); the roll's root motion matches
+# its 7 m/s (the ability moves by velocity); the vault's and the short climb's move the character.
+
+
+def crouch_pose(t, moving):
+    p = {"hips": (0.0, 0.58, 0.05), "head": (0.0, 1.18, 0.22),
+         "leftHand": (-0.26, 0.62, 0.22), "rightHand": (0.26, 0.62, 0.22)}
+    if not moving:
+        breath = 0.006 * math.sin(t * 2 * math.pi)
+        p["hips"] = (0.0, 0.58 + breath, 0.05)
+        p["leftFoot"] = (-0.15, 0.05, 0.05)
+        p["rightFoot"] = (0.15, 0.05, -0.1)
+        return p
+    walk = gait(0.25, 0.08, 0.015, 0.58, 0.2, 0.05)(t)
+    walk["head"] = (0.0, walk["hips"][1] + 0.6, 0.22)
+    walk["leftHand"] = (-0.26, 0.62, 0.22)
+    walk["rightHand"] = (0.26, 0.62, 0.22)
+    return walk
+
+
+CRAWL = {"hips": (0.0, 0.38, -0.15), "head": (0.0, 0.45, 0.62),
+         "leftHand": (-0.2, 0.05, 0.45), "rightHand": (0.2, 0.05, 0.45),
+         "leftFoot": (-0.14, 0.05, -0.75), "rightFoot": (0.14, 0.05, -0.75)}
+
+
+def crawl_pose(t, moving):
+    if not moving:
+        breath = 0.005 * math.sin(t * 2 * math.pi)
+        return {n: add(p, (0.0, breath if n in ("hips", "head") else 0.0, 0.0)) for n, p in CRAWL.items()}
+    p = dict(CRAWL)
+    for name, phase in (("leftHand", 0.0), ("rightFoot", 0.0), ("rightHand", 0.5), ("leftFoot", 0.5)):
+        u = (t + phase) % 1.0
+        if u < 0.5:
+            dz, dy = 0.15 * (1 - 4 * u), 0.0
+        else:
+            dz, dy = 0.15 * (-1 + 4 * (u - 0.5)), 0.06 * math.sin((u - 0.5) * 2 * math.pi)
+        p[name] = add(CRAWL[name], (0.0, dy, dz))
+    return p
+
+
+def roll_pose(t):
+    # Tuck down onto the hands, over the shoulders, and up again; the head goes below the hips mid-roll.
+    keys = [
+        (0.0, REST),
+        (0.2, {"hips": (0.0, 0.6, 0.1), "head": (0.0, 0.75, 0.55), "leftHand": (-0.2, 0.1, 0.6),
+               "rightHand": (0.2, 0.1, 0.6), "leftFoot": (-0.1, 0.05, -0.2), "rightFoot": (0.1, 0.05, -0.2)}),
+        (0.45, {"hips": (0.0, 0.55, 0.0), "head": (0.0, 0.2, 0.1), "leftHand": (-0.25, 0.3, 0.2),
+                "rightHand": (0.25, 0.3, 0.2), "leftFoot": (-0.1, 0.9, 0.2), "rightFoot": (0.1, 0.9, 0.2)}),
+        (0.7, {"hips": (0.0, 0.45, 0.0), "head": (0.0, 0.8, 0.35), "leftHand": (-0.3, 0.4, 0.3),
+               "rightHand": (0.3, 0.4, 0.3), "leftFoot": (-0.12, 0.05, 0.2), "rightFoot": (0.12, 0.05, 0.1)}),
+        (1.0, REST),
+    ]
+    return interpolate(keys, t)
+
+
+def vault_clip():
+    # The tween carries the character over the obstacle during about the first third (collision off, along
+    # a curve that rises about 0.35 m over a 1 m box); the root motion only counts once the tween is done,
+    # so it runs along the ground and slows down, whenever in the first half the tween ends.
+    root = [[0, 0, 0, 0, 0], [0.35, 0, 0, 1.6, 0], [0.55, 0, 0, 2.05, 0], [0.8, 0, 0, 2.3, 0],
+            [1, 0, 0, 2.3, 0]]
+
+    def pose(t):
+        # A speed vault: one hand on the top, the legs swung up and to the side over it, landing on both
+        # feet and running on.
+        return interpolate([
+            (0.0, REST),
+            (0.06, {"hips": (0.0, 0.85, 0.05), "head": (0.0, 1.5, 0.25), "leftHand": (-0.25, 1.0, 0.35),
+                    "rightHand": (0.25, 1.0, 0.35), "leftFoot": (-0.1, 0.0, -0.1), "rightFoot": (0.1, 0.25, 0.25)}),
+            (0.17, {"hips": (0.0, 0.85, -0.05), "head": (0.0, 1.3, 0.3), "leftHand": (-0.22, 0.68, 0.1),
+                    "rightHand": (0.4, 1.15, 0.15), "leftFoot": (-0.45, 0.72, 0.2), "rightFoot": (-0.25, 0.78, 0.35)}),
+            (0.3, {"hips": (0.0, 0.85, 0.0), "head": (0.0, 1.5, 0.15), "leftHand": (-0.35, 1.0, 0.15),
+                   "rightHand": (0.35, 1.05, 0.1), "leftFoot": (-0.12, 0.15, 0.15), "rightFoot": (0.1, 0.05, 0.25)}),
+            (0.42, {"hips": (0.0, 0.72, 0.08), "head": (0.0, 1.32, 0.3), "leftHand": (-0.3, 0.8, 0.3),
+                    "rightHand": (0.3, 0.8, 0.25), "leftFoot": (-0.12, 0.0, -0.05), "rightFoot": (0.12, 0.0, 0.2)}),
+            (0.7, {"hips": (0.0, 0.9, 0.03), "head": (0.0, 1.56, 0.08)}),
+            (1.0, REST)], t)
+    return sampled(0.8, pose, 50, root={"keys": root})
+
+
+def short_climb_clip():
+    root = [[0, 0, 0, 0, 0], [0.15, 0, 0.1, 0.05, 0], [0.42, 0, 1.0, 0.5, 0], [0.8, 0, 1.0, 0.8, 0],
+            [1, 0, 1.0, 0.8, 0]]
+
+    def pose(t):
+        p = interpolate([
+            (0.0, {"hips": (0.0, 0.9, 0.1), "head": (0.0, 1.55, 0.25), "leftFoot": (-0.12, 0.2, 0.1),
+                   "rightFoot": (0.12, 0.1, 0.0)}),
+            (0.3, {"hips": (0.0, 0.4, 0.1), "head": (0.0, 0.85, 0.45), "leftFoot": (-0.12, 0.35, 0.25),
+                   "rightFoot": (0.12, 0.15, 0.1)}),
+            (0.5, {"hips": (0.0, 0.5, 0.0), "head": (0.0, 1.1, 0.3), "leftFoot": (-0.12, 0.0, 0.2),
+                   "rightFoot": (0.12, 0.25, 0.0)}),
+            (1.0, REST)], t)
+        for name, x in (("leftHand", -0.25), ("rightHand", 0.25)):
+            planted(p, name, (x, 1.05, 0.45), root, t, 0.35, 0.25)
+        return p
+    return sampled(1.2, pose, 24, root={"keys": root})
+
+
+def low_move_clips():
+    return {
+        "Crouch Idle": sampled(2.0, lambda t: crouch_pose(t, False), 8),
+        "Crouch Walk": sampled(1.2, lambda t: crouch_pose(t, True), 16, events=steps("OnCrouching", [0.0, 0.5])),
+        "Stand To Crawl": sampled(0.8, transition_pose(REST, CRAWL), 8),
+        "Crawl Idle": sampled(2.0, lambda t: crawl_pose(t, False), 8),
+        "Crawl Forward": sampled(1.2, lambda t: crawl_pose(t, True), 16, events=steps("OnCrouching", [0.0, 0.5])),
+        "Crawl To Stand": sampled(0.8, transition_pose(CRAWL, REST), 8),
+        "Roll": sampled(0.8, roll_pose, 16, root={"keys": [[0, 0, 0, 0, 0], [1, 0, 0, 5.6, 0]]}),
+        "Vault": vault_clip(),
+        "Short Climb": short_climb_clip(),
+    }
+
+
+def low_move_states():
+    return [
+        state("Crouch", blend("Speed", (0, "Crouch Idle"), (3, "Crouch Walk"))),
+        state("Stand to Crawl", "Stand To Crawl", False, to("Crawl", 0.1)),
+        state("Crawl", blend("Speed", (0, "Crawl Idle"), (2, "Crawl Forward"))),
+        state("Crawl to Stand", "Crawl To Stand", False, to("Grounded", 0.15)),
+        state("Roll", "Roll", False, to("Grounded", 0.15)),
+        state("Vault", "Vault", False, to("Grounded", 0.2)),
+        state("Short Climb", "Short Climb", False, to("Grounded", 0.2)),
+    ]
 
 
 # ----------------------------------------------------------------------------------------------------------
@@ -728,15 +765,7 @@ def clips():
     c["Walk Back"] = sampled(1.1, back, 16, events=steps("OnFootstep", [0.0, 0.5]))
     c["Strafe Right"] = sampled(1.0, strafe_right, 16, events=steps("OnFootstep", [0.0, 0.5]))
     c["Strafe Left"] = mirrored_clip(c["Strafe Right"])
-    c["Crouch Idle"] = sampled(2.0, lambda t: crouch_pose(t, False), 8)
-    c["Crouch Walk"] = sampled(1.2, lambda t: crouch_pose(t, True), 16, events=steps("OnCrouching", [0.0, 0.5]))
-    c["Stand To Crawl"] = sampled(0.8, transition_pose(REST, CRAWL), 8)
-    c["Crawl Idle"] = sampled(2.0, lambda t: crawl_pose(t, False), 8)
-    c["Crawl Forward"] = sampled(1.2, lambda t: crawl_pose(t, True), 16, events=steps("OnCrouching", [0.0, 0.5]))
-    c["Crawl To Stand"] = sampled(0.8, transition_pose(CRAWL, REST), 8)
-    c["Roll"] = sampled(0.8, roll_pose, 16, root={"keys": [[0, 0, 0, 0, 0], [1, 0, 0, 5.6, 0]]})
-    c["Vault"] = vault_clip()
-    c["Short Climb"] = short_climb_clip()
+    c.update(low_move_clips())
     c["Wall Run"] = sampled(1.2, wall_run_pose, 24, events=steps("OnFootstep", [0.0, 0.25, 0.5, 0.75]))
     c["Push Idle"] = sampled(2.0, push_pose(0), 4)
     c["Push"] = sampled(1.2, push_pose(0.25), 16, events=steps("OnFootstep", [0.0, 0.5]))
@@ -806,13 +835,7 @@ def states():
         state("Strafe", blend("Vertical", (-1, "Walk Back"),
                               (0, blend("Horizontal", (-1, "Strafe Left"), (0, "Idle"), (1, "Strafe Right"))),
                               (1, "Walk"))),
-        state("Crouch", blend("Speed", (0, "Crouch Idle"), (3, "Crouch Walk"))),
-        state("Stand to Crawl", "Stand To Crawl", False, to("Crawl", 0.1)),
-        state("Crawl", blend("Speed", (0, "Crawl Idle"), (2, "Crawl Forward"))),
-        state("Crawl to Stand", "Crawl To Stand", False, to("Grounded", 0.15)),
-        state("Roll", "Roll", False, to("Grounded", 0.15)),
-        state("Vault", "Vault", False, to("Grounded", 0.2)),
-        state("Short Climb", "Short Climb", False, to("Grounded", 0.2)),
+        *low_move_states(),
         state("Wall Run", "Wall Run", False, to("Air.Falling", 0.2), mirrorParameter="Mirror"),
         state("Push Blend", blend("Vertical", (-1, "Pull"),
                                   (0, blend("Horizontal", (-1, "Push Left"), (0, "Push Idle"), (1, "Push Right"))),
