@@ -1,6 +1,7 @@
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/LowMoveScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -125,6 +126,25 @@ TEST(VaultTests, TheVaultLandsBeyondTheFarFaceAndTheAnimationCarriesItOn)
     EXPECT_GT(end.z, world.vault->TargetPosition().z);
     EXPECT_NEAR(end.y, 0.0f, 0.03f);
     EXPECT_NEAR(end.x, 0.0f, 1e-3f);
+}
+
+TEST(VaultTests, AQuickVaultToAFarLandingNeverTakesTheFeetBelowTheFloor)
+{
+    // Landing 1 m beyond the far face the tween is over in a quarter of the animation; what the animation's
+    // root motion does after that moves the character with collision still off.
+    VaultScene world;
+    world.AddPlayer({0.0f, 0.0f, 0.6f});
+    world.vault->distanceAfterVault = 1.0f;
+    ASSERT_TRUE(VaultsWith(world, {0.0f, 0.0f}, true));
+    float lowest = world.Position().y;
+    world.RunUntil(
+        [&]
+        {
+            lowest = std::min(lowest, world.Position().y);
+            return !world.IsCurrent(world.vault);
+        },
+        2.0f);
+    EXPECT_GE(lowest, -1e-3f);
 }
 
 struct LandingCase
