@@ -41,7 +41,8 @@ constexpr bool HasFlag(CollisionFlags flags, CollisionFlags flag)
 /// The capsule is centred at `Center` in the node's frame, upright along world +Y, `Height` tall from tip to
 /// tip. `Move` keeps a gap of `SkinWidth` between the capsule and what it touches: a capsule that reads as
 /// resting on the ground floats up to one skin width above it. Disabled (`SetEnabled(false)`), the
-/// controller neither collides nor moves: `Move` does nothing and other queries do not see it.
+/// controller neither collides nor moves: `Move` does nothing and other queries do not see it. A move or a
+/// size that is not finite (NaN, infinite) is refused and leaves the controller as it was.
 class CharacterController : public Collider
 {
 public:

@@ -369,7 +369,10 @@ void NotifyTouches(CharacterController& controller, MoveBuffers& buffers, const 
 
 CollisionFlags CharacterMotion::Move(CharacterController& controller, const Vec3& displacement)
 {
-    if (!controller.IsActiveAndEnabled())
+    // A move that is not a finite displacement (a NaN or infinite velocity upstream) is refused: it would
+    // put the capsule nowhere, and the node with it.
+    if (!controller.IsActiveAndEnabled() || !std::isfinite(displacement.x) ||
+        !std::isfinite(displacement.y) || !std::isfinite(displacement.z))
     {
         return controller._flags;
     }

@@ -80,6 +80,11 @@ struct BodyProxy
     std::vector<Collider*> children;
     Vec3 syncedPosition;
     Quat syncedRotation;
+    /// The sphere that continuous collision sweeps for the body: its radius (0: none) and its centre in the
+    /// body's frame; and the body's pose at the start of the step being taken.
+    float sweepRadius = 0.0f;
+    btVector3 sweepCentre{0, 0, 0};
+    btTransform stepStart = btTransform::getIdentity();
     bool registered = false;
     bool inWorld = false;
     bool dirty = true;

@@ -2,6 +2,7 @@
 
 #include "Engine/Physics/BulletConvert.h"
 #include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/ContinuousCollision.h"
 #include "Engine/Physics/ITriggerListener.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/ShapeBuilder.h"
@@ -10,6 +11,7 @@
 
 #include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
 #include <algorithm>
+#include <limits>
 
 namespace hh
 {
@@ -333,9 +335,17 @@ void PhysicsWorld::Impl::RefreshCollider(Collider& collider)
     mirrorsDirty = true;
 }
 
-void PhysicsWorld::Impl::RefreshBody(RigidBody& body)
+namespace
 {
-    BodyProxy& proxy = PhysicsInternals::Proxy(body);
+
+/// A body's angular velocity loses this share per second: without it a ragdoll limb or a block on its edge
+/// would spin on for ever, since the shapes' zero margins leave little rolling friction to slow them.
+constexpr float AngularDamping = 0.05f;
+
+} // namespace
+
+std::vector<Collider*> PhysicsWorld::Impl::ChildrenOf(const RigidBody& body) const
+{
     std::vector<Collider*> children;
     for (Collider* collider : colliders)
     {
@@ -346,6 +356,13 @@ void PhysicsWorld::Impl::RefreshBody(RigidBody& body)
     }
     std::sort(children.begin(), children.end(),
               [](const Collider* a, const Collider* b) { return a->StableId() < b->StableId(); });
+    return children;
+}
+
+void PhysicsWorld::Impl::RefreshBody(RigidBody& body)
+{
+    BodyProxy& proxy = PhysicsInternals::Proxy(body);
+    std::vector<Collider*> children = ChildrenOf(body);
     if (!proxy.dirty && proxy.inWorld && children == proxy.children)
     {
         return;
@@ -357,6 +374,26 @@ void PhysicsWorld::Impl::RefreshBody(RigidBody& body)
         proxy.dirty = false;
         return;
     }
+    BuildBodyShape(proxy, body);
+    const btTransform pose = PlaceBody(proxy, body);
+    SetMotionLimits(proxy, body);
+    world.addRigidBody(proxy.body.get());
+    if (!body.UseGravity())
+    {
+        // Adding a body gives it the world's gravity; only after that can it be taken away again.
+        proxy.body->setGravity(btVector3(0, 0, 0));
+    }
+    for (Collider* child : proxy.children)
+    {
+        ColliderProxy& childProxy = PhysicsInternals::Proxy(*child);
+        childProxy.worldTransform = pose * childProxy.localOffset;
+    }
+    proxy.inWorld = true;
+    proxy.dirty = false;
+}
+
+void PhysicsWorld::Impl::BuildBodyShape(BodyProxy& proxy, const RigidBody& body)
+{
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(proxy.children.size()));
     for (Collider* child : proxy.children)
     {
@@ -388,29 +425,31 @@ void PhysicsWorld::Impl::RefreshBody(RigidBody& body)
     }
     proxy.body->setCollisionFlags(flags);
     proxy.body->setFlags(body.UseGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
+}
+
+btTransform PhysicsWorld::Impl::PlaceBody(BodyProxy& proxy, const RigidBody& body)
+{
     const SceneNode& node = body.Node();
     proxy.syncedPosition = node.Position();
     proxy.syncedRotation = node.Rotation();
     const btTransform pose = ToBt(proxy.syncedPosition, proxy.syncedRotation);
     proxy.body->setWorldTransform(pose);
     proxy.body->setInterpolationWorldTransform(pose);
+    const bool kinematic = body.IsKinematic();
     proxy.body->setLinearVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(body.Velocity()));
     proxy.body->setAngularVelocity(kinematic ? btVector3(0, 0, 0) : ToBt(body.AngularVelocity()));
+    return pose;
+}
+
+void PhysicsWorld::Impl::SetMotionLimits(BodyProxy& proxy, const RigidBody& body)
+{
     proxy.body->setAngularFactor(body.IsRotationFrozen() ? 0.0f : 1.0f);
-    proxy.body->setDamping(body.Drag(), 0.05f);
+    proxy.body->setDamping(body.Drag(), AngularDamping);
+    // Bodies never sleep: kinematic ones are moved by their nodes and dynamic ones by gameplay (a pushed
+    // block, a ragdoll), and Bullet does not wake a sleeping body when a node or velocity is set from
+    // outside.
     proxy.body->setActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(proxy.body.get());
-    if (!body.UseGravity())
-    {
-        proxy.body->setGravity(btVector3(0, 0, 0));
-    }
-    for (Collider* child : proxy.children)
-    {
-        ColliderProxy& childProxy = PhysicsInternals::Proxy(*child);
-        childProxy.worldTransform = pose * childProxy.localOffset;
-    }
-    proxy.inWorld = true;
-    proxy.dirty = false;
+    ContinuousCollision::Prepare(proxy);
 }
 
 void PhysicsWorld::Impl::RefreshJoint(Joint& joint)
@@ -530,7 +569,9 @@ void PhysicsWorld::Impl::Step(float fixedDeltaTime)
     Prepare();
     if (fixedDeltaTime > 0.0f)
     {
+        ContinuousCollision::RememberStarts(bodies);
         world.stepSimulation(fixedDeltaTime, 0);
+        ContinuousCollision::StopPassingThrough(world, bodies);
     }
     WriteBackBodies();
     UpdateTriggers();

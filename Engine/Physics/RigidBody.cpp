@@ -5,11 +5,17 @@
 #include "Engine/Physics/WorldImpl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace hh
 {
 namespace
 {
+
+bool IsFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 /// The simulated Bullet body, or nullptr while the body is out of the simulation or kinematic.
 btRigidBody* Simulated(RigidBody& body)
@@ -41,6 +47,10 @@ RigidBody::~RigidBody() = default;
 
 void RigidBody::SetMass(float mass)
 {
+    if (!std::isfinite(mass))
+    {
+        return;
+    }
     _mass = std::max(mass, 0.001f);
     Rebuild(*this);
 }
@@ -81,6 +91,10 @@ Vec3 RigidBody::Velocity() const
 
 void RigidBody::SetVelocity(const Vec3& velocity)
 {
+    if (!IsFinite(velocity))
+    {
+        return;
+    }
     _velocity = velocity;
     if (btRigidBody* body = Simulated(*this))
     {
@@ -99,6 +113,10 @@ Vec3 RigidBody::AngularVelocity() const
 
 void RigidBody::SetAngularVelocity(const Vec3& angularVelocity)
 {
+    if (!IsFinite(angularVelocity))
+    {
+        return;
+    }
     _angularVelocity = angularVelocity;
     if (btRigidBody* body = Simulated(*this))
     {
@@ -114,12 +132,20 @@ void RigidBody::SetFreezeRotation(bool freeze)
 
 void RigidBody::SetDrag(float drag)
 {
+    if (!std::isfinite(drag))
+    {
+        return;
+    }
     _drag = std::clamp(drag, 0.0f, 1.0f);
     Rebuild(*this);
 }
 
 void RigidBody::AddForce(const Vec3& force)
 {
+    if (!IsFinite(force))
+    {
+        return;
+    }
     if (btRigidBody* body = Simulated(*this))
     {
         body->applyCentralForce(ToBt(force));
@@ -128,6 +154,10 @@ void RigidBody::AddForce(const Vec3& force)
 
 void RigidBody::AddImpulse(const Vec3& impulse)
 {
+    if (!IsFinite(impulse))
+    {
+        return;
+    }
     if (btRigidBody* body = Simulated(*this))
     {
         body->applyCentralImpulse(ToBt(impulse));

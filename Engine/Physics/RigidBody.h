@@ -14,7 +14,8 @@ struct BodyProxy;
 /// A rigid body made of the box, sphere and capsule colliders on its object (mesh colliders are not part of
 /// it). Dynamic: the simulation moves it and writes its pose to the node after every physics step.
 /// Kinematic: it follows its node (whoever moves the node moves the body) and pushes dynamic bodies aside.
-/// An object with a rigid body but no enabled collider takes no part in the simulation.
+/// An object with a rigid body but no enabled collider takes no part in the simulation. Values that are not
+/// finite (NaN, infinite) are refused: the setter or the push leaves the body as it was.
 class RigidBody : public Component
 {
 public:

@@ -92,6 +92,10 @@ private:
     void RefreshStructure();
     void RefreshCollider(Collider& collider);
     void RefreshBody(RigidBody& body);
+    std::vector<Collider*> ChildrenOf(const RigidBody& body) const;
+    void BuildBodyShape(BodyProxy& proxy, const RigidBody& body);
+    btTransform PlaceBody(BodyProxy& proxy, const RigidBody& body);
+    void SetMotionLimits(BodyProxy& proxy, const RigidBody& body);
     void RefreshJoint(Joint& joint);
     void DetachBody(BodyProxy& proxy);
     void RemoveOwnObject(ColliderProxy& proxy);

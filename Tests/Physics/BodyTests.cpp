@@ -209,3 +209,66 @@ TEST_F(Triggers, StaticSolidsInsideATriggerSendNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+class FastBodies : public Bodies
+{
+};
+
+/// Small bodies moving farther in one step than they are thick still meet thin floors and walls: ragdoll
+/// bones (4.5 cm arm bones) and pushed blocks are such bodies.
+TEST_F(FastBodies, SmallFastBodiesDoNotPassThroughThinFloorsAndWalls)
+{
+    struct Case
+    {
+        std::string name;
+        float size;
+        bool sphere;
+        Vec3 start;
+        Vec3 velocity;
+        float thickness;
+    };
+    const std::vector<Case> cases = {
+        {"a 0.1 m sphere dropped 20 m onto a 5 cm floor", 0.1f, true, {0, 20, 0}, {0, 0, 0}, 0.05f},
+        {"a 4.5 cm sphere dropped 7.5 m onto a 0.3 m floor", 0.045f, true, {0, 7.5f, 0}, {0, 0, 0}, 0.3f},
+        {"a 0.2 m block thrown down at 40 m/s onto a 5 cm floor", 0.2f, false, {0, 3, 0}, {0, -40, 0}, 0.05f},
+    };
+    for (const Case& c : cases)
+    {
+        BoxCollider& floor = Box({0, -c.thickness / 2.0f, 0}, {10, c.thickness, 10});
+        GameObject& object = Object("Fast", c.start);
+        if (c.sphere)
+        {
+            object.AddComponent<SphereCollider>().SetRadius(c.size);
+        }
+        else
+        {
+            object.AddComponent<BoxCollider>().SetSize({c.size, c.size, c.size});
+        }
+        RigidBody& body = object.AddComponent<RigidBody>();
+        body.SetVelocity(c.velocity);
+        Steps(200);
+
+        EXPECT_GT(object.Node().Position().y, 0.0f) << c.name;
+        object.SetActive(false);
+        floor.GetGameObject().SetActive(false);
+    }
+}
+
+TEST_F(FastBodies, AFastBlockStopsAtAThinWall)
+{
+    Box({0, -0.5f, 0}, {40, 1, 40});
+    Box({5, 1, 0}, {0.05f, 2, 4});
+    RigidBody& block = DynamicBox({0, 0.151f, 0}, 0.3f);
+    block.SetVelocity({60, 0, 0});
+    Steps(3);
+    EXPECT_GT(block.Node().Position().x, 2.0f)
+        << "sliding fast along the floor is not taken for passing into it";
+    Steps(100);
+
+    EXPECT_LT(block.Node().Position().x, 5.0f);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -486,6 +487,55 @@ TEST_F(ControllerSwitch, ACeilingSetsTheAboveFlag)
     controller.Move({0, 1, 0});
     EXPECT_TRUE(HasFlag(controller.Flags(), CollisionFlags::Above));
     EXPECT_NEAR(controller.Node().Position().y, 2.0f - 2.0f - Skin, 5e-3f);
+}
+
+} // namespace
+
+namespace
+{
+
+class NonFinite : public PhysicsFixture
+{
+};
+
+TEST_F(NonFinite, MovesSizesAndBodyValuesThatAreNotFiniteAreRefused)
+{
+    Box({0, -0.5f, 0}, {10, 1, 10});
+    CharacterController& controller = Controller({0, 0.1f, 0});
+    scene.Tick(1.0f / 60.0f);
+    controller.Move({0, -0.2f, 0});
+    const Vec3 rested = controller.Node().Position();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vec3& bad :
+         {Vec3(nan, 0, 0), Vec3(0, inf, 0), Vec3(0, 0, -inf), Vec3(3.4e38f, 3.4e38f, 0) * 10.0f})
+    {
+        controller.Move(bad);
+        ExpectNear(controller.Node().Position(), rested, 0.0f, "after a move that is not finite");
+    }
+    controller.SetRadius(nan);
+    controller.SetHeight(inf);
+    controller.SetSkinWidth(nan);
+    controller.SetCenter({nan, 0, 0});
+    EXPECT_EQ(controller.Radius(), 0.5f);
+    EXPECT_EQ(controller.Height(), 2.0f);
+    EXPECT_EQ(controller.SkinWidth(), 0.08f);
+    controller.Move({0.1f, 0, 0});
+    EXPECT_NEAR(controller.Node().Position().x, 0.1f, 1e-4f) << "still moves by finite displacements";
+
+    RigidBody& body = Box({3, 2, 0}, {0.5f, 0.5f, 0.5f}).GetGameObject().AddComponent<RigidBody>();
+    body.SetVelocity({nan, 0, 0});
+    body.AddImpulse({0, inf, 0});
+    body.AddForce({nan, nan, nan});
+    body.SetMass(nan);
+    for (int i = 0; i < 30; ++i)
+    {
+        scene.Tick(1.0f / 60.0f);
+    }
+    const Vec3 fallen = body.Node().Position();
+    EXPECT_TRUE(std::isfinite(fallen.x) && std::isfinite(fallen.y) && std::isfinite(fallen.z));
+    EXPECT_EQ(body.Mass(), 1.0f);
+    EXPECT_LT(fallen.y, 2.0f);
 }
 
 } // namespace
