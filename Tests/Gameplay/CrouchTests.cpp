@@ -85,39 +85,64 @@ TEST(CrouchTests, WalkingOffAnEdgeCrouchedHandsOverToTheAirWithTheCapsuleRestore
     EXPECT_FLOAT_EQ(world.controller->Center().y, 0.9f);
 }
 
-class CrouchTunnel : public testing::TestWithParam<float>
+/// What a walk (no button) through a tunnel 1.5 m high from z 2 to 6 showed.
+struct CrouchRun
 {
+    bool crouchedUnderIt = true;
+    bool overlapped = false;
+    bool standingAfter = false;
+    /// Where the character stood up again.
+    float standUpZ = 0.0f;
 };
 
-// Walking (no button) through a tunnel 1.5 m high: the lip forces the crouch before the standing capsule
-// meets it, the ceiling keeps it, and the character stands up once it is out.
-TEST_P(CrouchTunnel, WalkingThroughForcesACrouchUnderTheCeilingAndStandsUpAfterIt)
+CrouchRun WalkThroughTheCrouchTunnel(float frame)
 {
-    LowMoveScene world(GetParam());
+    LowMoveScene world(frame);
     world.AddTunnel(1.5f, 2.0f, 6.0f);
     world.AddPlayer();
     world.Hold({0.0f, 1.0f});
-
-    bool crouchedUnderIt = true;
-    bool overlapped = false;
-    ASSERT_TRUE(world.RunUntil(
+    CrouchRun run;
+    world.scheduler->OnAbilityStopped.Add(&run, 1,
+                                          [&](AbstractAbility& stopped)
+                                          {
+                                              if (&stopped == world.crouch)
+                                              {
+                                                  run.standUpZ = world.Position().z;
+                                              }
+                                          });
+    EXPECT_TRUE(world.RunUntil(
         [&]
         {
             const float z = world.Position().z;
-            overlapped = overlapped || world.CapsuleOverlapsTunnel();
+            run.overlapped = run.overlapped || world.CapsuleOverlapsTunnel();
             if (z > 2.0f && z < 6.0f)
             {
-                crouchedUnderIt = crouchedUnderIt && world.IsCurrent(world.crouch);
+                run.crouchedUnderIt = run.crouchedUnderIt && world.IsCurrent(world.crouch);
             }
             return z > 8.0f;
         },
         6.0f));
-
-    EXPECT_TRUE(crouchedUnderIt);
-    EXPECT_FALSE(overlapped);
-    EXPECT_TRUE(world.IsCurrent(world.locomotion));
-    EXPECT_FLOAT_EQ(world.controller->Height(), 1.8f);
+    world.scheduler->OnAbilityStopped.Remove(&run, 1);
+    run.standingAfter = world.IsCurrent(world.locomotion) && world.controller->Height() == 1.8f;
     EXPECT_NEAR(world.Position().x, 0.0f, 0.01f);
+    return run;
+}
+
+class CrouchTunnel : public testing::TestWithParam<float>
+{
+};
+
+// The lip forces the crouch before the standing capsule meets it, the ceiling keeps it, and the character
+// stands up once out: where it does is the 60 frames a second run's, give or take a frame's walk.
+TEST_P(CrouchTunnel, WalkingThroughForcesACrouchUnderTheCeilingAndStandsUpAfterIt)
+{
+    const CrouchRun run = WalkThroughTheCrouchTunnel(GetParam());
+    EXPECT_TRUE(run.crouchedUnderIt);
+    EXPECT_FALSE(run.overlapped);
+    EXPECT_TRUE(run.standingAfter);
+    EXPECT_GT(run.standUpZ, 6.0f + 0.28f);
+    static const CrouchRun reference = WalkThroughTheCrouchTunnel(1.0f / 60.0f);
+    EXPECT_NEAR(run.standUpZ, reference.standUpZ, 3.0f / 30.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(CrouchTests, CrouchTunnel,
