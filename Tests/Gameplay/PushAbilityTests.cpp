@@ -1,3 +1,7 @@
+#include "Assets/Scripts/GameRegistration.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/EngineComponents.h"
+#include "Engine/Level/LevelLoader.h"
 #include "PushScene.h"
 
 #include <algorithm>
@@ -347,4 +351,29 @@ TEST(PushAbilityTests, TheHandsGoOnTheBlocksHandTargetsAndAMissingTargetLeavesIt
     s.Tap();
     s.Run(0.5f);
     EXPECT_EQ(s.animator->GetIKPositionWeight(hh::IKGoal::RightHand), 0.0f);
+}
+
+TEST(PushAbilityTests, TunablesThatWouldDivideByZeroOrNeverArriveAreRefusedByTheLoader)
+{
+    hh::ComponentRegistry registry;
+    hh::RegisterEngineComponents(registry);
+    RegisterGameComponents(registry);
+    hh::Scene scene;
+    const hh::LoadResult result = hh::LevelLoader(scene, registry)
+                                      .LoadLevelText(R"({"objects": [
+        {"name": "Player", "components": [
+          {"type": "PushAbility", "speed": 0, "positionSmoothnessTime": 0, "grabHeightTolerance": -0.1},
+          {"type": "IKScheduler", "IKSmoothTime": 0}]}]})",
+                                                     "push.json");
+    std::vector<std::string> paths;
+    for (const auto& error : result.errors)
+    {
+        paths.push_back(error.path);
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/objects/0/components/0/grabHeightTolerance",
+                                               "/objects/0/components/0/positionSmoothnessTime",
+                                               "/objects/0/components/0/speed",
+                                               "/objects/0/components/1/IKSmoothTime"}));
+    EXPECT_EQ(scene.ObjectCount(), 0u);
 }
