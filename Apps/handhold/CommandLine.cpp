@@ -74,7 +74,8 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     ParsedCommand command;
     command.kind = ParsedCommand::Kind::Sim;
     std::map<std::string, std::string> values;
-    command.error = ReadOptions(arguments, 1, {"--level", "--input", "--frames", "--dt", "--trace"}, values);
+    command.error = ReadOptions(
+        arguments, 1, {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode"}, values);
     if (!command.error.empty())
     {
         return command;
@@ -88,6 +89,14 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     command.sim.level = values["--level"];
     command.sim.input = values["--input"];
     command.sim.trace = values.contains("--trace") ? values["--trace"] : "";
+    command.sim.server = values.contains("--server") ? values["--server"] : "";
+    command.sim.mode = values.contains("--mode") ? values["--mode"] : "";
+    if (!command.sim.mode.empty() && command.sim.mode != "offline" && command.sim.mode != "random" &&
+        command.sim.mode != "creative")
+    {
+        command.error = "--mode must be offline, random or creative, not \"" + command.sim.mode + "\"";
+        return command;
+    }
     if (values.contains("--frames") && !ParseFrames(values["--frames"], command.sim.frames))
     {
         command.error = "--frames must be a whole number from 1 to " + std::to_string(MaxFrames) +
@@ -146,6 +155,7 @@ std::string CommandLine::Synopsis()
 {
     return "usage: handhold [game options]\n"
            "       handhold sim --level FILE --input SCRIPT [--frames N] [--dt SECONDS] [--trace FILE]\n"
+           "                    [--mode offline|random|creative] [--server HOST:PORT]\n"
            "       handhold check-level FILE\n"
            "       handhold help\n";
 }
@@ -156,7 +166,10 @@ std::string CommandLine::Usage()
            "\n"
            "  sim          runs a level headless with scripted input (600 frames of 1/60 s unless told\n"
            "               otherwise), prints what the character did and writes a per-frame trace as JSON "
-           "lines\n"
+           "lines;\n"
+           "               with --mode the level's network manager starts that game, and an online run "
+           "keeps\n"
+           "               to real time so that it can play with other clients\n"
            "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n";
 }
 

@@ -16,6 +16,10 @@ struct SimArguments
     int frames = 600;
     /// Seconds per frame.
     float deltaTime = 1.0f / 60.0f;
+    /// The room server ("HOST:PORT"); empty: the stored settings.
+    std::string server;
+    /// "offline", "random" or "creative": the game mode the level's network manager starts; empty: none.
+    std::string mode;
 };
 
 /// The command a command line asks for, with its options, or a usage error.

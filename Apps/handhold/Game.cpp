@@ -4,6 +4,7 @@
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/ControlsHelp.h"
 #include "Apps/handhold/GameOptions.h"
+#include "Apps/handhold/OnlineSetup.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
 #include "Assets/Scripts/Components/DamageTrigger.h"
 #include "Assets/Scripts/Components/Ladder.h"
@@ -124,6 +125,11 @@ int RunGame(const std::vector<std::string>& arguments)
     SimRunner runner(registry);
     // Before the level: its ad manager looks for the client when it is created.
     LocalAdNetwork::Attach(runner.GetScene(), AssetPath("Assets/Ads/AdNetwork.json"));
+    if (!AttachRoomClient(runner.GetScene(), options->server, error))
+    {
+        std::cerr << "handhold: " << error << '\n';
+        return 2;
+    }
     const LoadResult loaded =
         runner.LoadLevel(options->level.empty() ? AssetPath("Assets/Levels/Park.json") : options->level);
     if (!loaded.Ok())

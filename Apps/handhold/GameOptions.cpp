@@ -31,7 +31,8 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             options.headless = true;
             continue;
         }
-        if (option != "--level" && option != "--input" && option != "--screenshot" && option != "--frames")
+        if (option != "--level" && option != "--input" && option != "--screenshot" && option != "--frames" &&
+            option != "--server")
         {
             error = "unknown option \"" + option + "\"";
             return std::nullopt;
@@ -54,9 +55,10 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
         }
         else
         {
-            (option == "--level"   ? options.level
-             : option == "--input" ? options.input
-                                   : options.screenshot) = value;
+            (option == "--level"    ? options.level
+             : option == "--input"  ? options.input
+             : option == "--server" ? options.server
+                                    : options.screenshot) = value;
         }
     }
     return options;
@@ -64,12 +66,15 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
 
 const char* GameOptions::Usage()
 {
-    return "usage: handhold [--headless] [--level FILE] [--screenshot FILE --frames N --input SCRIPT]\n"
+    return "usage: handhold [--headless] [--level FILE] [--server HOST:PORT] [--screenshot FILE --frames N "
+           "--input "
+           "SCRIPT]\n"
            "  with a display: plays the level (the park by default) in a window;\n"
            "  --screenshot renders a scripted run (the demo route unless --input is given) and saves its "
            "last\n"
            "  frame as a PNG; without a display, or with --headless, runs the demo route and prints its "
-           "summary.\n";
+           "summary;\n"
+           "  --server names the room server of online games in place of Assets/Net/NetSettings.json's.\n";
 }
 
 } // namespace hh

@@ -8,7 +8,7 @@ namespace hh
 {
 
 /// What the game was asked for on its command line (no command word):
-/// `handhold [--headless] [--level FILE] [--screenshot FILE --frames N --input SCRIPT]`.
+/// `handhold [--headless] [--level FILE] [--server HOST:PORT] [--screenshot FILE --frames N --input SCRIPT]`.
 struct GameOptions
 {
     /// Run the demo route without a window even where a display exists.
@@ -20,6 +20,8 @@ struct GameOptions
     std::string screenshot;
     /// Frames of a scripted run; 0: as long as its script lasts.
     int frames = 0;
+    /// The room server to play online with ("HOST:PORT"); empty: the one of the stored settings.
+    std::string server;
 
     /// Reads the options; on a problem answers nothing and says what is wrong in error.
     static std::optional<GameOptions> Parse(const std::vector<std::string>& arguments, std::string& error);

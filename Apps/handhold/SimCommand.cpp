@@ -3,14 +3,39 @@
 #include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Apps/handhold/OnlineSetup.h"
+#include "Apps/handhold/RealTimePacer.h"
+#include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Net/NetSystem.h"
+#include "Engine/Net/NetworkView.h"
 
 #include <fstream>
 #include <ostream>
 
 namespace hh
 {
+namespace
+{
+
+Mode ModeNamed(const std::string& name)
+{
+    return name == "random" ? Mode::RANDOM : name == "creative" ? Mode::CREATIVE : Mode::OFFLINE;
+}
+
+int RemotePlayers(Scene& scene)
+{
+    int players = 0;
+    for (GameObject* root : scene.RootObjects())
+    {
+        const auto* view = root->GetComponent<NetworkView>();
+        players += view != nullptr && !root->IsDestroyed() && view->ViewId() != 0 && !view->IsMine() ? 1 : 0;
+    }
+    return players;
+}
+
+} // namespace
 
 int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream& err)
 {
@@ -27,6 +52,12 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
     // Before the level: its ad manager looks for the client when it is created.
     LocalAdNetwork::Attach(runner.GetScene(),
                            std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
+    std::string onlineError;
+    if (!AttachRoomClient(runner.GetScene(), arguments.server, onlineError))
+    {
+        err << onlineError << '\n';
+        return 1;
+    }
     const LoadResult loaded = runner.LoadLevel(arguments.level);
     if (!loaded.Ok())
     {
@@ -34,6 +65,23 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
         return 1;
     }
     runner.SetInput(std::move(*script));
+    std::vector<std::string> statuses;
+    NetworkManager* manager = NetworkManager::instance.Get();
+    if (!arguments.mode.empty())
+    {
+        if (manager == nullptr)
+        {
+            err << arguments.level << ": --mode needs a level with a NetworkManager\n";
+            return 1;
+        }
+        if (arguments.mode != "offline")
+        {
+            runner.GetScene().AddSystem<RealTimePacer>();
+        }
+        manager->onInfoUpdate.Add(&statuses, 1,
+                                  [&statuses](std::string text) { statuses.push_back(std::move(text)); });
+        manager->StartGame(ModeNamed(arguments.mode));
+    }
 
     std::ofstream traceFile;
     if (!arguments.trace.empty())
@@ -58,6 +106,17 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
     out << "level: " << arguments.level << "\ninput: " << arguments.input
         << "\nframe time: " << FormatFixed(arguments.deltaTime, 6) << " s\n"
         << runner.Summary().ToText();
+    if (!arguments.mode.empty())
+    {
+        manager->onInfoUpdate.Remove(&statuses, 1);
+        for (const std::string& status : statuses)
+        {
+            out << "status: \"" << status << "\"\n";
+        }
+        const RoomClient& client = NetSystem::ClientOf(runner.GetScene());
+        out << "room: " << (client.IsInRoom() ? client.RoomName() : "none")
+            << "\nremote players: " << RemotePlayers(runner.GetScene()) << '\n';
+    }
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include "Engine/Scene/Prefs.h"
 #include "Engine/Scene/Scene.h"
 
+#include <random>
+
 hh::Ref<NetworkManager> NetworkManager::instance;
 std::filesystem::path NetworkManager::prefsFolder;
 
@@ -126,7 +128,9 @@ void NetworkManager::OnJoinRandomFailed(int16_t, const std::string&)
 
 std::string NetworkManager::RandomRoomName() const
 {
-    hh::Random& random = hh::Random::Shared();
+    // Not the shared generator: its fixed seed keeps runs repeatable, but it would give every freshly started
+    // game the same room name, and the server refuses a second room of a name.
+    static hh::Random random{(static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}()};
     const int number = random.Range(100, 1000000);
     const float fraction = random.Range(0.0f, 1.0f);
     return hh::Log::Concat("Room ", number, fraction);

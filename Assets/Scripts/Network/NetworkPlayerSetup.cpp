@@ -7,12 +7,17 @@
 namespace
 {
 
-/// The scene's room client, or nullptr where the game runs without networking (tools, tests), which plays
-/// like offline mode.
+/// The scene's room client while it plays online in a room, else nullptr. Outside a room no networked object
+/// can exist, so a player there (placed by the level, or made at launch before the network manager has
+/// switched offline mode on) is set up as offline play; so is a game without networking (tools, tests).
 hh::RoomClient* OnlineClient(hh::Scene& scene)
 {
     auto* net = scene.FindSystem<hh::NetSystem>();
-    return net != nullptr && !net->Client().IsOfflineMode() ? &net->Client() : nullptr;
+    if (net == nullptr || net->Client().IsOfflineMode() || !net->Client().IsInRoom())
+    {
+        return nullptr;
+    }
+    return &net->Client();
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace hh
+{
+
+class Scene;
+
+/// Gives the scene its room client with the stored settings (Assets/Net/NetSettings.json) and, when
+/// `serverAddress` is not empty, the server it names ("HOST:PORT") in place of the stored one. Called before
+/// the level is loaded, so that its network manager finds the client configured. False, with `error`
+/// naming the file or the argument, when either is wrong.
+bool AttachRoomClient(Scene& scene, const std::string& serverAddress, std::string& error);
+
+} // namespace hh

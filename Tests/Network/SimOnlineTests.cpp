@@ -1,0 +1,138 @@
+#include "Apps/handhold-server/RoomServer.h"
+#include "Apps/handhold/CommandLine.h"
+#include "Apps/handhold/GameOptions.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace hh
+{
+namespace
+{
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+/// Starts `handhold sim` with the arguments, its output going to a file.
+pid_t StartSim(std::vector<std::string> arguments, const std::string& outputPath)
+{
+    arguments.insert(arguments.begin(), {HANDHOLD_GAME_BINARY, "sim"});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+    {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    posix_spawn(&child, HANDHOLD_GAME_BINARY, &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return child;
+}
+
+bool WaitForExit(pid_t child, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SimOnline, TwoScriptedClientsPlayInTheSameRoom)
+{
+    ServerOptions options;
+    options.bindAddress = "127.0.0.1";
+    options.port = 0;
+    options.statsSeconds = 0.0;
+    RoomServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    std::atomic<bool> stop{false};
+    std::thread serving(
+        [&]
+        {
+            while (!stop)
+            {
+                server.Service(5);
+            }
+        });
+
+    const std::string level = std::string(HANDHOLD_SOURCE_DIR) + "/Tests/Network/Data/NetLevel.json";
+    const std::string input = ::testing::TempDir() + "sim-online-walk.json";
+    std::ofstream(input) << R"({"steps": [{"time": 0, "move": [0, 1]}]})";
+    const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+    const std::string firstOutput = ::testing::TempDir() + "sim-online-first.txt";
+    const std::string secondOutput = ::testing::TempDir() + "sim-online-second.txt";
+    const pid_t first = StartSim(
+        {"--level", level, "--input", input, "--frames", "240", "--mode", "random", "--server", address},
+        firstOutput);
+    // The first creates the room; the second, started a moment later, finds it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const pid_t second = StartSim(
+        {"--level", level, "--input", input, "--frames", "90", "--mode", "random", "--server", address},
+        secondOutput);
+    const bool secondDone = WaitForExit(second, std::chrono::seconds(20));
+    const bool firstDone = WaitForExit(first, std::chrono::seconds(20));
+    stop = true;
+    serving.join();
+    ASSERT_TRUE(firstDone && secondDone);
+
+    const std::string firstText = ReadFile(firstOutput);
+    const std::string secondText = ReadFile(secondOutput);
+    const auto room = [](const std::string& text)
+    {
+        const size_t at = text.find("room: ");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(room(secondText).rfind("room: Room ", 0), 0u) << secondText;
+    EXPECT_EQ(room(firstText), room(secondText));
+    EXPECT_NE(secondText.find("remote players: 1"), std::string::npos) << secondText;
+    EXPECT_NE(secondText.find("status: \"Joined random room. Region: [eu]\""), std::string::npos)
+        << secondText;
+}
+
+TEST(SimOnline, TheModeAndServerArgumentsAreChecked)
+{
+    const ParsedCommand badMode =
+        CommandLine::Parse({"sim", "--level", "a.json", "--input", "b.json", "--mode", "party"});
+    EXPECT_EQ(badMode.error, "--mode must be offline, random or creative, not \"party\"");
+    const ParsedCommand good = CommandLine::Parse(
+        {"sim", "--level", "a.json", "--input", "b.json", "--mode", "random", "--server", "10.0.0.2:6000"});
+    EXPECT_TRUE(good.error.empty()) << good.error;
+    EXPECT_EQ(good.sim.server, "10.0.0.2:6000");
+    std::string error;
+    const auto game = GameOptions::Parse({"--server", "play.example.org:5055"}, error);
+    ASSERT_TRUE(game) << error;
+    EXPECT_EQ(game->server, "play.example.org:5055");
+}
+
+} // namespace
+} // namespace hh
