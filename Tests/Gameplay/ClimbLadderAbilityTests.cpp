@@ -101,6 +101,8 @@ struct ClimbRecord
     float topFeet = 0.0f;
     bool stillAtTop = false;
     bool climbedOff = false;
+    /// From the stop at the top to the end of the climb-off (0 when it did not end within 2 s).
+    float climbOffSeconds = 0.0f;
 };
 
 /// Jumps at the ladder from where the player stands, settles, climbs to the top with the stick up and
@@ -121,13 +123,28 @@ ClimbRecord ClimbToTheTop(WallsScene& world, const Ladder& ladder)
     record.settledOffset = hh::Vec3::Dot(fromFrame, ladder.ClimbForward());
     record.settledFacing = hh::Vec3::Dot(world.character->Node().Forward(), -ladder.ClimbForward());
     world.Hold({0.0f, 1.0f});
-    world.RunUntil(
-        [&] { return world.ladderAbility->IsStoppedUp() || !world.IsCurrent(world.ladderAbility); }, 6.0f);
+    // Where the feet were when the stop at the top was found (a climb-off moves them in that same frame).
     record.topFeet = world.Position().y;
     world.RunUntil(
         [&]
         {
+            if (world.ladderAbility->IsStoppedUp() || !world.IsCurrent(world.ladderAbility))
+            {
+                return true;
+            }
+            record.topFeet = world.Position().y;
+            return false;
+        },
+        6.0f);
+    const float stoppedAt = world.scene.Clock().Time();
+    world.RunUntil(
+        [&]
+        {
             record.climbedOff = record.climbedOff || world.ladderAbility->IsClimbingUp();
+            if (record.climbedOff && record.climbOffSeconds == 0.0f && !world.IsCurrent(world.ladderAbility))
+            {
+                record.climbOffSeconds = world.scene.Clock().Time() - stoppedAt;
+            }
             return false;
         },
         2.0f);
@@ -173,6 +190,10 @@ TEST_P(LadderTop, ClimbsFromTheGrabToTheTopLimitThenHoldsThereOrClimbsOffOntoThe
     if (c.canClimbOnTop)
     {
         EXPECT_TRUE(climb.climbedOff);
+        // 95 % of the 1.4 s climb-off after its 0.1 s cross-fade, to the frame; a long frame that steps past
+        // the last 5 % ends it at the state's end.
+        EXPECT_GT(climb.climbOffSeconds, 0.0f);
+        EXPECT_LE(climb.climbOffSeconds, 0.1f + 1.4f + 2.0f / c.framesPerSecond);
         EXPECT_TRUE(world.IsCurrent(world.locomotion));
         EXPECT_NEAR(world.Position().y, 3.0f, 0.05f) << "standing on the block";
         const float onto =
@@ -196,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TopCase{"climbs off at 30", 30.0f, 0.0f, true},
                     TopCase{"climbs off at 60", 60.0f, 0.0f, true},
                     TopCase{"climbs off at 120", 120.0f, 0.0f, true},
+                    TopCase{"stops at a long 0.1 s frame", 10.0f, 0.0f, false},
+                    TopCase{"climbs off at a long 0.1 s frame", 10.0f, 0.0f, true},
                     TopCase{"climbs off a ladder turned 30 degrees at 60", 60.0f, 30.0f, true},
                     TopCase{"stops on a ladder turned 30 degrees at 120", 120.0f, -30.0f, false}),
     [](const testing::TestParamInfo<TopCase>& row)
@@ -245,7 +268,7 @@ TEST_P(LadderBottom, DescendingStopsAtABottomLimitInTheAirAndStaysStoppedWithinI
     EXPECT_LT(world.Position().y, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(ClimbLadderAbilityTests, LadderBottom, testing::Values(30.0f, 60.0f, 120.0f),
+INSTANTIATE_TEST_SUITE_P(ClimbLadderAbilityTests, LadderBottom, testing::Values(10.0f, 30.0f, 60.0f, 120.0f),
                          [](const testing::TestParamInfo<float>& row)
                          { return std::to_string(static_cast<int>(row.param)) + "Fps"; });
 

@@ -174,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SettleCase{"wall on the left at 30", 30.0f, 0.0f, -1, false},
                     SettleCase{"wall on the left at 60", 60.0f, 0.0f, -1, false},
                     SettleCase{"wall on the left at 120", 120.0f, 0.0f, -1, false},
+                    SettleCase{"wall on the left at a long 0.1 s frame", 10.0f, 0.0f, -1, false},
                     SettleCase{"wall on the right at 60", 60.0f, 0.0f, 1, true},
                     SettleCase{"a wall turned 35 degrees at 30", 30.0f, 35.0f, -1, false},
                     SettleCase{"a wall turned 35 degrees at 120", 120.0f, 35.0f, 1, true}),

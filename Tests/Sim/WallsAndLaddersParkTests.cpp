@@ -79,6 +79,14 @@ public:
 /// starts a frame's travel earlier or later, and the landing speed is shed over a frame or two.
 constexpr float WallRunEndTolerance = 0.3f;
 constexpr float LadderEndTolerance = 0.2f;
+/// A long frame (a stalled phone, 0.1 s) ends a move up to one frame later, and the motor reaches the walk's
+/// speed within one such frame where it takes a few short ones: the ends may lie that much farther apart.
+constexpr float LongFrameRate = 10.0f;
+
+float EndTolerance(float base, float metresPerFrame, float framesPerSecond)
+{
+    return framesPerSecond < 30.0f ? base + metresPerFrame : base;
+}
 
 class WallsAndLaddersPark : public testing::Test
 {
@@ -130,14 +138,15 @@ TEST_F(WallsAndLaddersPark, JumpingAlongEitherWallOfTheGapRunsOverItAndLandsStan
     for (const Lane& lane : {Lane{"west", -67.3f, false}, Lane{"east", -62.7f, true}})
     {
         const WallRunEnd reference = RunAlongWall(registry, 60.0f, lane.x);
-        for (const float rate : {30.0f, 60.0f, 120.0f})
+        for (const float rate : {LongFrameRate, 30.0f, 60.0f, 120.0f})
         {
             const WallRunEnd end = RunAlongWall(registry, rate, lane.x);
             EXPECT_EQ(end.mirrored, lane.mirrored) << lane.wall << " at " << rate;
             EXPECT_NEAR(end.position.y, 2.0f, 0.05f) << lane.wall << " at " << rate;
             EXPECT_GT(end.position.z, -4.0f) << lane.wall << " at " << rate << ": short of the far side";
             EXPECT_NEAR(end.position.x, lane.x, 0.4f) << lane.wall << " at " << rate;
-            EXPECT_NEAR(end.position.z, reference.position.z, WallRunEndTolerance)
+            EXPECT_NEAR(end.position.z, reference.position.z,
+                        EndTolerance(WallRunEndTolerance, 5.0f / LongFrameRate, rate))
                 << lane.wall << " at " << rate;
         }
     }
@@ -180,13 +189,15 @@ LadderEnd ClimbLadderAndWalkOff(const ComponentRegistry& registry, float framesP
 TEST_F(WallsAndLaddersPark, JumpingAtTheLadderClimbsItOffOntoTheTowerAndWalksAway)
 {
     const LadderEnd reference = ClimbLadderAndWalkOff(registry, 60.0f);
-    for (const float rate : {30.0f, 60.0f, 120.0f})
+    for (const float rate : {LongFrameRate, 30.0f, 60.0f, 120.0f})
     {
         const LadderEnd end = ClimbLadderAndWalkOff(registry, rate);
         EXPECT_TRUE(end.climbedOff) << rate;
         EXPECT_NEAR(end.position.y, 3.0f, 0.05f) << rate;
         EXPECT_GT(end.position.z, 11.0f) << rate;
-        EXPECT_NEAR(end.position.z, reference.position.z, LadderEndTolerance) << rate;
+        EXPECT_NEAR(end.position.z, reference.position.z,
+                    EndTolerance(LadderEndTolerance, 2.0f * 2.0f / LongFrameRate, rate))
+            << rate;
         EXPECT_NEAR(end.position.x, -57.5f, 0.05f) << rate;
     }
 }

@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
 
+#include "Assets/Scripts/Abilities/AnimationPass.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
@@ -216,12 +217,7 @@ bool ClimbLadderAbility::HasClimbedOff() const
     {
         return true;
     }
-    if (_animator->IsInTransition(0))
-    {
-        return false;
-    }
-    const float time = _animator->GetCurrentStateInfo(0).normalizedTime;
-    return std::clamp(time - std::floor(time), 0.0f, 1.0f) > ClimbOffEndsAt;
+    return HasPlayedPass(*_animator, climbUpAnimState, ClimbOffEndsAt);
 }
 
 void ClimbLadderAbility::UpdatePositionOnLadder()

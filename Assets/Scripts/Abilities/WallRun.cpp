@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Abilities/WallRun.h"
 
+#include "Assets/Scripts/Abilities/AnimationPass.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
@@ -155,12 +156,7 @@ bool WallRun::HasRunItsAnimation() const
     {
         return true;
     }
-    if (_animator->IsInTransition(0))
-    {
-        return false;
-    }
-    const float time = _animator->GetCurrentStateInfo(0).normalizedTime;
-    return std::clamp(time - std::floor(time), 0.0f, 1.0f) > RunEndsAt;
+    return HasPlayedPass(*_animator, wallRunAnimState, RunEndsAt);
 }
 
 void WallRun::OnStopAbility()
