@@ -32,6 +32,9 @@
 #include "Assets/Scripts/Inputs/CanvasInputs/UICanvasControllerInput.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Inputs/Utilities/MobileDisableAutoSwitchControls.h"
+#include "Assets/Scripts/Inputs/VirtualInputs/UIVirtualButton.h"
+#include "Assets/Scripts/Inputs/VirtualInputs/UIVirtualJoystick.h"
+#include "Assets/Scripts/Inputs/VirtualInputs/UIVirtualTouchZone.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/ICharacterTargetPos.h"
 #include "Assets/Scripts/Interfaces/IDamage.h"
@@ -78,6 +81,39 @@ void RegisterCharacterCore(hh::ComponentRegistry& registry)
         .Operation("Resurrection");
 }
 
+void RegisterTouchControls(hh::ComponentRegistry& registry)
+{
+    // Screen pixels: no phone screen is wider than this.
+    constexpr double ScreenPixels = 10000.0;
+    registry.RegisterFields<hh::UiRectTransform>("UiRectTransform")
+        .Field("anchorMin", &hh::UiRectTransform::anchorMin, hh::FieldRange::Between(0.0, 1.0))
+        .Field("anchorMax", &hh::UiRectTransform::anchorMax, hh::FieldRange::Between(0.0, 1.0))
+        .Field("pivot", &hh::UiRectTransform::pivot, hh::FieldRange::Between(0.0, 1.0))
+        .Field("anchoredPosition", &hh::UiRectTransform::anchoredPosition,
+               hh::FieldRange::Between(-ScreenPixels, ScreenPixels))
+        .Field("sizeDelta", &hh::UiRectTransform::sizeDelta,
+               hh::FieldRange::Between(-ScreenPixels, ScreenPixels));
+    registry.Register<UIVirtualJoystick>("UIVirtualJoystick")
+        .Field("containerRect", &UIVirtualJoystick::containerRect)
+        .Field("handleRect", &UIVirtualJoystick::handleRect)
+        .Field("joystickRange", &UIVirtualJoystick::joystickRange, hh::FieldRange::Between(0.0, ScreenPixels))
+        .Field("magnitudeMultiplier", &UIVirtualJoystick::magnitudeMultiplier,
+               hh::FieldRange::Between(0.0, 10.0))
+        .Field("invertXOutputValue", &UIVirtualJoystick::invertXOutputValue)
+        .Field("invertYOutputValue", &UIVirtualJoystick::invertYOutputValue)
+        .Field("joystickOutputEvent", &UIVirtualJoystick::joystickOutputEvent);
+    registry.Register<UIVirtualTouchZone>("UIVirtualTouchZone")
+        .Field("containerRect", &UIVirtualTouchZone::containerRect)
+        .Field("invertXOutputValue", &UIVirtualTouchZone::invertXOutputValue)
+        .Field("invertYOutputValue", &UIVirtualTouchZone::invertYOutputValue)
+        .Field("touchZoneOutputEvent", &UIVirtualTouchZone::touchZoneOutputEvent);
+    registry.Register<UIVirtualButton>("UIVirtualButton")
+        .Field("containerRect", &UIVirtualButton::containerRect)
+        .Field("label", &UIVirtualButton::label)
+        .Field("buttonStateOutputEvent", &UIVirtualButton::buttonStateOutputEvent)
+        .Field("buttonClickOutputEvent", &UIVirtualButton::buttonClickOutputEvent);
+}
+
 void RegisterInputs(hh::ComponentRegistry& registry)
 {
     registry.Register<MobileInputs>("MobileInputs");
@@ -94,6 +130,7 @@ void RegisterInputs(hh::ComponentRegistry& registry)
         .Operation("VirtuaInteractInput");
     registry.Register<MobileDisableAutoSwitchControls>("MobileDisableAutoSwitchControls")
         .Field("playerInput", &MobileDisableAutoSwitchControls::playerInput);
+    RegisterTouchControls(registry);
 }
 
 void RegisterGroundAndAir(hh::ComponentRegistry& registry)

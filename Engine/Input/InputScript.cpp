@@ -26,6 +26,10 @@ struct Problem
 /// device gives more than a screen's width of.
 constexpr double MoveLimit = 1.0;
 constexpr double LookLimit = 10000.0;
+/// Finger ids a script may use; the negative ones are the mouse's.
+constexpr long long HighestFinger = 99;
+/// Touch positions are screen pixels; no screen is this large.
+constexpr double PositionLimit = 100000.0;
 /// A script longer than a day is a typo, and its times would lose the frame's precision.
 constexpr double LatestTime = 86400.0;
 
@@ -88,6 +92,95 @@ std::optional<Problem> ReadHeld(const Json& value, const std::string& path, Acti
     return std::nullopt;
 }
 
+std::optional<Problem> ReadTouchPhase(const Json& value, const std::string& path, TouchPhase& out)
+{
+    if (value.is_string() && value.get<std::string>() == "Ended")
+    {
+        out = TouchPhase::Ended;
+        return std::nullopt;
+    }
+    if (value.is_string() && value.get<std::string>() == "Cancelled")
+    {
+        out = TouchPhase::Cancelled;
+        return std::nullopt;
+    }
+    return Problem{path, "a touch's phase is \"Ended\" (lifted here) or \"Cancelled\" (taken away); a finger "
+                         "that is held needs no phase"};
+}
+
+std::optional<Problem> ReadTouch(const Json& value, const std::string& path,
+                                 std::vector<InputScript::ScriptTouch>& touches)
+{
+    if (!value.is_object())
+    {
+        return Problem{path, "expected a touch ({\"finger\": n, \"position\": [x, y]})"};
+    }
+    for (const auto& item : value.items())
+    {
+        if (item.key() != "finger" && item.key() != "position" && item.key() != "phase")
+        {
+            return Problem{path + "/" + item.key(),
+                           "a touch has no field \"" + item.key() + "\" (it has finger, position, phase)"};
+        }
+    }
+    InputScript::ScriptTouch touch;
+    const auto finger = value.find("finger");
+    if (finger == value.end() || !finger->is_number_integer() || finger->get<long long>() < 0 ||
+        finger->get<long long>() > HighestFinger)
+    {
+        return Problem{path + (finger == value.end() ? "" : "/finger"),
+                       "a touch needs a \"finger\" number from 0 to " + std::to_string(HighestFinger)};
+    }
+    touch.finger = finger->get<long long>();
+    const auto position = value.find("position");
+    if (position == value.end())
+    {
+        return Problem{path, "a touch needs a \"position\" in screen pixels"};
+    }
+    if (auto problem = ReadStick(*position, path + "/position", PositionLimit, touch.position))
+    {
+        return problem;
+    }
+    if (touch.position.x < 0.0f || touch.position.y < 0.0f)
+    {
+        return Problem{path + "/position",
+                       "a touch's position is in pixels from the bottom left, so not negative"};
+    }
+    if (const auto phase = value.find("phase"); phase != value.end())
+    {
+        if (auto problem = ReadTouchPhase(*phase, path + "/phase", touch.phase))
+        {
+            return problem;
+        }
+    }
+    for (const InputScript::ScriptTouch& earlier : touches)
+    {
+        if (earlier.finger == touch.finger)
+        {
+            return Problem{path + "/finger", "finger " + std::to_string(touch.finger) + " is listed twice"};
+        }
+    }
+    touches.push_back(touch);
+    return std::nullopt;
+}
+
+std::optional<Problem> ReadTouches(const Json& value, const std::string& path,
+                                   std::vector<InputScript::ScriptTouch>& touches)
+{
+    if (!value.is_array())
+    {
+        return Problem{path, "expected a list of touches"};
+    }
+    for (size_t index = 0; index < value.size(); ++index)
+    {
+        if (auto problem = ReadTouch(value[index], path + "/" + std::to_string(index), touches))
+        {
+            return problem;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Problem> ReadStep(const Json& value, const std::string& path, double earliest,
                                 InputScript::Step& step)
 {
@@ -98,10 +191,10 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
     for (const auto& item : value.items())
     {
         const std::string& key = item.key();
-        if (key != "time" && key != "move" && key != "look" && key != "hold")
+        if (key != "time" && key != "move" && key != "look" && key != "hold" && key != "touches")
         {
             return Problem{path + "/" + key,
-                           "a step has no field \"" + key + "\" (it has time, move, look, hold)"};
+                           "a step has no field \"" + key + "\" (it has time, move, look, hold, touches)"};
         }
     }
     const auto time = value.find("time");
@@ -131,6 +224,13 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
     if (const auto look = value.find("look"); look != value.end())
     {
         if (auto problem = ReadStick(*look, path + "/look", LookLimit, step.actions.look))
+        {
+            return problem;
+        }
+    }
+    if (const auto touches = value.find("touches"); touches != value.end())
+    {
+        if (auto problem = ReadTouches(*touches, path + "/touches", step.touches))
         {
             return problem;
         }
@@ -200,10 +300,16 @@ std::optional<InputScript> InputScript::Load(const std::string& file, std::strin
 
 ActionState InputScript::At(double time) const
 {
+    const Step* step = StepAt(time);
+    return step != nullptr ? step->actions : ActionState{};
+}
+
+const InputScript::Step* InputScript::StepAt(double time) const
+{
     constexpr double Tolerance = 1e-6;
     const auto after = std::upper_bound(_steps.begin(), _steps.end(), time + Tolerance,
                                         [](double when, const Step& step) { return when < step.time; });
-    return after == _steps.begin() ? ActionState{} : std::prev(after)->actions;
+    return after == _steps.begin() ? nullptr : &*std::prev(after);
 }
 
 } // namespace hh

@@ -23,6 +23,8 @@ public:
     virtual void Poll(Scene& scene, ActionState& actions, std::vector<Touch>& touches) = 0;
     /// The device that was used last (it sets the control scheme of players that follow the devices).
     virtual InputDevice LastUsedDevice() const = 0;
+    /// Whether the device has a touch screen (the on-screen controls then show without being asked).
+    virtual bool HasTouchScreen() const { return false; }
 
 protected:
     InputSource() = default;

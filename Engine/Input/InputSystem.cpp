@@ -28,6 +28,12 @@ SdlInputSource& InputSystem::AddDevices()
     return static_cast<SdlInputSource&>(AddSource(std::make_unique<SdlInputSource>()));
 }
 
+bool InputSystem::HasTouchScreen() const
+{
+    return std::any_of(_sources.begin(), _sources.end(),
+                       [](const std::unique_ptr<InputSource>& source) { return source->HasTouchScreen(); });
+}
+
 void InputSystem::Attach(PlayerInput& player)
 {
     const auto present =

@@ -43,6 +43,8 @@ public:
     const ActionState& Actions() const { return _actions; }
     /// This frame's touches, in the order the fingers came down (for the on-screen controls).
     const std::vector<Touch>& Touches() const { return _touches; }
+    /// Whether any source has a touch screen.
+    bool HasTouchScreen() const;
     /// The device that was used last, across all sources.
     InputDevice LastUsedDevice() const { return _lastUsedDevice; }
 

@@ -3,6 +3,8 @@
 #include "Engine/Input/InputScript.h"
 #include "Engine/Input/InputSource.h"
 
+#include <vector>
+
 namespace hh
 {
 
@@ -16,10 +18,15 @@ public:
     InputDevice LastUsedDevice() const override { return InputDevice::Script; }
 
     const InputScript& Script() const { return _script; }
-    void SetScript(InputScript script) { _script = std::move(script); }
+    /// A new script starts with no finger down.
+    void SetScript(InputScript script);
 
 private:
+    void AdvanceTouches(const InputScript::Step* step, std::vector<Touch>& touches);
+
     InputScript _script;
+    /// The fingers down after the last frame, in the order they came down.
+    std::vector<Touch> _down;
 };
 
 } // namespace hh

@@ -14,8 +14,7 @@ namespace
 {
 
 constexpr Uint32 Subsystems = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
-/// The mouse's left button is reported as a touch with this finger id.
-constexpr long long MouseFingerId = -1;
+constexpr long long MouseFingerId = Touch::MouseFingerId;
 /// Sticks rest a little off centre; inside this radius they read as centred.
 constexpr float StickDeadZone = 0.15f;
 
@@ -305,7 +304,11 @@ void SdlInputSource::Handle(const SDL_Event& event, Scene& scene)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
-        HandleTouch(event);
+        // Fingers SDL makes up from the mouse would double the mouse's own touch.
+        if (event.tfinger.touchId != SDL_MOUSE_TOUCHID)
+        {
+            HandleTouch(event);
+        }
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -351,9 +354,15 @@ void SdlInputSource::HandleMouseButton(const SDL_Event& event)
     }
 }
 
+bool SdlInputSource::HasTouchScreen() const
+{
+    return _fingerSeen || (_ready && SDL_GetNumTouchDevices() > 0);
+}
+
 void SdlInputSource::HandleTouch(const SDL_Event& event)
 {
     _lastUsed = InputDevice::Touch;
+    _fingerSeen = true;
     const Vec2 size = WindowSize(event.tfinger.windowID);
     // SDL gives fingers in 0..1 of the window, y down; touches are in pixels, y up.
     const Vec2 position(event.tfinger.x * size.x, (1.0f - event.tfinger.y) * size.y);

@@ -38,6 +38,8 @@ public:
 
     void Poll(Scene& scene, ActionState& actions, std::vector<Touch>& touches) override;
     InputDevice LastUsedDevice() const override { return _lastUsed; }
+    /// A touch screen SDL knows of, or one that has been touched (some platforms list none until then).
+    bool HasTouchScreen() const override;
 
     /// Called with every SDL event this source pumps, after it has read it.
     void AddEventListener(std::function<void(const SDL_Event&)> listener);
@@ -66,6 +68,7 @@ private:
     float _gamepadLookSpeed = 600.0f;
     float _mouseSensitivity = 1.0f;
     bool _ready = false;
+    bool _fingerSeen = false;
 };
 
 } // namespace hh

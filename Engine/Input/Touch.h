@@ -23,6 +23,10 @@ enum class TouchPhase
 /// pixels with the origin at the bottom left, y up.
 struct Touch
 {
+    /// The finger id the left mouse button is reported with; real fingers and scripted ones are never
+    /// negative.
+    static constexpr long long MouseFingerId = -1;
+
     /// Stays the same for as long as the finger is down.
     long long fingerId = 0;
     Vec2 position;

@@ -74,4 +74,20 @@ void Line(Vec2 from, Vec2 to, const Rgba& color, float thickness)
     }
 }
 
+void FilledCircle(Vec2 centre, float radius, const Rgba& color)
+{
+    if (ImDrawList* list = OpenDrawList())
+    {
+        list->AddCircleFilled(ImVec2(centre.x, centre.y), radius, Pack(color));
+    }
+}
+
+void Circle(Vec2 centre, float radius, const Rgba& color, float thickness)
+{
+    if (ImDrawList* list = OpenDrawList())
+    {
+        list->AddCircle(ImVec2(centre.x, centre.y), radius, Pack(color), 0, thickness);
+    }
+}
+
 } // namespace hh::UiCanvas

@@ -23,6 +23,8 @@ void TextCentered(Vec2 position, std::string_view text, const Rgba& color, float
 Vec2 TextSize(std::string_view text, float scale = 1.0f);
 void FilledRect(const UiRect& rect, const Rgba& color);
 void Line(Vec2 from, Vec2 to, const Rgba& color, float thickness = 1.0f);
+void FilledCircle(Vec2 centre, float radius, const Rgba& color);
+void Circle(Vec2 centre, float radius, const Rgba& color, float thickness = 1.0f);
 
 } // namespace UiCanvas
 } // namespace hh

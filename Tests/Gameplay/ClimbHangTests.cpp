@@ -244,6 +244,8 @@ TEST(ClimbHangTests, ADestroyedCharacterTakesItsHangingNodesAndJumpTargetsAlongE
     ASSERT_TRUE(world.JumpAndHang());
     ASSERT_EQ(world.climb->ClimbTargetHit()->Parent(), &world.wall->Node());
 
+    // The recorder holds the scheduler by a plain pointer: it must stop reading it before it goes.
+    world.recorder.Watch(nullptr);
     world.scene.Destroy(*world.character);
     world.Step();
     EXPECT_EQ(world.scene.ObjectCount(), before);

@@ -1,4 +1,6 @@
 #include "Engine/Input/InputScript.h"
+#include "Engine/Input/ScriptedInputSource.h"
+#include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,63 @@ TEST(InputScript, AFrameClockAHairShortOfAStepStillReachesIt)
     EXPECT_FALSE(script->At(1.0 - 1e-3).roll);
 }
 
+/// Each frame's touches as "finger:phase@x,y" words.
+std::vector<std::string> PlayTouches(const char* text, int frames)
+{
+    std::string error;
+    std::optional<InputScript> script = InputScript::Parse(text, "touch.json", error);
+    EXPECT_TRUE(script.has_value()) << error;
+    Scene scene;
+    ScriptedInputSource source(script.value_or(InputScript()));
+    const char* phases[] = {"Began", "Moved", "Stationary", "Ended", "Cancelled"};
+    std::vector<std::string> heard;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        scene.Tick(0.1f);
+        ActionState actions;
+        std::vector<Touch> touches;
+        source.Poll(scene, actions, touches);
+        std::string line;
+        for (const Touch& touch : touches)
+        {
+            line += std::to_string(touch.fingerId) + ":" + phases[static_cast<int>(touch.phase)] + "@" +
+                    std::to_string(static_cast<int>(touch.position.x)) + "," +
+                    std::to_string(static_cast<int>(touch.position.y)) + " ";
+        }
+        heard.push_back(line);
+    }
+    return heard;
+}
+
+TEST(InputScript, HeldFingersBeginMoveStandAndLiftFrameByFrameInTheOrderTheyCameDown)
+{
+    const auto heard = PlayTouches(R"({"steps": [
+        {"time": 0.1, "touches": [{"finger": 5, "position": [10, 20]}]},
+        {"time": 0.2, "touches": [{"finger": 5, "position": [10, 20]}, {"finger": 1, "position": [300, 40]}]},
+        {"time": 0.3, "move": [0, 1], "touches": [{"finger": 1, "position": [310, 40]}, {"finger": 5, "position": [15, 20]}]},
+        {"time": 0.5, "touches": [{"finger": 1, "position": [320, 40], "phase": "Ended"}]},
+        {"time": 0.7, "touches": [{"finger": 1, "position": [1, 1]}, {"finger": 2, "position": [2, 2], "phase": "Cancelled"}]},
+        {"time": 0.8, "touches": [{"finger": 1, "position": [1, 1], "phase": "Cancelled"}]},
+        {"time": 0.9}
+    ]})",
+                                   10);
+    const std::vector<std::string> expected = {
+        "5:Began@10,20 ",
+        "5:Stationary@10,20 1:Began@300,40 ",
+        "5:Moved@15,20 1:Moved@310,40 ",
+        "5:Stationary@15,20 1:Stationary@310,40 ",
+        // A finger a step no longer lists is lifted where it was; one lifted by its step is lifted once.
+        "5:Ended@15,20 1:Ended@320,40 ",
+        "",
+        // A finger never put down is not taken away.
+        "1:Began@1,1 ",
+        "1:Cancelled@1,1 ",
+        "",
+        "",
+    };
+    EXPECT_EQ(heard, expected);
+}
+
 struct BadScript
 {
     const char* name;
@@ -88,6 +147,20 @@ const BadScript BadScripts[] = {
      "s.json: /steps/0/time: a step's time must be at most"},
     {"DuplicateKey", R"({"steps": [{"time": 0, "time": 1}]})",
      "s.json: /steps/0/time: this key appears twice"},
+    {"TouchWithoutFinger", R"({"steps": [{"time": 0, "touches": [{"position": [1, 2]}]}]})",
+     "s.json: /steps/0/touches/0: a touch needs a \"finger\" number from 0 to 99"},
+    {"MouseFinger", R"({"steps": [{"time": 0, "touches": [{"finger": -1, "position": [1, 2]}]}]})",
+     "s.json: /steps/0/touches/0/finger: a touch needs a \"finger\""},
+    {"TouchOffTheScreen", R"({"steps": [{"time": 0, "touches": [{"finger": 0, "position": [-5, 2]}]}]})",
+     "s.json: /steps/0/touches/0/position: a touch's position is in pixels from the bottom left"},
+    {"TouchBeyondAnyScreen", R"({"steps": [{"time": 0, "touches": [{"finger": 0, "position": [5, 1e9]}]}]})",
+     "s.json: /steps/0/touches/0/position/1: must be from -100000 to 100000"},
+    {"UnknownTouchPhase",
+     R"({"steps": [{"time": 0, "touches": [{"finger": 0, "position": [1, 2], "phase": "Up"}]}]})",
+     "s.json: /steps/0/touches/0/phase: a touch's phase is \"Ended\""},
+    {"FingerTwiceInAStep",
+     R"({"steps": [{"time": 0, "touches": [{"finger": 1, "position": [1, 2]}, {"finger": 1, "position": [3, 4]}]}]})",
+     "s.json: /steps/0/touches/1/finger: finger 1 is listed twice"},
     {"NumberOutsideDoubleRange", R"({"steps": [{"time": 1e999}]})",
      "s.json: /steps/0/time: the number 1e999 is outside the range of numbers"},
 };

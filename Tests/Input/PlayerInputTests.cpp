@@ -56,7 +56,7 @@ public:
 
 InputScript::Step At(double time, ActionState actions)
 {
-    return InputScript::Step{time, actions};
+    return InputScript::Step{time, actions, {}};
 }
 
 class PlayerInputTest : public testing::Test

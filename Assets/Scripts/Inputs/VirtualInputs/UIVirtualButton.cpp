@@ -1,0 +1,63 @@
+#include "Assets/Scripts/Inputs/VirtualInputs/UIVirtualButton.h"
+
+#include "Assets/Scripts/Inputs/VirtualInputs/TouchControlsLook.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/UI/UiCanvas.h"
+
+#include <algorithm>
+
+namespace QUIL::Mobile::Inputs
+{
+
+void UIVirtualButton::OnEnable()
+{
+    hh::UiTouchInput::Of(GetScene()).AddHandler(*this);
+}
+
+void UIVirtualButton::OnDisable()
+{
+    if (hh::UiTouchInput* input = GetScene().FindSystem<hh::UiTouchInput>())
+    {
+        input->RemoveHandler(*this);
+    }
+    // A button switched off under a finger must not leave its action held.
+    if (_pointer.IsHeld())
+    {
+        _pointer = hh::UiTouchPointer(this);
+        OutputButtonStateValue(false);
+    }
+}
+
+void UIVirtualButton::OnTouches(hh::UiTouchInput& input)
+{
+    const hh::PointerEvents events = _pointer.Update(input, containerRect.Resolve(input.Screen().Rect()));
+    if (events.pressed)
+    {
+        OutputButtonStateValue(true);
+    }
+    if (events.released)
+    {
+        OutputButtonStateValue(false);
+    }
+    if (events.clicked)
+    {
+        OutputButtonClickEvent();
+    }
+}
+
+void UIVirtualButton::LateUpdate()
+{
+    const hh::UiTouchInput* input = GetScene().FindSystem<hh::UiTouchInput>();
+    if (input == nullptr || !input->ControlsShown())
+    {
+        return;
+    }
+    const hh::UiRect rect = containerRect.Resolve(input->Screen().Rect());
+    const float radius = std::min(rect.Size().x, rect.Size().y) * 0.5f;
+    hh::UiCanvas::FilledCircle(rect.Center(), radius,
+                               _pointer.IsHeld() ? TouchControlsLook::Pressed : TouchControlsLook::Face);
+    hh::UiCanvas::Circle(rect.Center(), radius, TouchControlsLook::Rim, 2.0f);
+    hh::UiCanvas::TextCentered(rect.Center(), label, TouchControlsLook::Label, 1.3f);
+}
+
+} // namespace QUIL::Mobile::Inputs
