@@ -388,34 +388,42 @@ void RoomServer::OnInstantiate(Peer& peer, const InstantiateMessage& message)
     SendToRoom(*peer.room, created, &peer.id);
 }
 
+ServerObject* RoomServer::FindInRoom(const Peer& peer, uint32_t viewId)
+{
+    if (peer.room == nullptr)
+    {
+        return nullptr;
+    }
+    const auto found = peer.room->Objects().find(viewId);
+    return found == peer.room->Objects().end() ? nullptr : &found->second;
+}
+
 void RoomServer::OnDestroy(Peer& peer, const DestroyMessage& message)
 {
-    auto* objects = peer.room != nullptr ? &peer.room->Objects() : nullptr;
-    const auto object = objects != nullptr ? objects->find(message.viewId) : decltype(objects->end()){};
-    if (objects == nullptr || object == objects->end())
+    const ServerObject* object = FindInRoom(peer, message.viewId);
+    if (object == nullptr)
     {
         RefuseRequest(peer, MessageType::Destroy, message.viewId,
                       "no object " + std::to_string(message.viewId) + " in the sender's room", true);
         return;
     }
-    if (object->second.ownerActor != peer.actor)
+    if (object->ownerActor != peer.actor)
     {
         RefuseRequest(peer, MessageType::Destroy, message.viewId,
                       "object " + std::to_string(message.viewId) + " belongs to player " +
-                          std::to_string(object->second.ownerActor),
+                          std::to_string(object->ownerActor),
                       true);
         return;
     }
-    objects->erase(object);
+    peer.room->Objects().erase(message.viewId);
     SendToRoom(*peer.room, ObjectDestroyedMessage{message.viewId});
 }
 
 void RoomServer::OnStream(Peer& peer, const StreamMessage& message, std::span<const uint8_t> bytes)
 {
-    auto* objects = peer.room != nullptr ? &peer.room->Objects() : nullptr;
-    const auto object = objects != nullptr ? objects->find(message.viewId) : decltype(objects->end()){};
+    ServerObject* object = FindInRoom(peer, message.viewId);
     // Refused streams get no answer: they come many times a second and the sender expects none.
-    if (objects == nullptr || object == objects->end())
+    if (object == nullptr)
     {
         RefuseRequest(peer, MessageType::Stream, message.viewId,
                       "stream for object " + std::to_string(message.viewId) +
@@ -423,15 +431,15 @@ void RoomServer::OnStream(Peer& peer, const StreamMessage& message, std::span<co
                       false);
         return;
     }
-    if (object->second.ownerActor != peer.actor)
+    if (object->ownerActor != peer.actor)
     {
         RefuseRequest(peer, MessageType::Stream, message.viewId,
                       "stream for object " + std::to_string(message.viewId) + " of player " +
-                          std::to_string(object->second.ownerActor),
+                          std::to_string(object->ownerActor),
                       false);
         return;
     }
-    object->second.latestStream.assign(bytes.begin(), bytes.end());
+    object->latestStream.assign(bytes.begin(), bytes.end());
     const auto& others = peer.room->Peers(&peer.id);
     _host->Send(others, NetProtocol::StreamChannel, bytes);
     _counters.relayed += others.size();

@@ -84,6 +84,8 @@ private:
     void OnDestroy(Peer& peer, const DestroyMessage& message);
     void OnStream(Peer& peer, const StreamMessage& message, std::span<const uint8_t> bytes);
 
+    /// The object of the peer's room with the id, or nullptr (also when the peer is in no room).
+    static ServerObject* FindInRoom(const Peer& peer, uint32_t viewId);
     void Join(Peer& peer, ServerRoom& room);
     void RemoveFromRoom(Peer& peer, const char* why);
     void FailJoin(Peer& peer, MessageType request, JoinFailure code, const std::string& text);

@@ -190,6 +190,14 @@ const AuthorityRow authorityRows[] = {
          return rude;
      },
      DisconnectReason::MalformedMessage, "before hello"},
+    {"SilenceAfterConnecting",
+     [](Stage& stage) -> RawClient&
+     {
+         RawClient& silent = stage.newRawClient();
+         stage.connect(silent);
+         return silent;
+     },
+     DisconnectReason::HelloTimeout, "no hello within 300 ms"},
     {"WrongProtocolVersion",
      [](Stage& stage) -> RawClient&
      {
