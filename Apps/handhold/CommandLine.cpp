@@ -1,7 +1,6 @@
 #include "Apps/handhold/CommandLine.h"
 
 #include <charconv>
-#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -11,6 +10,10 @@ namespace
 {
 
 constexpr int MaxFrames = 10'000'000;
+/// A frame longer than a second is no frame a game runs (it is almost certainly 60 meant as 1/60); one
+/// shorter than a millisecond is no display's, and far shorter ones round to a denormal or zero step.
+constexpr double ShortestFrame = 0.001;
+constexpr double LongestFrame = 1.0;
 
 bool ParseFrames(const std::string& text, int& out)
 {
@@ -28,9 +31,8 @@ bool ParseSeconds(const std::string& text, float& out)
 {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    // A frame longer than a second is no frame a game runs; it is almost certainly a typo (60 for 1/60).
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0.0 ||
-        value > 1.0)
+    if (error != std::errc() || end != text.data() + text.size() || !(value >= ShortestFrame) ||
+        !(value <= LongestFrame))
     {
         return false;
     }
@@ -104,8 +106,7 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     }
     else if (values.contains("--dt") && !ParseSeconds(values["--dt"], command.sim.deltaTime))
     {
-        command.error =
-            "--dt must be a number of seconds above 0 and at most 1, not \"" + values["--dt"] + "\"";
+        command.error = "--dt must be a number of seconds from 0.001 to 1, not \"" + values["--dt"] + "\"";
     }
     return command;
 }

@@ -7,11 +7,14 @@ namespace hh
 namespace
 {
 
+/// Ten million frames are two days of play at 60 frames a second: more is a typo.
+constexpr int MaxFrames = 10'000'000;
+
 std::optional<int> ParseFrameCount(const std::string& text)
 {
     int frames = 0;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), frames);
-    if (failure != std::errc{} || end != text.data() + text.size() || frames <= 0)
+    if (failure != std::errc{} || end != text.data() + text.size() || frames <= 0 || frames > MaxFrames)
     {
         return std::nullopt;
     }
@@ -48,7 +51,8 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             const std::optional<int> frames = ParseFrameCount(value);
             if (!frames)
             {
-                error = "--frames takes a whole number above 0, not \"" + value + "\"";
+                error = "--frames takes a whole number from 1 to " + std::to_string(MaxFrames) + ", not \"" +
+                        value + "\"";
                 return std::nullopt;
             }
             options.frames = *frames;

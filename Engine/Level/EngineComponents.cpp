@@ -127,11 +127,18 @@ bool ReadAnimationAsset(const FieldValue& value, AnimationController& controller
         AnimationAssetLoader::LoadShared(path.lexically_normal().string());
     if (!loaded.IsOk())
     {
-        const std::string first =
-            loaded.errors.empty() ? "it could not be read" : loaded.errors.front().ToString();
-        const size_t more = loaded.errors.size() > 1 ? loaded.errors.size() - 1 : 0;
-        return value.Fail("cannot use the animation asset " + path.lexically_normal().string() + ": " +
-                          first + (more > 0 ? " (and " + std::to_string(more) + " more problems)" : ""));
+        // Every problem of the asset, each at the field that names it, so check-level shows them all.
+        const std::string prefix =
+            "cannot use the animation asset " + path.lexically_normal().string() + ": ";
+        if (loaded.errors.empty())
+        {
+            return value.Fail(prefix + "it could not be read");
+        }
+        for (const AnimationAssetError& error : loaded.errors)
+        {
+            value.Fail(prefix + error.ToString());
+        }
+        return false;
     }
     if (value.IsBuilding())
     {

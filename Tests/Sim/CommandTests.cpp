@@ -1,5 +1,6 @@
 #include "Apps/handhold/CheckLevelCommand.h"
 #include "Apps/handhold/CommandLine.h"
+#include "Apps/handhold/GameOptions.h"
 #include "Apps/handhold/SimCommand.h"
 #include "SimFixture.h"
 
@@ -37,6 +38,18 @@ const BadArguments BadArgumentCases[] = {
      {"sim", "--level", "a", "--input", "b", "--dt", "60"},
      "--dt must be a number"},
     {"FrameTimeNegative", {"sim", "--level", "a", "--input", "b", "--dt", "-0.01"}, "--dt must be a number"},
+    {"FrameTimeThatIsADenormalFloat",
+     {"sim", "--level", "a", "--input", "b", "--dt", "1e-40"},
+     "--dt must be a number of seconds from 0.001 to 1"},
+    {"FrameTimeThatRoundsToZero",
+     {"sim", "--level", "a", "--input", "b", "--dt", "1e-300"},
+     "--dt must be a number of seconds from 0.001 to 1"},
+    {"FrameTimeNotANumber",
+     {"sim", "--level", "a", "--input", "b", "--dt", "nan"},
+     "--dt must be a number of seconds from 0.001"},
+    {"FramesBeyondTheLimit",
+     {"sim", "--level", "a", "--input", "b", "--frames", "99999999999"},
+     "--frames must be a whole number from 1 to"},
     {"CheckLevelWithoutFile", {"check-level"}, "check-level needs exactly one"},
     {"CheckLevelWithTwoFiles", {"check-level", "a", "b"}, "check-level needs exactly one"},
 };
@@ -92,6 +105,25 @@ TEST(CheckLevelCommand, PrintsOkOrEveryErrorWithAnExitCode)
         << text;
 }
 
+TEST(CheckLevelCommand, PrintsEveryProblemOfAnAnimationAssetTheLevelUses)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hh_check_level_asset";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Broken.json")
+        << R"({"clips": {"Idle": {"length": -1}, "Walk": {"length": 0}}, "layers": [{"name": "Base", "states": []}]})";
+    std::ofstream(folder / "Level.json")
+        << R"({"objects": [{"name": "A", "components": [{"type": "AnimationController", "asset": "Broken.json"}]}]})";
+
+    std::ostringstream out;
+    EXPECT_EQ(RunCheckLevelCommand((folder / "Level.json").string(), out), 1);
+
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_NE(text.find("/clips/Walk/length"), std::string::npos) << text;
+    EXPECT_EQ(text.find("more problems"), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(SimCommand, WritesTheSummaryAndATraceLinePerFrame)
 {
     const std::filesystem::path trace = std::filesystem::temp_directory_path() / "hh_sim_command_trace.jsonl";
@@ -137,6 +169,16 @@ TEST(SimCommand, ProblemsWithTheFilesFailWithAMessage)
     err.str("");
     EXPECT_EQ(RunSimCommand(arguments, out, err), 1);
     EXPECT_NE(err.str().find("cannot write the trace file"), std::string::npos);
+}
+
+TEST(GameOptions, FrameCountsOutsideOneToTenMillionAreRefused)
+{
+    for (const char* frames : {"0", "-3", "20000000", "ten"})
+    {
+        std::string error;
+        EXPECT_FALSE(GameOptions::Parse({"--frames", frames}, error).has_value()) << frames;
+        EXPECT_NE(error.find("from 1 to 10000000"), std::string::npos) << error;
+    }
 }
 
 } // namespace
