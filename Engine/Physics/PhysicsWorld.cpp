@@ -579,6 +579,7 @@ void PhysicsWorld::Impl::Step(float fixedDeltaTime)
 
 void PhysicsWorld::Impl::WriteBackBodies()
 {
+    bool wroteBack = false;
     for (RigidBody* body : bodies)
     {
         BodyProxy& proxy = PhysicsInternals::Proxy(*body);
@@ -586,6 +587,7 @@ void PhysicsWorld::Impl::WriteBackBodies()
         {
             continue;
         }
+        wroteBack = true;
         const btTransform& pose = proxy.body->getWorldTransform();
         SceneNode& node = body->Node();
         node.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
@@ -597,8 +599,12 @@ void PhysicsWorld::Impl::WriteBackBodies()
             childProxy.worldTransform = pose * childProxy.localOffset;
         }
     }
-    // Colliders on the children of dynamic bodies (a trigger carried by a block) moved with them.
-    syncedPoseVersion = ~uint64_t{0};
+    // Colliders on the children of dynamic bodies (a trigger carried by a block) moved with them. Without
+    // a dynamic body nothing moved, and a large static level is not walked again.
+    if (wroteBack)
+    {
+        syncedPoseVersion = ~uint64_t{0};
+    }
     SyncPoses();
 }
 

@@ -1,0 +1,172 @@
+// A level of many static boxes, loaded from its file and simulated by our engine, against a plain Bullet
+// dynamics world holding the same boxes, stepped the same fixed 0.02 s steps in the same iteration. The
+// ratio (ours / Bullet) is what our scene, its physics mirror and the frame add on top of Bullet's own step.
+// Loading is measured at several sizes, so that its growth shows as Google Benchmark's complexity fit.
+
+#include "Apps/handhold/Components.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/LevelLoader.h"
+#include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Scene/Scene.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float FrameTime = 1.0f / 60.0f;
+constexpr float FixedStep = 0.02f;
+constexpr int FramesPerBatch = 60;
+
+/// The box at `index` of a square grid 1.5 m apart, boxes of 1 m, heights varied so the broadphase has
+/// real work.
+btVector3 GridPosition(int index, int side)
+{
+    return {1.5f * static_cast<float>(index % side), 0.25f * static_cast<float>(index % 7),
+            1.5f * static_cast<float>(index / side)};
+}
+
+int GridSide(int boxes)
+{
+    int side = 1;
+    while (side * side < boxes)
+    {
+        ++side;
+    }
+    return side;
+}
+
+std::string BoxLevel(int boxes)
+{
+    const int side = GridSide(boxes);
+    std::string text = "{\"objects\": [\n";
+    for (int index = 0; index < boxes; ++index)
+    {
+        const btVector3 at = GridPosition(index, side);
+        text += (index > 0 ? ",\n" : "") + std::string("{\"name\": \"Box") + std::to_string(index) +
+                "\", \"position\": [" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ", " +
+                std::to_string(at.z()) +
+                "], \"components\": [{\"type\": \"BoxCollider\", \"size\": [1, 1, 1]}]}";
+    }
+    return text + "\n]}";
+}
+
+/// The same boxes in a plain Bullet dynamics world with its default parts, as a game on raw Bullet has it.
+class RawBoxWorld
+{
+public:
+    explicit RawBoxWorld(int boxes)
+    {
+        const int side = GridSide(boxes);
+        for (int index = 0; index < boxes; ++index)
+        {
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(&_shape);
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), GridPosition(index, side)));
+            _world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            _objects.push_back(std::move(object));
+        }
+    }
+    ~RawBoxWorld()
+    {
+        for (const auto& object : _objects)
+        {
+            _world.removeCollisionObject(object.get());
+        }
+    }
+
+    void Frame() { _world.stepSimulation(FrameTime, 4, FixedStep); }
+
+private:
+    btDefaultCollisionConfiguration _configuration;
+    btCollisionDispatcher _dispatcher{&_configuration};
+    btDbvtBroadphase _broadphase;
+    btSequentialImpulseConstraintSolver _solver;
+    btDiscreteDynamicsWorld _world{&_dispatcher, &_broadphase, &_solver, &_configuration};
+    btBoxShape _shape{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> _objects;
+};
+
+hh::ComponentRegistry& Registry()
+{
+    static hh::ComponentRegistry registry;
+    static const bool registered = (hh::RegisterAllComponents(registry), true);
+    (void)registered;
+    return registry;
+}
+
+void LoadBoxLevel(benchmark::State& state)
+{
+    const int boxes = static_cast<int>(state.range(0));
+    const std::string text = BoxLevel(boxes);
+    for (auto _ : state)
+    {
+        hh::Scene scene;
+        hh::PhysicsWorld::Of(scene);
+        const hh::LoadResult result = hh::LevelLoader(scene, Registry()).LoadLevelText(text, "Boxes.json");
+        if (!result.Ok())
+        {
+            state.SkipWithError(result.ErrorText().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(scene.ObjectCount());
+    }
+    state.SetComplexityN(boxes);
+    state.counters["boxes"] = boxes;
+}
+
+void StaticBoxFrames(benchmark::State& state)
+{
+    const int boxes = static_cast<int>(state.range(0));
+    hh::Scene scene;
+    hh::PhysicsWorld::Of(scene);
+    const hh::LoadResult result =
+        hh::LevelLoader(scene, Registry()).LoadLevelText(BoxLevel(boxes), "Boxes.json");
+    if (!result.Ok())
+    {
+        state.SkipWithError(result.ErrorText().c_str());
+        return;
+    }
+    RawBoxWorld raw(boxes);
+    double oursSeconds = 0.0;
+    double rawSeconds = 0.0;
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        for (int frame = 0; frame < FramesPerBatch; ++frame)
+        {
+            scene.Tick(FrameTime);
+        }
+        oursSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        for (int frame = 0; frame < FramesPerBatch; ++frame)
+        {
+            raw.Frame();
+        }
+        rawSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        frames += FramesPerBatch;
+    }
+    const double perFrame = frames > 0 ? 1e6 / static_cast<double>(frames) : 0.0;
+    state.counters["ours_us"] = oursSeconds * perFrame;
+    state.counters["bullet_us"] = rawSeconds * perFrame;
+    state.counters["ratio"] = rawSeconds > 0.0 ? oursSeconds / rawSeconds : 0.0;
+}
+
+} // namespace
+
+BENCHMARK(LoadBoxLevel)
+    ->Arg(10'000)
+    ->Arg(30'000)
+    ->Arg(100'000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StaticBoxFrames)->Arg(100'000)->Unit(benchmark::kMillisecond);
