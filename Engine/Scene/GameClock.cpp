@@ -6,7 +6,10 @@ namespace hh
 int GameClock::BeginFrame(float unscaledDeltaTime)
 {
     _unscaledDeltaTime = unscaledDeltaTime > 0.0f ? unscaledDeltaTime : 0.0f;
-    _deltaTime = _unscaledDeltaTime * _timeScale;
+    // Only the game's time is clamped: what counts real time (the network's timers, input repeat) gets the
+    // frame as it came.
+    const float simulated = _unscaledDeltaTime < _maximumDeltaTime ? _unscaledDeltaTime : _maximumDeltaTime;
+    _deltaTime = simulated * _timeScale;
     _time += _deltaTime;
     ++_frameCount;
 

@@ -5,6 +5,7 @@
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Scene/Scene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -41,10 +42,12 @@ struct AdScene
         return scene.CreateObject(name).AddComponent<MediationManager>();
     }
 
-    /// Runs frames for about that many seconds of game clock.
+    /// Runs frames for about that many seconds of game clock (a frame longer than the clock's clamp advances
+    /// it by the clamp only).
     void Run(float seconds, float frame = Frame)
     {
-        const int frames = static_cast<int>(seconds / frame + 0.5f);
+        const float simulated = std::min(frame, scene.Clock().MaximumDeltaTime());
+        const int frames = static_cast<int>(seconds / simulated + 0.5f);
         for (int index = 0; index < frames; ++index)
         {
             scene.Tick(frame);

@@ -464,6 +464,8 @@ TEST_P(EventCrossings, FireOncePerCrossingWithThePayload)
 {
     const float dt = 1.0f / GetParam().framesPerSecond;
     AnimatedCharacter character(AssetFromText(TestAsset));
+    // The slowest case's frames are longer than the clock's usual clamp.
+    character.scene.Clock().SetMaximumDeltaTime(dt);
     auto& recorder = character.object.AddComponent<MessageRecorder>();
     character.controller.Play("Group.Loop");
     // 2 s of a 0.5 s loop with its event at a quarter: 0.125, 0.625, 1.125 and 1.625 s.

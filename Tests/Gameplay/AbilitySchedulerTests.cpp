@@ -240,6 +240,8 @@ TEST_P(TheStopGuard, DropsAStopInsideTheFirstTenthOfASecond)
 {
     const StopGuardCase& test = GetParam();
     SchedulerFixture fixture({1});
+    // The cases step the clock by whole stretches of time in one frame, beyond its usual clamp.
+    fixture.scene.Clock().SetMaximumDeltaTime(1.0f);
     fixture.abilities[0]->ready = true;
     // Starting at 0.5 s keeps the clock's sums exact enough for the 0.1 s case to land on its boundary.
     fixture.Step(0.5f);

@@ -186,6 +186,18 @@ public:
         }
     }
 
+    /// Advances the game clock by seconds in frames no longer than `frame`, as the game would reach a moment,
+    /// rather than in one long frame, which the clock would clamp.
+    void AdvanceClock(float seconds)
+    {
+        const double end = scene.Clock().TimePrecise() + seconds;
+        for (double left = seconds; left > 1e-7; left = end - scene.Clock().TimePrecise())
+        {
+            scene.Tick(static_cast<float>(left < frame ? left : frame));
+            recorder.Sample(scene.Clock().Time());
+        }
+    }
+
     /// Runs frames until the condition holds after one (answers true) or the time is up (answers false).
     bool RunUntil(const std::function<bool()>& condition, float maxSeconds)
     {

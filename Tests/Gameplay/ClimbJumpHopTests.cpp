@@ -289,7 +289,7 @@ TEST_P(ClimbJumpLockTest, AfterAnUpwardHopEachRequestWaitsForItsOwnWindow)
     // The scheduler is paused so that only this test sends requests; the clock goes on.
     world.scheduler->SetEnabled(false);
     const float start = jump.StartTime();
-    world.scene.Tick(start + row.elapsed - world.Clock());
+    world.AdvanceClock(start + row.elapsed - world.Clock());
     ASSERT_NEAR(world.Clock() - start, row.elapsed, 1e-4f);
 
     switch (row.request)
@@ -331,7 +331,7 @@ TEST(ClimbJumpHopTests, ASecondJumpSearchesAfreshWithoutTheFormerCandidates)
 
     // Once the window has passed, hanging where the first hop went, Jump to the left searches again.
     world.scheduler->SetEnabled(false);
-    world.scene.Tick(jump.StartTime() + 0.7f - world.Clock());
+    world.AdvanceClock(jump.StartTime() + 0.7f - world.Clock());
     context.transform->SetPositionAndRotation(formerTarget, jump.TargetRot());
     context.input = {-1.0f, 0.0f};
     jump.Jump(context);

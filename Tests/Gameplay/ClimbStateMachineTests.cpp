@@ -113,6 +113,8 @@ struct IdleStateScene
                               .asset);
         context.animator = &animator;
         context.transform = &character.Node();
+        // The cases step the clock by whole stretches of time in one frame, beyond its usual clamp.
+        scene.Clock().SetMaximumDeltaTime(1.0f);
         scene.Tick(1.0f);
     }
 };

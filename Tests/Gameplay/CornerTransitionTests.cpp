@@ -117,7 +117,7 @@ TEST(CornerTransitionTests, AnOutsideTurnRefusesRequestsUntilItsDurationHasPasse
     // Only this test sends requests from here on; the clock goes on.
     world.scheduler->SetEnabled(false);
     const float start = corner.StartTime();
-    world.scene.Tick(start + 0.29f - world.Clock());
+    world.AdvanceClock(start + 0.29f - world.Clock());
     corner.CornerOut(context);
     corner.Jump(context);
     corner.Drop(context);
@@ -125,7 +125,7 @@ TEST(CornerTransitionTests, AnOutsideTurnRefusesRequestsUntilItsDurationHasPasse
     corner.Idle(context);
     EXPECT_EQ(world.State(), &corner);
 
-    world.scene.Tick(start + 0.31f - world.Clock());
+    world.AdvanceClock(start + 0.31f - world.Clock());
     corner.Idle(context);
     EXPECT_EQ(world.State(), &context.Idle);
 }

@@ -28,6 +28,9 @@ struct CastDebugFixture
     hh::GameObject& character = scene.CreateObject("Character");
     CastDebug& debug = character.AddComponent<CastDebug>();
 
+    // The lifetime cases tick frames of a quarter second on purpose, beyond the clock's usual clamp.
+    CastDebugFixture() { scene.Clock().SetMaximumDeltaTime(1.0f); }
+
     void Run(int frames, float dt)
     {
         for (int i = 0; i < frames; ++i)

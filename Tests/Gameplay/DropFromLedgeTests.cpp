@@ -84,11 +84,11 @@ TEST(DropFromLedgeTests, TheHopDownRefusesTheIdleRequestUntilItsDurationHasPasse
 
     world.scheduler->SetEnabled(false);
     const float start = drop.StartTime();
-    world.scene.Tick(start + 0.29f - world.Clock());
+    world.AdvanceClock(start + 0.29f - world.Clock());
     drop.Idle(context);
     EXPECT_EQ(world.State(), &drop);
 
-    world.scene.Tick(start + 0.31f - world.Clock());
+    world.AdvanceClock(start + 0.31f - world.Clock());
     drop.Idle(context);
     EXPECT_EQ(world.State(), &context.Idle);
     EXPECT_FLOAT_EQ(drop.StartTime(), 0.0f);

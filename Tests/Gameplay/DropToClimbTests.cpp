@@ -14,16 +14,6 @@ TEST(DropThresholdTests, AGrabPointNearTheEdgeReplacesTheProbeOnlyWhenItFacesCle
     EXPECT_TRUE(DropToClimb::AcceptsGrabPoint({0.9507891f, 0.0f, -0.31f}, normal));
 }
 
-TEST(DropThresholdTests, TheDropEndsOnceThePassOfItsAnimationExceedsNinetyFivePercent)
-{
-    EXPECT_FALSE(DropToClimb::HasDropEnded(0.95f));
-    EXPECT_TRUE(DropToClimb::HasDropEnded(0.951f));
-    // Only the fraction of the current pass counts: a frame that jumps from 0.94 to 1.01 does not end it.
-    EXPECT_FALSE(DropToClimb::HasDropEnded(1.01f));
-    EXPECT_TRUE(DropToClimb::HasDropEnded(1.96f));
-    EXPECT_FALSE(DropToClimb::HasDropEnded(2.0f));
-}
-
 /// A platform 3 m high whose edge face (facing -Z) is climbable, with the player standing on it facing the
 /// edge; the template's `DropToClimb` runs at the climb ability's priority with the walk button not
 /// required, unless the test asks for it.

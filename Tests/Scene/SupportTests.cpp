@@ -170,3 +170,19 @@ TEST(GameClock, FixedStepsFollowTheAccumulatedTime)
     EXPECT_EQ(paused.BeginFrame(0.5f), 0);
     EXPECT_EQ(paused.Time(), 0.0f);
 }
+
+TEST(GameClock, AStalledFrameAdvancesTheGameByTheClampOnlyWhileRealTimeStaysAsItCame)
+{
+    GameClock clock;
+    EXPECT_EQ(clock.BeginFrame(0.25f), 5);
+    EXPECT_FLOAT_EQ(clock.Time(), GameClock::DefaultMaximumDeltaTime);
+    EXPECT_FLOAT_EQ(clock.DeltaTime(), GameClock::DefaultMaximumDeltaTime);
+    EXPECT_FLOAT_EQ(clock.UnscaledDeltaTime(), 0.25f);
+
+    // The clamp applies before the time scale, and never falls below one physics step.
+    clock.SetTimeScale(0.5f);
+    clock.BeginFrame(1.0f);
+    EXPECT_FLOAT_EQ(clock.DeltaTime(), GameClock::DefaultMaximumDeltaTime * 0.5f);
+    clock.SetMaximumDeltaTime(0.001f);
+    EXPECT_FLOAT_EQ(clock.MaximumDeltaTime(), clock.FixedDeltaTime());
+}

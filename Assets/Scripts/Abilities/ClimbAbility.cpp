@@ -226,17 +226,14 @@ void ClimbAbility::OnStopAbility()
 
 void ClimbAbility::UpdateFinishing()
 {
-    if (!_animator || _animator->IsInTransition(0))
+    if (!_animator)
     {
         return;
     }
-    const hh::AnimatorStateInfo info = _animator->GetCurrentStateInfo(0);
-    const float pass = hh::MathUtil::Clamp01(info.normalizedTime - std::floor(info.normalizedTime));
-    if (!info.IsName(_animationStateToWait))
-    {
-        return;
-    }
-    if (_matchTarget && !_animator->IsMatchingTarget())
+    const bool reached = _finishWait.IsReached(*_animator);
+    const bool playsAwaited =
+        !_animator->IsInTransition(0) && _animator->GetCurrentStateInfo(0).IsName(_animationStateToWait);
+    if (_matchTarget && playsAwaited && !_animator->IsMatchingTarget())
     {
         if (_capsule)
         {
@@ -249,7 +246,7 @@ void ClimbAbility::UpdateFinishing()
     {
         FollowMatchTarget();
     }
-    if (pass >= _targetNormalizedTime)
+    if (reached)
     {
         StopAbility();
     }
@@ -556,6 +553,7 @@ void ClimbAbility::FinishAfterAnimation(std::string animationState, const hh::Ve
                                         const hh::Quat& targetMatchRotation, float targetNormalizedTime)
 {
     _animationStateToWait = std::move(animationState);
+    _finishWait.Begin(_animationStateToWait, targetNormalizedTime);
     _waitingAnimation = true;
     if (_capsule)
     {

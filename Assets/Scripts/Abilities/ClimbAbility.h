@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Abilities/AnimationStateWait.h"
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/ClimbState/CornerSide.h"
@@ -346,6 +347,8 @@ private:
     hh::Vec3 _matchTargetPosition;
     hh::Quat _matchTargetRotation{0.0f, 0.0f, 0.0f, 0.0f};
     float _targetNormalizedTime = 0.0f;
+    /// The finish's wait for `_animationStateToWait`.
+    AnimationStateWait _finishWait;
     /// The ledge the landing spot lies on, and the spot in its frame, so that the spot moves with it.
     hh::Ref<hh::Collider> _matchTargetLedge;
     hh::Vec3 _matchTargetOnLedge;

@@ -13,14 +13,17 @@
 
 #include <cmath>
 
+namespace
+{
+
+/// The drop ends once its animation has played past this fraction.
+constexpr float DropEndTime = 0.95f;
+
+} // namespace
+
 bool DropToClimb::AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& hitNormal)
 {
     return hh::Vec3::Dot(grabPointForward, hitNormal) > 0.3f;
-}
-
-bool DropToClimb::HasDropEnded(float normalizedTime)
-{
-    return hh::MathUtil::Clamp01(normalizedTime - std::floor(normalizedTime)) > 0.95f;
 }
 
 void DropToClimb::Awake()
@@ -82,6 +85,10 @@ void DropToClimb::OnStartAbility()
     _targetPosition = _hit.point - _hit.normal * DistanceOnLedgeToDrop;
     _targetPosition.y = position.y;
     SetAnimationState(DropAnimationState, 0.1f);
+    // Without the drop state (which the cross-fade then skips) the drop measures whatever layer 0 plays.
+    const bool hasDropState =
+        _animator && _animator->HasState(0, hh::AnimationController::StringToHash(DropAnimationState));
+    _dropWait.Begin(hasDropState ? DropAnimationState : std::string(), std::nextafter(DropEndTime, 1.0f));
     _mover->StopRootMotion();
     if (_capsule)
     {
@@ -120,18 +127,18 @@ void DropToClimb::UpdatePlacement()
 void DropToClimb::UpdateDrop()
 {
     _mover->ApplyRootMotion(hh::Vec3::One(), true);
-    if (!_animator || _animator->IsInTransition(0))
+    if (!_animator)
     {
         return;
     }
-    const float normalizedTime = _animator->GetCurrentStateInfo(0).normalizedTime;
-    if (!_animator->IsMatchingTarget())
+    const bool ended = _dropWait.IsReached(*_animator);
+    if (!_animator->IsInTransition(0) && !_animator->IsMatchingTarget())
     {
         _animator->MatchTarget(_climb->GetCharacterPositionOnLedge(_hit, _hit),
                                _climb->GetCharacterRotationOnLedge(_hit), hh::AvatarTarget::Root,
                                hh::MatchTargetWeightMask{hh::Vec3::One(), 1.0f}, 0.4f, 0.95f);
     }
-    if (HasDropEnded(normalizedTime))
+    if (ended)
     {
         StopAbility();
     }
@@ -141,7 +148,10 @@ void DropToClimb::OnStopAbility()
 {
     if (_mover)
     {
+        // The character is handed to the hang at rest: the root motion's last velocity, which after a long
+        // frame carries the matching's final correction, would otherwise throw it off the wall.
         _mover->StopRootMotion();
+        _mover->StopMovement();
     }
     if (_capsule)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Abilities/AnimationStateWait.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Vec3.h"
 #include "Engine/Physics/CastHit.h"
@@ -55,8 +56,6 @@ public:
 
     /// A grab point near the probe's hit replaces it only when its forward . the hit's normal > 0.3.
     static bool AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& hitNormal);
-    /// The drop ends when the animation's pass (normalised time modulo 1) exceeds 0.95.
-    static bool HasDropEnded(float normalizedTime);
 
     const hh::CastHit& Hit() const { return _hit; }
     const hh::Vec3& TargetPosition() const { return _targetPosition; }
@@ -81,4 +80,6 @@ private:
     bool _setTransformOnStart = false;
     float _positionStep = 0.0f;
     float _weightPosition = 0.0f;
+    /// The drop ends when its animation has played past 95 %.
+    AnimationStateWait _dropWait;
 };
