@@ -1,6 +1,8 @@
 #include "Assets/Scripts/Abilities/DropToClimb.h"
 #include "Tests/Gameplay/ClimbMoveScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -135,5 +137,61 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadyCase{"OverSolidFloor", false, {0.0f, -1.0f}, 2.5f, PlatformWorld::Top, false},
                     ReadyCase{"InTheAir", false, {0.0f, -1.0f}, 0.6f, PlatformWorld::Top + 3.0f, false}),
     [](const testing::TestParamInfo<ReadyCase>& row) { return std::string(row.param.name); });
+
+/// A thin climbable wall 3 m high with grab points along the top of its back face, and the player standing on
+/// the ground with its back to the wall's front face.
+struct ThinWallFootWorld : ClimbMoveScene
+{
+    static constexpr float Top = 3.0f;
+    static constexpr float Thickness = 0.4f;
+    hh::GameObject* wall = nullptr;
+
+    explicit ThinWallFootWorld(float frameLength)
+    {
+        frame = frameLength;
+        wall = &AddLedgeBlock("Thin Wall", 0.0f, Face, Top, 4.0f, Thickness, Top);
+        Ledge& ledge = wall->AddComponent<Ledge>();
+        for (const float x : {-1.0f, 0.0f, 1.0f})
+        {
+            hh::GameObject& point = scene.CreateObject("Grab Point", wall);
+            point.Node().SetPosition({x, Top, Face + Thickness});
+            point.Node().SetForward({0.0f, 0.0f, 1.0f});
+            ledge.grabPoints.emplace_back(&point);
+        }
+        AddClimber({{0.0f, 0.05f, Face - 0.35f}, 180.0f});
+        Run(0.3f);
+    }
+};
+
+class DropToClimbGroundTest : public testing::TestWithParam<float>
+{
+};
+
+TEST_P(DropToClimbGroundTest,
+       PushingTowardsAWallFromTheGroundNeverDropsIntoAHangOrCarriesTheCharacterThroughIt)
+{
+    ThinWallFootWorld world(GetParam());
+    ASSERT_TRUE(world.mover->IsGrounded());
+
+    // The stick points into the wall behind the character; beyond the wall the probe meets its back face.
+    world.Hold({0.0f, 1.0f});
+    float farthest = world.Position().z;
+    for (int frame = 0; frame < static_cast<int>(2.0f / world.frame); ++frame)
+    {
+        world.Step();
+        farthest = std::max(farthest, world.Position().z);
+    }
+    world.Hold({0.0f, 0.0f});
+
+    EXPECT_FALSE(world.recorder.Saw("DropToClimb")) << world.recorder;
+    EXPECT_FALSE(world.recorder.Saw("ClimbAbility")) << world.recorder;
+    EXPECT_LT(farthest, ClimbMoveScene::Face);
+    EXPECT_LT(world.Position().y, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, DropToClimbGroundTest,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+                         [](const testing::TestParamInfo<float>& row)
+                         { return std::to_string(static_cast<int>(std::lround(1.0f / row.param))) + "Fps"; });
 
 } // namespace

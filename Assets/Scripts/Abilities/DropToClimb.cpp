@@ -18,6 +18,13 @@ namespace
 
 /// The drop ends once its animation has played past this fraction.
 constexpr float DropEndTime = 0.95f;
+/// Metres above the feet from which the ground under them is probed, and by which the placement's body sweep
+/// clears that ground.
+constexpr float GroundProbeLift = 0.1f;
+/// Metres the edge may lie above or below the feet: a step's height.
+constexpr float EdgeHeightTolerance = 0.3f;
+/// The edge face must look this squarely where the stick points: the character is walking off it.
+constexpr float MinLeavingAlignment = 0.5f;
 
 } // namespace
 
@@ -75,7 +82,46 @@ bool DropToClimb::CanDrop()
             _hit.normal = grabPoint->Forward();
         }
     }
-    return _climb->PositionFreeToClimb(_hit, _hit);
+    return IsEdgeBeingLeft(ahead) && IsPlacementPathFree() && _climb->PositionFreeToClimb(_hit, _hit);
+}
+
+bool DropToClimb::IsEdgeBeingLeft(const hh::Vec3& ahead)
+{
+    // The probe also meets faces that are no edge of this ground: the back of a thin wall the stick points
+    // through, the base of a wall the character stands at. Only the edge of the top the character stands
+    // on, at its feet, facing where the stick points, is one to step off into the hang below.
+    const hh::Vec3 feet = Node().Position();
+    hh::CastHit ground;
+    if (!hh::PhysicsWorld::Of(GetScene())
+             .Raycast(feet + hh::Vec3::Up() * GroundProbeLift, hh::Vec3::Down(), ground,
+                      GroundProbeLift + EdgeHeightTolerance, ClimbLayerMask, hh::QueryTriggers::Ignore))
+    {
+        return false;
+    }
+    const hh::Vec3 leaving(ahead.x, 0.0f, ahead.z);
+    return ground.collider == _hit.collider && std::fabs(_hit.point.y - feet.y) <= EdgeHeightTolerance &&
+           hh::Vec3::Dot(ClimbAbility::Flat(_hit.normal), leaving.Normalized()) > MinLeavingAlignment;
+}
+
+bool DropToClimb::IsPlacementPathFree()
+{
+    // The placement moves the character with its collision off; it must not carry it through anything.
+    const hh::Vec3 start = Node().Position();
+    const hh::Vec3 target(_hit.point.x - _hit.normal.x * DistanceOnLedgeToDrop, start.y,
+                          _hit.point.z - _hit.normal.z * DistanceOnLedgeToDrop);
+    const hh::Vec3 path = target - start;
+    const float distance = path.Length();
+    const float radius = _climb->BodyRadius();
+    if (distance <= 0.00001f || radius <= 0.0f)
+    {
+        return true;
+    }
+    const hh::Vec3 up = hh::Vec3::Up();
+    hh::CastHit blocker;
+    return !hh::PhysicsWorld::Of(GetScene())
+                .CapsuleCast(start + up * (radius + GroundProbeLift),
+                             start + up * (_climb->BodyHeight() - radius), radius, path / distance, blocker,
+                             distance, _climb->obstacleMask, hh::QueryTriggers::Ignore);
 }
 
 void DropToClimb::OnStartAbility()

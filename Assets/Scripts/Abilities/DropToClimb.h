@@ -51,7 +51,9 @@ public:
     void OnStopAbility() override;
 
     /// The edge probe: a sphere from just below and ahead of the feet (where the stick points) back towards
-    /// the character finds the edge face; true when the body fits in the hanging pose below it.
+    /// the character finds the edge face; true when it is the edge of the top the character stands on, at its
+    /// feet and facing where the stick points, the way to it is free and the body fits in the hanging pose
+    /// below it.
     bool CanDrop();
 
     /// A grab point near the probe's hit replaces it only when its forward . the hit's normal > 0.3.
@@ -66,6 +68,8 @@ protected:
     void Awake() override;
 
 private:
+    bool IsEdgeBeingLeft(const hh::Vec3& ahead);
+    bool IsPlacementPathFree();
     void UpdatePlacement();
     void UpdateDrop();
 
