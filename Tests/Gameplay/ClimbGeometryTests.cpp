@@ -231,6 +231,28 @@ TEST_P(ClimbGeometryTest, ClimbingUpOntoAMovingBlockEndsOnTopOfIt)
     EXPECT_GT(world.Position().y, 2.9f) << world.recorder;
 }
 
+TEST_P(ClimbGeometryTest, AWallOneCentimetreThickOrThinnerIsHungFromAndShimmiedAlongWithoutLettingGo)
+{
+    for (const float thickness : {0.01f, 0.005f})
+    {
+        GeometryScene world(GetParam());
+        world.AddLedgeBlock("Thin Wall", 0.0f, Face, 3.0f, 4.0f, thickness, 3.0f);
+        world.Stand();
+        ASSERT_TRUE(world.JumpAndHang(2.0f)) << thickness << " m";
+        const float x = world.Position().x;
+
+        world.Hold({1.0f, 0.0f});
+        world.Run(0.8f);
+        world.Hold({0.0f, 0.0f});
+        world.Run(0.3f);
+
+        ASSERT_TRUE(world.IsHanging()) << thickness << " m:" << world.recorder;
+        EXPECT_GT(world.Position().x - x, 0.3f) << thickness << " m";
+        EXPECT_EQ(world.recorder.Count("ClimbAbility"), 1) << thickness << " m:" << world.recorder;
+        EXPECT_NEAR(world.Position().z, Face - ClimbScene::HangDistanceFromFace, 0.02f) << thickness << " m";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameRates, ClimbGeometryTest,
                          testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), FramesPerSecond);
 
