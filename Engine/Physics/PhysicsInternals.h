@@ -58,6 +58,8 @@ struct ColliderProxy
     Vec3 syncedPosition;
     Quat syncedRotation;
     bool registered = false;
+    /// Place in the world's collider list while registered.
+    size_t worldIndex = 0;
     bool shapeDirty = true;
     bool inWorld = false;
     /// Geometry for exact normals: box half extents, sphere/capsule radius and capsule half segment (along

@@ -112,6 +112,10 @@ PhysicsWorld::Impl::~Impl()
     }
     for (Collider* collider : colliders)
     {
+        if (collider == nullptr)
+        {
+            continue;
+        }
         ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
         RemoveOwnObject(proxy);
         proxy.body = nullptr;
@@ -127,6 +131,7 @@ void PhysicsWorld::Impl::Register(Collider& collider)
         return;
     }
     proxy.registered = true;
+    proxy.worldIndex = colliders.size();
     colliders.push_back(&collider);
     structureDirty = true;
 }
@@ -145,8 +150,24 @@ void PhysicsWorld::Impl::Unregister(Collider& collider)
         proxy.body = nullptr;
     }
     proxy.registered = false;
-    EraseValue(colliders, &collider);
+    colliders[proxy.worldIndex] = nullptr;
+    ++colliderHoles;
+    CompactCollidersIfSparse();
     structureDirty = true;
+}
+
+void PhysicsWorld::Impl::CompactCollidersIfSparse()
+{
+    if (colliderHoles * 2 <= colliders.size())
+    {
+        return;
+    }
+    EraseValue(colliders, static_cast<Collider*>(nullptr));
+    colliderHoles = 0;
+    for (size_t index = 0; index < colliders.size(); ++index)
+    {
+        PhysicsInternals::Proxy(*colliders[index]).worldIndex = index;
+    }
 }
 
 void PhysicsWorld::Impl::Register(RigidBody& body)
@@ -222,6 +243,10 @@ void PhysicsWorld::Impl::RefreshStructure()
     structureDirty = false;
     for (Collider* collider : colliders)
     {
+        if (collider == nullptr)
+        {
+            continue;
+        }
         RefreshCollider(*collider);
     }
     for (RigidBody* body : bodies)
@@ -349,6 +374,10 @@ std::vector<Collider*> PhysicsWorld::Impl::ChildrenOf(const RigidBody& body) con
     std::vector<Collider*> children;
     for (Collider* collider : colliders)
     {
+        if (collider == nullptr)
+        {
+            continue;
+        }
         if (PhysicsInternals::Proxy(*collider).body == &body)
         {
             children.push_back(collider);
@@ -556,6 +585,10 @@ void PhysicsWorld::Impl::RebuildMirrors()
     mirrors.clear();
     for (Collider* collider : colliders)
     {
+        if (collider == nullptr)
+        {
+            continue;
+        }
         ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
         if (proxy.inWorld)
         {
@@ -613,6 +646,10 @@ void PhysicsWorld::Impl::UpdateTriggers()
     currentPairs.clear();
     for (Collider* collider : colliders)
     {
+        if (collider == nullptr)
+        {
+            continue;
+        }
         ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
         if (!collider->IsTrigger() || !proxy.inWorld)
         {

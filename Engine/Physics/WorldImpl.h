@@ -37,6 +37,7 @@ struct PhysicsWorld::Impl
     void MarkStructureChanged() { structureDirty = true; }
 
     /// Brings the Bullet side up to date: rebuilt shapes and bodies, then poses from the nodes.
+    void CompactCollidersIfSparse();
     void Prepare();
     void Step(float fixedDeltaTime);
 
@@ -47,7 +48,10 @@ struct PhysicsWorld::Impl
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
+    /// In registration order, which the trigger notices and refreshes follow. An unregistered collider
+    /// leaves a null hole until holes are half the list, so that destroying a big level stays linear.
     std::vector<Collider*> colliders;
+    size_t colliderHoles = 0;
     std::vector<RigidBody*> bodies;
     std::vector<Joint*> joints;
     bool structureDirty = true;
