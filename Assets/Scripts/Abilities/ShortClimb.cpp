@@ -41,25 +41,8 @@ bool ShortClimb::ReadyToRun()
 
 bool ShortClimb::HasShortClimb()
 {
-    hh::PhysicsWorld& physics = hh::PhysicsWorld::Of(GetScene());
-    const hh::Vec3 position = Node().Position();
-    if (!IsPresent(position))
-    {
-        return false;
-    }
     hh::CastHit wall;
-    if (!physics.CapsuleCast(position + hh::Vec3::Up() * (minClimbHeight + capsuleCastRadius),
-                             position + hh::Vec3::Up() * (capsuleCastHeight - capsuleCastRadius),
-                             capsuleCastRadius, Node().Forward(), wall, overlapRadius, shortClimbMask,
-                             hh::QueryTriggers::Collide))
-    {
-        return false;
-    }
-    // From the highest reachable top down to the lowest: a wall that rises above the reach holds the
-    // sphere's start, which a first-hit cast never reports.
-    const hh::Vec3 above(wall.point.x, position.y + maxClimbHeight + capsuleCastRadius, wall.point.z);
-    if (!physics.SphereCast(above, capsuleCastRadius, hh::Vec3::Down(), _targetHit,
-                            maxClimbHeight - minClimbHeight, shortClimbMask, hh::QueryTriggers::Collide))
+    if (!IsPresent(Node().Position()) || !FindWall(wall) || !FindTop(wall))
     {
         return false;
     }
@@ -69,6 +52,26 @@ bool ShortClimb::HasShortClimb()
         debug->DrawSphere(_targetHit.point, 0.1f, TopHitColor, DebugDuration);
     }
     return true;
+}
+
+bool ShortClimb::FindWall(hh::CastHit& wall)
+{
+    const hh::Vec3 position = Node().Position();
+    return hh::PhysicsWorld::Of(GetScene())
+        .CapsuleCast(position + hh::Vec3::Up() * (minClimbHeight + capsuleCastRadius),
+                     position + hh::Vec3::Up() * (capsuleCastHeight - capsuleCastRadius), capsuleCastRadius,
+                     Node().Forward(), wall, overlapRadius, shortClimbMask, hh::QueryTriggers::Collide);
+}
+
+bool ShortClimb::FindTop(const hh::CastHit& wall)
+{
+    // From the highest reachable top down to the lowest: a wall that rises above the reach holds the
+    // sphere's start, which a first-hit cast never reports.
+    const hh::Vec3 above(wall.point.x, Node().Position().y + maxClimbHeight + capsuleCastRadius,
+                         wall.point.z);
+    return hh::PhysicsWorld::Of(GetScene())
+        .SphereCast(above, capsuleCastRadius, hh::Vec3::Down(), _targetHit, maxClimbHeight - minClimbHeight,
+                    shortClimbMask, hh::QueryTriggers::Collide);
 }
 
 bool ShortClimb::IsPresent(const hh::Vec3& position)

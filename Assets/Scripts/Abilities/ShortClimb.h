@@ -52,6 +52,9 @@ protected:
 
 private:
     bool IsPresent(const hh::Vec3& position);
+    bool FindWall(hh::CastHit& wall);
+    /// Keeps the top's hit in `_targetHit`.
+    bool FindTop(const hh::CastHit& wall);
     bool HasPlayedOut() const;
     void StartMatching();
     void DrawMatchTarget(const hh::Vec3& target);

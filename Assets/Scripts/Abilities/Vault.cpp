@@ -41,33 +41,16 @@ bool Vault::ReadyToRun()
 
 bool Vault::FoundVault()
 {
-    hh::PhysicsWorld& physics = hh::PhysicsWorld::Of(GetScene());
-    const hh::Vec3 position = Node().Position();
-    const hh::Vec3 forward = Node().Forward();
-    const hh::Vec3 ahead = position + forward * capsuleCastDistance;
-
-    // Swept back towards the character from beyond the obstacle, the capsule meets its far face; a thick
-    // wall holds the capsule's start, which a first-hit cast never reports, so only thin obstacles count.
     hh::CastHit farFace;
-    if (!physics.CapsuleCast(ahead + hh::Vec3::Up() * capsuleCastRadius,
-                             ahead + hh::Vec3::Up() * (maxVaultHeight - capsuleCastRadius), capsuleCastRadius,
-                             -forward, farFace, capsuleCastDistance, vaultMask, hh::QueryTriggers::Ignore))
-    {
-        return false;
-    }
-    // From above the highest vaultable top down onto the far face's edge: a taller obstacle holds the
-    // sphere's start and is not reported.
     hh::CastHit top;
-    const hh::Vec3 above(farFace.point.x, position.y + maxVaultHeight + capsuleCastRadius, farFace.point.z);
-    if (!physics.SphereCast(above, capsuleCastRadius, hh::Vec3::Down(), top, maxVaultHeight, vaultMask,
-                            hh::QueryTriggers::Ignore))
+    if (!FindFarFace(farFace) || !FindTop(farFace, top))
     {
         return false;
     }
     // Flattened and made unit length again, so a sloped far face still lands exactly that far away.
     const hh::Vec3 away = hh::Vec3(farFace.normal.x, 0.0f, farFace.normal.z).Normalized();
     _targetPosition = farFace.point + away * distanceAfterVault;
-    PlaceLandingOnGround(position.y);
+    PlaceLandingOnGround(Node().Position().y);
     if (!HasLandingRoom())
     {
         return false;
@@ -76,6 +59,29 @@ bool Vault::FoundVault()
     _targetRotation = hh::Quat::LookRotation(away, hh::Vec3::Up());
     _tweenBezierPoint = top.point + hh::Vec3::Down() * BezierBelowTop;
     return true;
+}
+
+bool Vault::FindFarFace(hh::CastHit& farFace)
+{
+    const hh::Vec3 forward = Node().Forward();
+    const hh::Vec3 ahead = Node().Position() + forward * capsuleCastDistance;
+    // Swept back towards the character from beyond the obstacle, the capsule meets its far face; a thick
+    // wall holds the capsule's start, which a first-hit cast never reports, so only thin obstacles count.
+    return hh::PhysicsWorld::Of(GetScene())
+        .CapsuleCast(ahead + hh::Vec3::Up() * capsuleCastRadius,
+                     ahead + hh::Vec3::Up() * (maxVaultHeight - capsuleCastRadius), capsuleCastRadius,
+                     -forward, farFace, capsuleCastDistance, vaultMask, hh::QueryTriggers::Ignore);
+}
+
+bool Vault::FindTop(const hh::CastHit& farFace, hh::CastHit& top)
+{
+    // From above the highest vaultable top down onto the far face's edge: a taller obstacle holds the
+    // sphere's start and is not reported.
+    const hh::Vec3 above(farFace.point.x, Node().Position().y + maxVaultHeight + capsuleCastRadius,
+                         farFace.point.z);
+    return hh::PhysicsWorld::Of(GetScene())
+        .SphereCast(above, capsuleCastRadius, hh::Vec3::Down(), top, maxVaultHeight, vaultMask,
+                    hh::QueryTriggers::Ignore);
 }
 
 void Vault::PlaceLandingOnGround(float fallbackHeight)

@@ -63,6 +63,8 @@ protected:
     void Awake() override;
 
 private:
+    bool FindFarFace(hh::CastHit& farFace);
+    bool FindTop(const hh::CastHit& farFace, hh::CastHit& top);
     void PlaceLandingOnGround(float fallbackHeight);
     bool HasLandingRoom();
 
