@@ -7,7 +7,9 @@ namespace hh
 {
 
 /// `handhold check-level FILE`: runs every check of loading the level or template file and prints each
-/// problem on its own line, or "ok". Answers the exit code: 0 when there is no problem, 1 otherwise.
+/// problem on its own line, or "ok". A level that loads is then built and its geometry checked for what
+/// would trouble the player (a ledge made of flush colliders); each such warning gets its own line before
+/// "ok". Answers the exit code: 0 when there is no problem (warnings included), 1 otherwise.
 int RunCheckLevelCommand(const std::string& file, std::ostream& out);
 
 } // namespace hh

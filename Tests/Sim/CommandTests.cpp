@@ -105,6 +105,42 @@ TEST(CheckLevelCommand, PrintsOkOrEveryErrorWithAnExitCode)
         << text;
 }
 
+TEST(CheckLevelCommand, WarnsAboutEveryLedgeMadeOfFlushCollidersNamingThemAndStillPasses)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hh_check_level_flush";
+    std::filesystem::create_directories(folder);
+    // Two boxes laid end to end with one front face and one top: a seam. Beside them, boxes 5 cm apart, a
+    // box 10 cm lower, and a box turned a quarter turn that meets its neighbour end to end: a second seam.
+    const char* box = R"({"type": "BoxCollider", "size": [2, 3, 1], "center": [0, -1.5, 0.5]})";
+    std::ofstream(folder / "Flush.json")
+        << R"({"objects": [)"
+        << R"({"name": "West", "layer": "Climbable", "position": [-1, 3, 0], "components": [)" << box << "]},"
+        << R"({"name": "East", "layer": "Climbable", "position": [1, 3, 0], "components": [)" << box << "]},"
+        << R"({"name": "Apart", "layer": "Climbable", "position": [5.05, 3, 0], "components": [)" << box
+        << "]},"
+        << R"({"name": "Lower", "layer": "Climbable", "position": [3, 2.9, 0], "components": [)" << box
+        << "]},"
+        << R"({"name": "Group", "position": [0, 0, 10], "components": []},)"
+        << R"({"name": "Turned", "parent": "Group", "layer": "Ledge", "position": [0, 3, 0], "rotation": [0, 90, 0],)"
+        << R"( "components": [{"type": "BoxCollider", "size": [1, 3, 2], "center": [-0.5, -1.5, 0]}]},)"
+        << R"({"name": "Beside", "parent": "Group", "layer": "Ledge", "position": [2, 3, 0], "components": [)"
+        << box << "]}]}";
+
+    std::ostringstream out;
+    EXPECT_EQ(RunCheckLevelCommand((folder / "Flush.json").string(), out), 0);
+
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_NE(text.find("ledge made of flush colliders 'West' and 'East' at (0.00, 3.00, 0.00)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("'Group/Turned' and 'Group/Beside'"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Apart"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Lower"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), "ok\n");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(CheckLevelCommand, PrintsEveryProblemOfAnAnimationAssetTheLevelUses)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hh_check_level_asset";
