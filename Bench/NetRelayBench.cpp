@@ -122,6 +122,33 @@ bool PumpUntil(const std::function<void()>& serveOnce, std::vector<BenchClient>&
     return false;
 }
 
+struct RoundCost
+{
+    double seconds = 0.0;
+    uint64_t records = 0;
+};
+
+/// Services until the round's records are in, timing only the calls that handled some: on a loaded machine
+/// UDP may drop a record, and the idle calls spent waiting for it are no cost of relaying. Gives up 50 ms
+/// after the last progress.
+RoundCost Serve(size_t expected, const std::function<uint64_t()>& serveOnce)
+{
+    RoundCost cost;
+    auto lastProgress = Clock::now();
+    while (cost.records < expected && Clock::now() - lastProgress < std::chrono::milliseconds(50))
+    {
+        const auto start = Clock::now();
+        const uint64_t handled = serveOnce();
+        if (handled > 0)
+        {
+            cost.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+            cost.records += handled;
+            lastProgress = Clock::now();
+        }
+    }
+    return cost;
+}
+
 /// Our server with the rooms filled and one object per player.
 struct OurRelay
 {
@@ -168,8 +195,8 @@ struct OurRelay
         PumpUntil(serve, clients, [](const BenchClient& c) { return c.viewId != 0; });
     }
 
-    /// Seconds the server spent on one round of records from every player.
-    double Round()
+    /// One round of records from every player: the server's time on it and the records it received.
+    RoundCost Round()
     {
         for (BenchClient& client : clients)
         {
@@ -177,20 +204,18 @@ struct OurRelay
             client.host->Send(client.server, hh::NetProtocol::StreamChannel, record);
             client.host->Flush();
         }
-        const uint64_t expected = server->Stats().received + clients.size();
-        double seconds = 0.0;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (server->Stats().received < expected && Clock::now() < deadline)
-        {
-            const auto start = Clock::now();
-            server->Service(0);
-            seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        }
+        const RoundCost cost = Serve(clients.size(),
+                                     [&]
+                                     {
+                                         const uint64_t start = server->Stats().received;
+                                         server->Service(0);
+                                         return server->Stats().received - start;
+                                     });
         for (BenchClient& client : clients)
         {
             client.Drain();
         }
-        return seconds;
+        return cost;
     }
 };
 
@@ -250,7 +275,7 @@ struct RawRelay
         enet_host_flush(host);
     }
 
-    double Round()
+    RoundCost Round()
     {
         for (BenchClient& client : clients)
         {
@@ -258,20 +283,18 @@ struct RawRelay
             client.host->Send(client.server, hh::NetProtocol::StreamChannel, record);
             client.host->Flush();
         }
-        const uint64_t expected = received + clients.size();
-        double seconds = 0.0;
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (received < expected && Clock::now() < deadline)
-        {
-            const auto start = Clock::now();
-            ServeOnce();
-            seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        }
+        const RoundCost cost = Serve(clients.size(),
+                                     [&]
+                                     {
+                                         const uint64_t start = received;
+                                         ServeOnce();
+                                         return received - start;
+                                     });
         for (BenchClient& client : clients)
         {
             client.Drain();
         }
-        return seconds;
+        return cost;
     }
 };
 
@@ -281,37 +304,47 @@ void NetRelayBench(benchmark::State& state)
     OurRelay ours(roomCount);
     RawRelay raw(roomCount);
     const auto record = PlayerRecord(7, 1);
-    double oursSeconds = 0.0;
-    double rawSeconds = 0.0;
+    RoundCost oursTotal;
+    RoundCost rawTotal;
     double decodeSeconds = 0.0;
-    int64_t records = 0;
+    int64_t decoded = 0;
     for (auto _ : state)
     {
         for (int round = 0; round < RoundsPerIteration; ++round)
         {
-            oursSeconds += ours.Round();
-            rawSeconds += raw.Round();
+            const RoundCost oursRound = ours.Round();
+            const RoundCost rawRound = raw.Round();
+            oursTotal.seconds += oursRound.seconds;
+            oursTotal.records += oursRound.records;
+            rawTotal.seconds += rawRound.seconds;
+            rawTotal.records += rawRound.records;
             const auto start = Clock::now();
             for (int player = 0; player < roomCount * PlayersPerRoom; ++player)
             {
                 benchmark::DoNotOptimize(hh::DecodeMessage(record));
             }
             decodeSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            decoded += roomCount * PlayersPerRoom;
         }
-        records += static_cast<int64_t>(RoundsPerIteration) * roomCount * PlayersPerRoom;
     }
-    const double perRecord = records > 0 ? 1.0 / static_cast<double>(records) : 0.0;
-    const double oursPerRecord = oursSeconds * perRecord;
-    const double rawPerRecord = rawSeconds * perRecord;
+    const auto perRecord = [](const RoundCost& cost)
+    { return cost.records > 0 ? cost.seconds / static_cast<double>(cost.records) : 0.0; };
+    const double oursPerRecord = perRecord(oursTotal);
+    const double rawPerRecord = perRecord(rawTotal);
     state.counters["ours_us"] = oursPerRecord * 1e6;
     state.counters["raw_enet_us"] = rawPerRecord * 1e6;
-    state.counters["decode_us"] = decodeSeconds * perRecord * 1e6;
-    state.counters["ratio"] = rawSeconds > 0.0 ? oursSeconds / rawSeconds : 0.0;
+    state.counters["decode_us"] = decoded > 0 ? decodeSeconds / static_cast<double>(decoded) * 1e6 : 0.0;
+    state.counters["ratio"] = rawPerRecord > 0.0 ? oursPerRecord / rawPerRecord : 0.0;
     // One room sends 15 players x 20 records a second; a core holds as many rooms as that leaves time for.
     const double roomSecond = PlayersPerRoom * RecordsPerSecond;
     state.counters["ours_rooms_per_core"] = oursPerRecord > 0.0 ? 1.0 / (roomSecond * oursPerRecord) : 0.0;
     state.counters["raw_rooms_per_core"] = rawPerRecord > 0.0 ? 1.0 / (roomSecond * rawPerRecord) : 0.0;
     state.counters["relayed_per_record"] = PlayersPerRoom - 1;
+    // Records UDP lost on the way in (a loaded machine): not counted in the figures above.
+    const double sent =
+        static_cast<double>(state.iterations()) * RoundsPerIteration * roomCount * PlayersPerRoom;
+    state.counters["ours_lost"] = sent - static_cast<double>(oursTotal.records);
+    state.counters["raw_lost"] = sent - static_cast<double>(rawTotal.records);
 }
 
 } // namespace
