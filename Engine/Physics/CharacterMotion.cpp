@@ -34,7 +34,9 @@ enum class Pass
 {
     Side,
     Up,
-    Down
+    Down,
+    /// The way down onto a step being climbed.
+    StepDown
 };
 
 struct Touch
@@ -80,6 +82,7 @@ class Mover
 public:
     Mover(PhysicsInternals::World& world, CharacterController& controller)
         : _world(world), _radius(controller.Radius() + controller.SkinWidth()),
+          _bareRadius(controller.Radius()),
           _halfSegment(std::max(0.0f, controller.Height() * 0.5f - controller.Radius())),
           _walkableNormalY(std::cos(std::clamp(controller.SlopeLimit(), 0.0f, 90.0f) * SIMD_RADS_PER_DEG)),
           _stepOffset(std::max(0.0f, controller.StepOffset()))
@@ -142,9 +145,16 @@ public:
             trace.position += direction * advance;
             btVector3 normal = hit.contactNormal;
             const bool walkable = normal.y() >= _walkableNormalY;
-            trace.Record(hit, Classify(normal, pass));
             // Landing on the rim of a step touches its edge; the face there says whether it can be stood on.
-            if (pass == Pass::Down && (walkable || hit.normal.y() >= _walkableNormalY))
+            // Coming down anywhere else, that holds only for an edge under the capsule itself, not under its
+            // skin alone: a capsule resting there hung on the edge of a slab in the air, beyond the reach of
+            // the motor's ground checks, which measure the capsule without its skin.
+            const bool down = pass == Pass::Down || pass == Pass::StepDown;
+            const bool onRim =
+                down && hit.normal.y() >= _walkableNormalY &&
+                (pass == Pass::StepDown || HorizontalDistance(hit.point, trace.position) < _bareRadius);
+            trace.Record(hit, Classify(normal, pass));
+            if (down && (walkable || onRim))
             {
                 trace.landedOnWalkable = true;
                 trace.landing = hit.point;
@@ -186,7 +196,7 @@ public:
         Slide(raised, btVector3(0, _stepOffset, 0), Pass::Up);
         const float lift = raised.position.y() - start.y();
         Slide(raised, horizontal, Pass::Side);
-        Slide(raised, btVector3(0, -(lift + std::max(0.0f, -vertical)), 0), Pass::Down);
+        Slide(raised, btVector3(0, -(lift + std::max(0.0f, -vertical)), 0), Pass::StepDown);
         // The height of the step is where the capsule stands on it, measured from the ground under its skin.
         // That ground is taken at the contact gap below the skin; the gap is kept only between RestoreGap and
         // a millimetre over ContactOffset, so the rule allows that much, lest a step right at the offset be
@@ -204,6 +214,11 @@ public:
         raised.flags = (raised.flags & CollisionFlags::Above) | CollisionFlags::Below;
         trace = raised;
         return true;
+    }
+
+    static float HorizontalDistance(const btVector3& a, const btVector3& b)
+    {
+        return btVector3(a.x() - b.x(), 0.0f, a.z() - b.z()).length();
     }
 
     static float Progress(const btVector3& position, const btVector3& start, const btVector3& horizontal)
@@ -224,7 +239,7 @@ private:
 
     CollisionFlags Classify(const btVector3& normal, Pass pass) const
     {
-        if (pass == Pass::Down)
+        if (pass == Pass::Down || pass == Pass::StepDown)
         {
             return CollisionFlags::Below;
         }
@@ -266,7 +281,9 @@ private:
 
     PhysicsInternals::World& _world;
     QueryFilter _filter;
+    /// The skin capsule's radius, and the capsule's own.
     float _radius;
+    float _bareRadius;
     float _halfSegment;
     float _walkableNormalY;
     float _stepOffset;

@@ -286,8 +286,9 @@ TEST_P(HardLanding, StopsTheCharacterWhereItLands)
     EXPECT_LT(hh::Vec3(moved.x, 0.0f, moved.z).Length(), 0.05f);
 }
 
+// A stalling phone's 0.25 s frames carry the animation past the landing's end in one frame.
 INSTANTIATE_TEST_SUITE_P(AirControlTests, HardLanding,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.25f),
                          [](const testing::TestParamInfo<float>& param) {
                              return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
                          });

@@ -171,6 +171,23 @@ TEST_P(JumpBesideAWall, AFallingCharacterAlwaysComesDown)
     }
 }
 
+/// Dropped beside the edge of a slab, so that the edge lies under the capsule's skin but outside the capsule
+/// itself: the character slides off the edge and falls, and never hangs on it in the air.
+TEST_P(JumpBesideAWall, ACharacterBesideAnEdgeFallsPastIt)
+{
+    for (const float fromEdge : {0.282f, 0.29f, 0.298f})
+    {
+        SurfaceScene world(GetParam());
+        // A slab over a pit: its top at 0, its north edge at z = 0; the pit floor 10 m down.
+        world.AddBox("Pit Floor", {0.0f, -10.0f, 0.0f}, {40.0f, 1.0f, 40.0f});
+        world.AddBox("Slab", {0.0f, 0.0f, -10.0f}, {40.0f, 8.0f, 20.0f});
+        world.AddCharacter({.position = {0.0f, -0.15f, fromEdge}});
+
+        const bool fell = world.RunUntil([&] { return world.Position().y < -5.0f; }, 3.0f);
+        EXPECT_TRUE(fell) << "axis " << fromEdge << " m from the edge, stuck at " << world.Position().y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, JumpBesideAWall, FrameRates, FpsName);
 
 class PushedOut : public testing::TestWithParam<float>

@@ -65,6 +65,27 @@ void AirControlAbility::Update()
     }
 }
 
+bool AirControlAbility::HardLandingHasPlayed()
+{
+    const int state = hh::AnimationController::StringToHash(animHardLandState);
+    // Without the landing animation there is nothing to wait for.
+    if (!_animator || !_animator->HasState(0, state))
+    {
+        return true;
+    }
+    if (HasFinishedAnimation(animHardLandState))
+    {
+        return true;
+    }
+    // A long frame (a phone that stalls) can carry the animation past the landing's end into the state after
+    // it, so that it never reads as finished: once entered and left, the landing has played.
+    const bool inLanding =
+        _animator->GetCurrentStateInfo(0).IsName(animHardLandState) ||
+        (_animator->IsInTransition(0) && _animator->GetNextStateInfo(0).IsName(animHardLandState));
+    _hardLandingEntered = _hardLandingEntered || inLanding;
+    return _hardLandingEntered && !inLanding;
+}
+
 bool AirControlAbility::HasLanded() const
 {
     if (!_mover->IsGrounded())
@@ -158,7 +179,7 @@ void AirControlAbility::UpdateAbility()
     if (_hardLanding)
     {
         _mover->ApplyRootMotion(hh::Vec3::One(), false);
-        if (HasFinishedAnimation(animHardLandState))
+        if (HardLandingHasPlayed())
         {
             StopAbility();
         }
@@ -188,6 +209,7 @@ void AirControlAbility::UpdateAbility()
 void AirControlAbility::LandHard(float fallHeight)
 {
     _hardLanding = true;
+    _hardLandingEntered = false;
     // A hard landing stops the character: the flight's horizontal speed would otherwise carry it on once
     // the landing's root motion ends.
     _mover->StopMovement();

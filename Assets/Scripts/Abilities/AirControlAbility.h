@@ -57,6 +57,7 @@ private:
     void RotateCharacter();
     void LandHard(float fallHeight);
     bool HasLanded() const;
+    bool HardLandingHasPlayed();
     float FallStartHeight() const;
     float CameraYaw() const;
 
@@ -75,6 +76,8 @@ private:
     /// Highest world height reached during this air phase (metres).
     float _highestPosition = 0.0f;
     bool _hardLanding = false;
+    /// The hard landing's animation state has been current (or the target of a transition) since it began.
+    bool _hardLandingEntered = false;
     /// The capsule, read for where the character stands.
     hh::Ref<hh::CharacterController> _controller;
     /// World height at which the character last stood on the face of a walkable surface (metres), and
