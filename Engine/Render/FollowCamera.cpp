@@ -85,7 +85,7 @@ void FollowCamera::Follow(float deltaTime)
         const float clear = ClearDistance(targetPosition, direction, reach);
         if (clear < reach)
         {
-            position = targetPosition + direction * clear;
+            position = LiftedOutOfTheTarget(targetPosition + direction * clear, clear);
             // Later frames ease out from here rather than jump back.
             _currentDistance = std::min(_currentDistance, Vec3::Distance(position, _pivot));
             _returnVelocity = 0.0f;
@@ -101,13 +101,39 @@ float FollowCamera::ClearDistance(const Vec3& from, const Vec3& direction, float
     {
         return wanted;
     }
+    float clear = wanted;
     CastHit hit;
-    if (!world->SphereCast(from, collisionRadius, direction, hit, wanted, collisionMask,
-                           QueryTriggers::Ignore))
+    if (world->SphereCast(from, collisionRadius, direction, hit, wanted, collisionMask,
+                          QueryTriggers::Ignore))
     {
-        return wanted;
+        clear = hit.distance;
     }
-    return std::clamp(hit.distance, std::min(minDistance, wanted), wanted);
+    // The sphere cast passes over a wall the sphere starts in: a target right against a wall (a character
+    // hanging from it, stepping off its back edge) had the camera stay on the wall's far side, showing only
+    // the wall. The line itself tells whether such a wall stands between.
+    if (world->Raycast(from, direction, hit, clear, collisionMask, QueryTriggers::Ignore))
+    {
+        clear = std::max(0.0f, hit.distance - collisionRadius);
+    }
+    return clear;
+}
+
+Vec3 FollowCamera::LiftedOutOfTheTarget(const Vec3& pulledIn, float clear) const
+{
+    // Closer than minDistance the camera would sit inside the followed character: it rises over the target
+    // instead, as far as the way up is free.
+    const float lift = minDistance - clear;
+    PhysicsWorld* world = GetScene().FindSystem<PhysicsWorld>();
+    if (lift <= 0.0f || world == nullptr)
+    {
+        return pulledIn;
+    }
+    CastHit hit;
+    const float room = world->SphereCast(pulledIn, collisionRadius, Vec3::Up(), hit, lift, collisionMask,
+                                         QueryTriggers::Ignore)
+                           ? hit.distance
+                           : lift;
+    return pulledIn + Vec3::Up() * room;
 }
 
 } // namespace hh

@@ -36,8 +36,9 @@ public:
     float returnDamping = 0.35f;
     /// Radius of the camera's sphere for the wall check, metres.
     float collisionRadius = 0.25f;
-    /// The camera comes no closer to the target than this, metres.
-    float minDistance = 0.3f;
+    /// Pulled in closer to the target than this (metres), the camera rises over it rather than sit inside
+    /// what it follows.
+    float minDistance = 0.6f;
     /// Layers that block the camera (triggers never do). Default: all but "Ignore Raycast" (2), "Player" (3)
     /// and "Ragdoll" (12).
     PhysicsLayerMask collisionMask = PhysicsLayerMask::All().Without(2).Without(3).Without(12);
@@ -60,6 +61,7 @@ protected:
 private:
     static Routine FollowAfterUpdates(Ref<FollowCamera> camera, int generation);
     float ClearDistance(const Vec3& from, const Vec3& direction, float wanted) const;
+    Vec3 LiftedOutOfTheTarget(const Vec3& pulledIn, float clear) const;
 
     Vec3 _pivot;
     Vec3 _pivotVelocity;

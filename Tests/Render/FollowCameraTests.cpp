@@ -114,6 +114,20 @@ TEST_F(FollowCameraTest, WallBetweenTargetAndCameraPullsItInAtOnceAndItEasesBack
     EXPECT_NEAR(camera->CurrentDistance(), 4.0f, 1e-2f);
 }
 
+TEST_F(FollowCameraTest, AWallRightBehindTheTargetKeepsTheCameraOnTheTargetsSideAndOutOfTheTarget)
+{
+    Run(1);
+    // The wall's near face 0.1 m behind the target, inside the camera sphere's radius: a character hanging
+    // against it, or stepping off its far edge.
+    Wall({0.0f, 1.5f, -0.2f});
+    Run(1);
+    EXPECT_GT(CameraPosition().z, -0.1f) << "never behind the wall";
+    EXPECT_GE(Vec3::Distance(CameraPosition(), {0.0f, 1.5f, 0.0f}), camera->minDistance - 1e-3f)
+        << "risen over the target rather than inside it";
+    Run(60);
+    EXPECT_GT(CameraPosition().z, -0.1f) << "still on the target's side a second later";
+}
+
 TEST_F(FollowCameraTest, FollowsInTheSameFrameEvenWhenTheRigMovesTheTargetLater)
 {
     camera->positionDamping = 0.0001f;
