@@ -149,13 +149,15 @@ TEST(ShortClimbTests, EndsOnceTheClimbHasPlayedPastNinetyFivePercentNotAtIt)
 
 TEST(ShortClimbTests, AFrameThatStepsOverTheLastFivePercentStillEndsTheClimb)
 {
-    // From 0.9 a frame of a fifth of a second (a stall) carries the climb past its end, where its exit
-    // takes over; the ability must not wait for ever with collision and gravity off.
+    // At 0.93 the climb is not yet past 95 %; the longest frame the clock lets through (0.1 s, a twelfth of
+    // the climb) then carries it past its end, where its exit takes over. The ability must not wait for
+    // ever with collision and gravity off.
     ClimbingScene world;
-    world.animator->Play("Short Climb", 0, 0.9f);
+    world.animator->Play("Short Climb", 0, 0.93f);
+    world.frame = world.scene.Clock().MaximumDeltaTime();
     world.Step();
-    world.frame = 0.2f;
-    world.Step();
+    EXPECT_TRUE(world.IsClimbing());
+    EXPECT_GE(world.animator->GetCurrentStateInfo(0).normalizedTime, 1.0f);
     world.frame = LowMoveScene::Frame;
     world.Step();
     EXPECT_FALSE(world.IsClimbing());
