@@ -87,8 +87,8 @@ TEST_P(CrawlTunnel, WalkingIntoALowTunnelCrawlsThroughItAndStandsUpAfterIt)
     EXPECT_NEAR(run.endZ, reference, 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(CrawlTests, CrawlTunnel, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
-                         FpsName);
+INSTANTIATE_TEST_SUITE_P(CrawlTests, CrawlTunnel,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
 
 TEST(CrawlTests, CrawlHeldFromTheStartGetsDownThenAtOnceUpWithoutMoving)
 {

@@ -1,5 +1,6 @@
 #include "Tests/Gameplay/LowMoveScene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -133,7 +134,7 @@ class CrouchTunnel : public testing::TestWithParam<float>
 };
 
 // The lip forces the crouch before the standing capsule meets it, the ceiling keeps it, and the character
-// stands up once out: where it does is the 60 frames a second run's, give or take a frame's walk.
+// stands up once out: where it does is the 60 frames a second run's, give or take a frame's walk at 3 m/s.
 TEST_P(CrouchTunnel, WalkingThroughForcesACrouchUnderTheCeilingAndStandsUpAfterIt)
 {
     const CrouchRun run = WalkThroughTheCrouchTunnel(GetParam());
@@ -142,10 +143,10 @@ TEST_P(CrouchTunnel, WalkingThroughForcesACrouchUnderTheCeilingAndStandsUpAfterI
     EXPECT_TRUE(run.standingAfter);
     EXPECT_GT(run.standUpZ, 6.0f + 0.28f);
     static const CrouchRun reference = WalkThroughTheCrouchTunnel(1.0f / 60.0f);
-    EXPECT_NEAR(run.standUpZ, reference.standUpZ, 3.0f / 30.0f);
+    EXPECT_NEAR(run.standUpZ, reference.standUpZ, 3.0f * std::max(GetParam(), 1.0f / 60.0f) + 0.02f);
 }
 
 INSTANTIATE_TEST_SUITE_P(CrouchTests, CrouchTunnel,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), FpsName);
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
 
 } // namespace

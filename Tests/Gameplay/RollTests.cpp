@@ -1,6 +1,7 @@
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/LowMoveScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -84,13 +85,14 @@ TEST_P(RollRates, ARollEndsWhereTheSixtyFramesRollEnds)
 {
     const RollRun run = RollOnce(GetParam(), {0.0f, 1.0f}, 0.0f);
     static const RollRun reference = RollOnce(1.0f / 60.0f, {0.0f, 1.0f}, 0.0f);
-    // The roll ends on the frame its animation passes 95 %: a frame's travel at 7 m/s apart at most.
-    EXPECT_NEAR(run.end.z, reference.end.z, 7.0f / 30.0f);
+    // The roll ends on the first frame that finds its animation past 95 % (or, after a frame longer than
+    // the animation's last 5 %, past its end): about a frame's travel at 7 m/s from the reference.
+    EXPECT_NEAR(run.end.z, reference.end.z, 7.0f * 1.5f * std::max(GetParam(), 1.0f / 60.0f));
     EXPECT_NEAR(run.end.x, 0.0f, 0.01f);
     EXPECT_FLOAT_EQ(run.capsuleHeightAfter, 1.8f);
 }
 
-INSTANTIATE_TEST_SUITE_P(RollTests, RollRates, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
-                         FpsName);
+INSTANTIATE_TEST_SUITE_P(RollTests, RollRates,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Tests/Gameplay/LowMoveScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -111,9 +112,10 @@ TEST_P(ShortClimbJump, AJumpAtAWaistHighWallPutsTheFeetOnItsTopAndEndsStandingOn
     // Half a capsule radius in from the edge, on the top.
     EXPECT_NEAR(run.matchTarget.z, WallScene::FaceZ + 0.14f, 1e-3f);
     EXPECT_NEAR(run.matchTarget.y, 1.0f, 1e-3f);
-    // Matching ends on the first frame past its window, which the animation's own motion goes on from.
+    // Matching ends on the first frame past its window, which the animation's own motion goes on from, at
+    // 0.66 m/s forward.
     EXPECT_NEAR(run.atMatchEnd.y, 1.0f, 1e-3f);
-    EXPECT_NEAR(run.atMatchEnd.z, run.matchTarget.z, 0.04f);
+    EXPECT_NEAR(run.atMatchEnd.z, run.matchTarget.z, 0.02f + 0.7f * GetParam());
     // Collision comes back on the last frame, which keeps the skin's width from the top.
     EXPECT_NEAR(run.end.y, 1.0f, 0.025f);
     EXPECT_TRUE(run.collisionBackOn);
@@ -123,7 +125,7 @@ TEST_P(ShortClimbJump, AJumpAtAWaistHighWallPutsTheFeetOnItsTopAndEndsStandingOn
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortClimbTests, ShortClimbJump,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), FpsName);
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
 
 /// A character climbing a 1 m wall from the air, stopped just after the matching has been set up.
 struct ClimbingScene : WallScene

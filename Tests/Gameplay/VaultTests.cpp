@@ -240,11 +240,13 @@ TEST_P(VaultRates, AVaultFromAStandEndsWhereTheSixtyFramesVaultEnds)
         return EndOfVault(world);
     };
     static const hh::Vec3 reference = vaultOnce(1.0f / 60.0f);
-    // The tween reaches its weight of 1 and the animation its 90 % each on a frame's boundary.
-    EXPECT_NEAR(hh::Vec3::Distance(vaultOnce(GetParam()), reference), 0.0f, 0.05f);
+    // The tween reaches its weight of 1 and the animation its 90 % each on a frame's boundary: apart by about
+    // a frame of the animation's run-out, at up to 3 m/s.
+    EXPECT_NEAR(hh::Vec3::Distance(vaultOnce(GetParam()), reference), 0.0f,
+                3.0f * std::max(GetParam(), 1.0f / 60.0f));
 }
 
-INSTANTIATE_TEST_SUITE_P(VaultTests, VaultRates, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
-                         FpsName);
+INSTANTIATE_TEST_SUITE_P(VaultTests, VaultRates,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
 
 } // namespace

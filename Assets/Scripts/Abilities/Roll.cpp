@@ -43,6 +43,7 @@ void Roll::OnStartAbility()
         _animator->CrossFadeInFixedTime(RollState, 0.1f);
     }
     _capsule->SetCapsuleSize(capsuleHeightOnRoll, _capsule->GetCapsuleRadius());
+    _playout.Reset();
     _rollDirection = Node().Forward();
     _targetRotation = Node().Rotation().EulerAngles().y;
     AimAlongStick();
@@ -70,8 +71,14 @@ void Roll::UpdateAbility()
     // Once per frame, so the turn is quicker at higher frame rates.
     Node().SetRotation(
         hh::Quat::Lerp(Node().Rotation(), hh::Quat::Euler(0.0f, _targetRotation, 0.0f), TurnShare));
-    if (_animator && !_animator->IsInTransition(0) &&
-        _animator->GetCurrentStateInfo(0).normalizedTime >= RolledTime)
+    if (!_animator)
+    {
+        return;
+    }
+    // Whatever state is current counts, and its time is not wrapped.
+    const bool rolled =
+        !_animator->IsInTransition(0) && _animator->GetCurrentStateInfo(0).normalizedTime >= RolledTime;
+    if (rolled || _playout.HasPlayedOut(*_animator, RollState))
     {
         StopAbility();
     }

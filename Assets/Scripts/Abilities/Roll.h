@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Abilities/StatePlayout.h"
 #include "Engine/Core/Vec3.h"
 #include "Engine/Scene/Ref.h"
 
@@ -45,4 +46,5 @@ private:
     /// Yaw the character turns to during the roll (degrees).
     float _targetRotation = 0.0f;
     hh::Ref<hh::GameObject> _camera;
+    StatePlayout _playout;
 };

@@ -96,6 +96,7 @@ void ShortClimb::OnStartAbility()
         _animator->CrossFadeInFixedTime(shortClimbAnimState, 0.1f);
     }
     _hasMatchTarget = false;
+    _playout.Reset();
 }
 
 void ShortClimb::UpdateAbility()
@@ -104,7 +105,7 @@ void ShortClimb::UpdateAbility()
     {
         return;
     }
-    if (HasPlayedOut())
+    if (_playout.HasPlayedOut(*_animator, shortClimbAnimState))
     {
         StopAbility();
         return;
@@ -128,19 +129,6 @@ void ShortClimb::UpdateAbility()
     {
         StopAbility();
     }
-}
-
-bool ShortClimb::HasPlayedOut() const
-{
-    // A frame longer than the climb's last 5 % steps from before 0.95 to past its end, where the exit
-    // transition takes over: the climb is over then too, or the ability would wait for ever with collision
-    // and gravity off.
-    if (!_hasMatchTarget)
-    {
-        return false;
-    }
-    const hh::AnimatorStateInfo state = _animator->GetCurrentStateInfo(0);
-    return !state.IsName(shortClimbAnimState) || state.normalizedTime >= 1.0f;
 }
 
 hh::Vec3 ShortClimb::MatchPosition() const

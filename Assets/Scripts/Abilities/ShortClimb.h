@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Abilities/StatePlayout.h"
 #include "Engine/Physics/CastHit.h"
 #include "Engine/Physics/PhysicsLayerMask.h"
 #include "Engine/Scene/Ref.h"
@@ -55,7 +56,6 @@ private:
     bool FindWall(hh::CastHit& wall);
     /// Keeps the top's hit in `_targetHit`.
     bool FindTop(const hh::CastHit& wall);
-    bool HasPlayedOut() const;
     void StartMatching();
     void DrawMatchTarget(const hh::Vec3& target);
 
@@ -64,4 +64,5 @@ private:
     hh::Ref<CastDebug> _debug;
     hh::CastHit _targetHit;
     bool _hasMatchTarget = false;
+    StatePlayout _playout;
 };

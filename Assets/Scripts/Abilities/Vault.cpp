@@ -116,6 +116,7 @@ void Vault::OnStartAbility()
         _animator->CrossFadeInFixedTime(vaultAnimationState, 0.05f);
     }
     _capsule->DisableCollision();
+    _playout.Reset();
     _currentTweenWeight = 0.0f;
     // The weight gains distance / vaultDuration per second, so a longer vault is over sooner.
     _tweenStep = hh::Vec3::Distance(Node().Position(), _targetPosition) / vaultDuration;
@@ -127,7 +128,16 @@ void Vault::OnStartAbility()
 void Vault::UpdateAbility()
 {
     UpdateTween();
-    if (!_animator || _animator->IsInTransition(0))
+    if (!_animator)
+    {
+        return;
+    }
+    if (_playout.HasPlayedOut(*_animator, vaultAnimationState))
+    {
+        StopAbility();
+        return;
+    }
+    if (_animator->IsInTransition(0))
     {
         return;
     }

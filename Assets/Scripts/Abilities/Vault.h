@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Abilities/StatePlayout.h"
 #include "Engine/Core/Curve.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Vec3.h"
@@ -79,4 +80,5 @@ private:
     hh::Quat _targetRotation;
     hh::Ref<ICapsule> _capsule;
     hh::Ref<IMover> _mover;
+    StatePlayout _playout;
 };
