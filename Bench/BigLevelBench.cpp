@@ -136,6 +136,9 @@ void StaticBoxFrames(benchmark::State& state)
         return;
     }
     RawBoxWorld raw(boxes);
+    // The first frame puts the level's colliders into the Bullet world, as creating the raw world did.
+    scene.Tick(FrameTime);
+    raw.Frame();
     double oursSeconds = 0.0;
     double rawSeconds = 0.0;
     int64_t frames = 0;
