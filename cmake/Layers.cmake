@@ -41,11 +41,17 @@ function(hh_layer target)
   target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
 endfunction()
 
-# hh_tests(<target> DIRECTORY <dir> DEPS <targets...>)
-# One GoogleTest executable per test folder; each test case becomes its own ctest entry.
+# hh_tests(<target> DIRECTORY <dir> DEPS <targets...> [DESKTOP_ONLY <files...>])
+# One GoogleTest executable per test folder; each test case becomes its own ctest entry. The DESKTOP_ONLY
+# files of the folder are left out of the browser build, whose node runner has no page for SDL's events.
 function(hh_tests target)
-  cmake_parse_arguments(ARG "" "DIRECTORY" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIRECTORY" "DEPS;DESKTOP_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIRECTORY}/*.cpp")
+  if(EMSCRIPTEN)
+    foreach(file ${ARG_DESKTOP_ONLY})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/${file})
+    endforeach()
+  endif()
   if(NOT sources)
     return()
   endif()

@@ -1,5 +1,7 @@
 #include "Apps/handhold/CommandLine.h"
 
+#include "Engine/Core/NumberText.h"
+
 #include <charconv>
 #include <map>
 #include <string_view>
@@ -29,14 +31,12 @@ bool ParseFrames(const std::string& text, int& out)
 
 bool ParseSeconds(const std::string& text, float& out)
 {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !(value >= ShortestFrame) ||
-        !(value <= LongestFrame))
+    const std::optional<double> value = ParseDecimal(text);
+    if (!value || !(*value >= ShortestFrame) || !(*value <= LongestFrame))
     {
         return false;
     }
-    out = static_cast<float>(value);
+    out = static_cast<float>(*value);
     return true;
 }
 
@@ -45,7 +45,7 @@ std::string ReadOptions(const std::vector<std::string>& arguments, size_t first,
                         const std::vector<std::string_view>& known,
                         std::map<std::string, std::string>& values)
 {
-    for (size_t index = first; index < arguments.size(); ++index)
+    for (size_t index = first; index < arguments.size(); index += 2)
     {
         const std::string& option = arguments[index];
         bool isKnown = false;
@@ -66,7 +66,6 @@ std::string ReadOptions(const std::vector<std::string>& arguments, size_t first,
         {
             return option + " is given twice";
         }
-        ++index;
     }
     return "";
 }

@@ -15,9 +15,6 @@ class SdlInputSourceTest : public testing::Test
 protected:
     void SetUp() override
     {
-#if defined(__EMSCRIPTEN__)
-        GTEST_SKIP() << "SDL's browser events need a page; node runs the tests without one";
-#endif
         if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         {
             GTEST_SKIP() << "SDL's event subsystem did not start here";

@@ -94,11 +94,7 @@ public:
     /// one, or the first wall with candidates is done).
     template <class AcceptsWall, class Score>
     bool Collect(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules, AcceptsWall&& acceptsWall,
-                 Score&& score)
-    {
-        return CollectWith(climb, sweep, rules, FunctionRef<bool(const hh::CastHit&)>(acceptsWall),
-                           FunctionRef<std::optional<float>(const hh::CastHit&, const hh::CastHit&)>(score));
-    }
+                 Score&& score);
 
     /// Forgets the candidates of earlier calls.
     void Clear() { _candidates.clear(); }
@@ -137,3 +133,12 @@ private:
     void* _object;
     R (*_call)(void*, Args...);
 };
+
+// Defined after FunctionRef is complete: clang checks its non-dependent uses where the template is written.
+template <class AcceptsWall, class Score>
+bool LedgeSearch::Collect(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules,
+                          AcceptsWall&& acceptsWall, Score&& score)
+{
+    return CollectWith(climb, sweep, rules, FunctionRef<bool(const hh::CastHit&)>(acceptsWall),
+                       FunctionRef<std::optional<float>(const hh::CastHit&, const hh::CastHit&)>(score));
+}
