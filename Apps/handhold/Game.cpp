@@ -3,6 +3,7 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/ControlsHelp.h"
+#include "Apps/handhold/FrameLoop.h"
 #include "Apps/handhold/GameOptions.h"
 #include "Apps/handhold/OnlineSetup.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
@@ -15,10 +16,14 @@
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Render/RenderSystem.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "Apps/handhold/Web/PageStatus.h"
+#endif
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 namespace hh
 {
@@ -89,22 +94,38 @@ int RunScripted(SimRunner& runner, const GameOptions& options, RenderSystem* ren
     return 0;
 }
 
-/// The interactive game: the player's devices drive the character until the window closes.
-int PlayInWindow(SimRunner& runner, RenderSystem& render)
+/// What the game is made of: built on the heap, so that the browser's frame callback can hold it after
+/// RunGame's own frame is gone.
+struct GameSession
 {
-    Scene& scene = runner.GetScene();
+    GameSession() { RegisterAllComponents(registry); }
+
+    ComponentRegistry registry;
+    SimRunner runner{registry};
+#if defined(__EMSCRIPTEN__)
+    PageStatus pageStatus;
+#endif
+};
+
+/// One displayed frame of the interactive game; answers whether to go on.
+bool PlayFrame(GameSession& session, float frameSeconds)
+{
+    session.runner.Step(std::min(frameSeconds, LongestFrameSeconds));
+#if defined(__EMSCRIPTEN__)
+    session.pageStatus.Report(session.runner.LastFrame(), frameSeconds);
+#endif
+    return !session.runner.GetScene().IsQuitRequested();
+}
+
+/// The interactive game: the player's devices drive the character until the window closes.
+int PlayInWindow(std::shared_ptr<GameSession> session, RenderSystem& render)
+{
+    Scene& scene = session->runner.GetScene();
     SdlInputSource& devices = scene.FindSystem<InputSystem>()->AddDevices();
     render.SetPumpsEvents(false);
     devices.AddEventListener([&render](const SDL_Event& event) { render.GetWindow().HandleEvent(event); });
 
-    auto last = std::chrono::steady_clock::now();
-    while (!scene.IsQuitRequested())
-    {
-        const auto now = std::chrono::steady_clock::now();
-        const float frameSeconds = std::chrono::duration<float>(now - last).count();
-        last = now;
-        runner.Step(std::min(frameSeconds, LongestFrameSeconds));
-    }
+    RunFrameLoop([session](float frameSeconds) { return PlayFrame(*session, frameSeconds); });
     return 0;
 }
 
@@ -120,9 +141,8 @@ int RunGame(const std::vector<std::string>& arguments)
         return 2;
     }
 
-    ComponentRegistry registry;
-    RegisterAllComponents(registry);
-    SimRunner runner(registry);
+    const auto session = std::make_shared<GameSession>();
+    SimRunner& runner = session->runner;
     // Before the level: its ad manager looks for the client when it is created.
     LocalAdNetwork::Attach(runner.GetScene(), AssetPath("Assets/Ads/AdNetwork.json"));
     if (!AttachRoomClient(runner.GetScene(), options->server, error))
@@ -156,7 +176,7 @@ int RunGame(const std::vector<std::string>& arguments)
     MarkGameSurfaces(render->GetPalette());
     runner.GetScene().CreateObject("Controls Help").AddComponent<ControlsHelp>(render->GetWindow());
     const bool scripted = !options->screenshot.empty() || !options->input.empty();
-    return scripted ? RunScripted(runner, *options, render) : PlayInWindow(runner, *render);
+    return scripted ? RunScripted(runner, *options, render) : PlayInWindow(session, *render);
 }
 
 } // namespace hh
