@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
 
-.PHONY: deps configure build play test bench sanitize clean
+.PHONY: deps configure build play test bench sanitize clean web web-serve web-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,6 +27,16 @@ test: build sanitize
 
 bench: build
 	@$(RELEASE_DIR)/Bench/handhold_bench
+
+# The browser build (build/web), a local server for it, and its tests (node suites, trace, page in Chromium).
+web:
+	@JOBS=$(JOBS) bash scripts/web-build.sh
+
+web-serve: web
+	@node web/test/serve-page.mjs build/web $(or $(PORT),8080)
+
+web-test: build web
+	@JOBS=$(JOBS) bash scripts/web-test.sh
 
 clean:
 	@rm -rf build

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need.
+# Installs the Debian packages that building, playing and testing need (`install-deps.sh web` or
+# `install-deps.sh web-test` add what the browser build and its page test need).
 # Quiet and idempotent: packages already present are skipped, so a second run does nothing.
 set -euo pipefail
 
@@ -10,6 +11,15 @@ PACKAGES=(
   libsdl2-dev libimgui-dev libepoxy-dev libgl-dev libgl1-mesa-dri libstb-dev
   xvfb xauth
 )
+
+# The browser build and its page test need more: Debian's emscripten (and dpkg-dev, which unpacks the
+# source packages it builds from), and Chromium to drive the page.
+case "${1:-}" in
+  "") ;;
+  web) PACKAGES+=(emscripten dpkg-dev) ;;
+  web-test) PACKAGES+=(emscripten dpkg-dev chromium) ;;
+  *) echo "install-deps: unknown package set '$1' (none, web or web-test)" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${PACKAGES[@]}"; do

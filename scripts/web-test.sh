@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# `make web-test`: runs the browser build's test suites under node, checks that the simulator's trace of the
+# demo route is byte-identical to the desktop build's, and drives the page in headless Chromium with touch.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=${JOBS:-$(nproc)}
+export NODE_PATH=/usr/share/nodejs
+bash scripts/install-deps.sh web-test
+
+echo "web-test: the test suites as WebAssembly under node"
+(cd build/web-tree && ctest --output-on-failure -j "$jobs")
+
+echo "web-test: the demo route's trace, desktop against browser build"
+traces=$(mktemp -d)
+trap 'rm -rf "$traces"' EXIT
+build/release/handhold sim --level Assets/Levels/Park.json --input Assets/Demo/DemoRoute.json \
+  --trace "$traces/desktop.trace" >/dev/null
+node --no-experimental-fetch build/web-tree/handhold.js sim --level Assets/Levels/Park.json \
+  --input Assets/Demo/DemoRoute.json --trace "$traces/browser.trace" >/dev/null
+if ! cmp "$traces/desktop.trace" "$traces/browser.trace"; then
+  echo "web-test: the browser build's trace differs from the desktop's (first difference above)" >&2
+  exit 1
+fi
+echo "web-test: traces identical ($(wc -l <"$traces/desktop.trace") frames)"
+
+echo "web-test: the page in headless Chromium at a phone's viewport, with touch"
+tools=build/web-test-tools
+mkdir -p "$tools"
+# The test's modules run from beside their node_modules, where node's module resolution looks.
+cp web/test/package.json web/test/package-lock.json web/test/*.mjs "$tools/"
+if [ ! -d "$tools/node_modules/playwright-core" ] || ! cmp -s web/test/package-lock.json "$tools/.installed-lock"; then
+  (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cp web/test/package-lock.json "$tools/.installed-lock"
+fi
+node "$tools/page-test.mjs" build/web build/web-phone.png
