@@ -29,7 +29,7 @@ std::string SourcePath(const std::string& relative)
 /// A park with its character on the demo route, drawn in a window or not at all.
 struct ParkRun
 {
-    explicit ParkRun(bool drawn)
+    explicit ParkRun(bool drawn, int width = 1280, int height = 720)
     {
         hh::RegisterAllComponents(registry);
         Load();
@@ -39,6 +39,8 @@ struct ParkRun
         }
         hh::WindowSettings settings;
         settings.title = "Handhold park benchmark";
+        settings.width = width;
+        settings.height = height;
         settings.vsync = false;
         settings.resizable = false;
         settings.allowOffscreen = true;
@@ -103,5 +105,28 @@ void BM_ParkFrame_DrawnAgainstHeadless(benchmark::State& state)
 }
 
 BENCHMARK(BM_ParkFrame_DrawnAgainstHeadless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+/// The same frames drawn at a phone's drawable size (390 x 844 at pixel ratio 3), the size the browser page
+/// test draws at: `make web-test` sets the two frame rates side by side.
+void BM_ParkFrame_PhoneViewport(benchmark::State& state)
+{
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    ParkRun drawn(true, 1170, 2532);
+    if (drawn.render == nullptr)
+    {
+        state.SkipWithError(("no park to draw: " + drawn.error).c_str());
+        return;
+    }
+    double drawnSeconds = 0.0;
+    for (auto _ : state)
+    {
+        drawnSeconds += drawn.Frame();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = drawnSeconds > 0.0 ? frames / drawnSeconds : 0.0;
+    state.counters["frame_ms"] = 1000.0 * drawnSeconds / frames;
+}
+
+BENCHMARK(BM_ParkFrame_PhoneViewport)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

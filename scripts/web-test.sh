@@ -33,4 +33,10 @@ if [ ! -d "$tools/node_modules/playwright-core" ] || ! cmp -s web/test/package-l
   (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   cp web/test/package-lock.json "$tools/.installed-lock"
 fi
-node "$tools/page-test.mjs" build/web build/web-phone.png
+node "$tools/page-test.mjs" build/web build/web-phone.png | tee build/web-page-test.log
+
+echo "web-test: frames per second, the page above against the desktop build drawing the same frames"
+page_fps=$(sed -n 's/.*fps \([0-9. ]*\), colours.*/\1/p' build/web-page-test.log | awk '{s=0; for(i=1;i<=NF;i++) s+=$i; if (NF) printf "%.1f", s/NF}')
+native_fps=$(build/release/Bench/handhold_bench --benchmark_filter=BM_ParkFrame_PhoneViewport --benchmark_min_time=2 2>/dev/null |
+  sed -n 's/.*fps=\([0-9.]*\).*/\1/p' | head -n 1)
+echo "web-test: page ${page_fps:-?} fps (Chromium, SwiftShader), desktop ${native_fps:-?} fps (Mesa), both at 1170 x 2532"
