@@ -1,5 +1,6 @@
 #include "Apps/handhold/ControlsHelp.h"
 
+#include "Engine/Input/InputSystem.h"
 #include "Engine/Input/SdlInputSource.h"
 #include "Engine/Render/DebugView.h"
 #include "Engine/Render/Window.h"
@@ -29,6 +30,7 @@ void ControlsHelp::Update()
     {
         GetScene().RequestQuit();
     }
+    HideOnTouchScreen();
     if (_window.WasKeyPressed(ToggleKey))
     {
         _panel.SetShown(!_panel.IsShown());
@@ -37,6 +39,19 @@ void ControlsHelp::Update()
     {
         _panel.Draw(ui->GetSafeArea().Rect());
     }
+}
+
+void ControlsHelp::HideOnTouchScreen()
+{
+    // A phone has no keys to list, and its on-screen controls speak for themselves: the help goes once a
+    // touch screen shows up (F1 still brings it back).
+    const InputSystem* input = InputSystem::Of(GetScene());
+    if (_touchScreenSeen || input == nullptr || !input->HasTouchScreen())
+    {
+        return;
+    }
+    _touchScreenSeen = true;
+    _panel.SetShown(false);
 }
 
 } // namespace hh

@@ -8,8 +8,8 @@ namespace hh
 
 class Window;
 
-/// The windowed game's help overlay: lists the controls in a corner panel. F1 shows or hides it; Escape
-/// asks the game to quit. Draws nothing headless (no UI frame is open there).
+/// The windowed game's help overlay: lists the controls in a corner panel, until a touch screen shows up. F1
+/// shows or hides it; Escape asks the game to quit. Draws nothing headless (no UI frame is open there).
 class ControlsHelp : public Component
 {
 public:
@@ -22,7 +22,10 @@ protected:
     void Update() override;
 
 private:
+    void HideOnTouchScreen();
+
     Window& _window;
+    bool _touchScreenSeen = false;
     UiPanel _panel{"Controls"};
 };
 
