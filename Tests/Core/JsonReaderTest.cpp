@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace hh
 {
@@ -78,7 +79,8 @@ TEST(JsonReader, DepthAtTheLimitIsRead)
 
 TEST(JsonReader, AFolderOrAMissingFileIsNamedAsSuch)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hh_json_reader_folder";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("hh_json_reader_folder_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
 
     EXPECT_EQ(JsonReader::ReadFile(folder.string()).error->message, "cannot read the file: it is a folder");

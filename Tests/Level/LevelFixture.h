@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace hh::leveltest
@@ -209,7 +210,8 @@ protected:
         {
             const auto* info = testing::UnitTest::GetInstance()->current_test_info();
             directory = std::filesystem::temp_directory_path() /
-                        ("hh_level_" + std::string(info->test_suite_name()) + "_" + info->name());
+                        ("hh_level_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                         std::to_string(getpid()));
             std::filesystem::remove_all(directory);
         }
         const std::filesystem::path path = directory / name;

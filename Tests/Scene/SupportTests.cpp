@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace hh;
 
@@ -19,7 +20,8 @@ protected:
     {
         _folder =
             std::filesystem::temp_directory_path() /
-            ("handhold-prefs-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("handhold-prefs-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(getpid()));
         std::filesystem::remove_all(_folder);
         Log::ForgetReports();
     }

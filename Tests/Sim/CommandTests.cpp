@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace hh::simtest
 {
@@ -143,7 +144,8 @@ TEST(CheckLevelCommand, WarnsAboutEveryLedgeMadeOfFlushCollidersNamingThemAndSti
 
 TEST(CheckLevelCommand, PrintsEveryProblemOfAnAnimationAssetTheLevelUses)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hh_check_level_asset";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("hh_check_level_asset_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Broken.json")
         << R"({"clips": {"Idle": {"length": -1}, "Walk": {"length": 0}}, "layers": [{"name": "Base", "states": []}]})";

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 // Damaged copies of every file the game reads, fed to the reader that reads it: each must load, or be
 // refused with errors that name the file, and never crash, hang or produce a NaN. The mutations are seeded,
@@ -122,14 +123,15 @@ template <class Errors> void ExpectNamedErrors(const Errors& errors, const std::
 }
 
 /// A copy of the game's content folders in a temporary folder, so that a damaged template can sit where
-/// the level looks for it.
+/// the level looks for it; named after the test and the process, as other checkouts may run it at once.
 class FileFuzz : public testing::Test
 {
 protected:
     FileFuzz()
     {
         _root = std::filesystem::temp_directory_path() /
-                ("hh_fuzz_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("hh_fuzz_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "_" + std::to_string(getpid()));
         std::filesystem::remove_all(_root);
         std::filesystem::create_directories(_root);
         for (const char* folder : {"Levels", "Templates", "Animation"})
