@@ -10,12 +10,34 @@
 #include <optional>
 #include <system_error>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace hh
 {
 namespace
 {
 
 constexpr std::string_view FileName = "prefs.txt";
+
+/// In the browser the data folder is IndexedDB mounted as a file system (web/shell.html), which keeps a
+/// write only once it is synchronised; on the desktop the rename has already put the file on disk.
+void KeepInBrowserStorage()
+{
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({
+        if (typeof IDBFS != 'undefined' && FS.syncfs)
+        {
+            FS.syncfs(
+                false, function(error) {
+                    if (error)
+                        console.warn('handhold: preferences not kept by the browser: ' + error);
+                });
+        }
+    });
+#endif
+}
 constexpr std::string_view Header = "# handhold preferences v1";
 
 bool IsStorableKey(std::string_view key)
@@ -204,6 +226,7 @@ bool Prefs::Save()
         std::filesystem::remove(temporary, error);
         return false;
     }
+    KeepInBrowserStorage();
     return true;
 }
 
