@@ -16,7 +16,7 @@ class IMover;
 /// wall in front of it, one whose top lies between `minClimbHeight` and `maxClimbHeight` above the feet.
 /// With collision and gravity off, the climb animation's root motion lifts the character, and target
 /// matching steers its feet onto the top, half a capsule radius in from the edge, between normalised times
-/// 0.15 and 0.42 of the climb. It ends when the climb has played past 95 %.
+/// 0.15 and 0.42 of the climb. It ends when the climb has played past 95 % (or out).
 class ShortClimb : public AbstractAbility
 {
 public:

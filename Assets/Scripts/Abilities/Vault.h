@@ -19,7 +19,7 @@ class IMover;
 /// pushed or Sprint is held, on the ground or in the air. With collision off, the character is first
 /// tweened along a quadratic Bezier curve that bends over the obstacle's top to the landing point, turning
 /// to face away from the far face; then the vault animation's root motion carries it on until the
-/// animation has played to 90 %.
+/// animation has played to 90 % (or out, after a frame longer than its last stretch).
 class Vault : public AbstractAbility
 {
 public:
