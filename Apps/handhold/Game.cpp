@@ -11,10 +11,12 @@
 #include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Components/Ledge.h"
 #include "Engine/Ads/LocalAdNetwork.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Input/SdlInputSource.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/UI/UiTouchInput.h"
 
 #if defined(__EMSCRIPTEN__)
 #include "Apps/handhold/Web/PageStatus.h"
@@ -124,6 +126,11 @@ int PlayInWindow(std::shared_ptr<GameSession> session, RenderSystem& render)
     SdlInputSource& devices = scene.FindSystem<InputSystem>()->AddDevices();
     render.SetPumpsEvents(false);
     devices.AddEventListener([&render](const SDL_Event& event) { render.GetWindow().HandleEvent(event); });
+    std::string audioError;
+    if (!AudioSystem::Of(scene).OpenDevice(audioError))
+    {
+        std::cout << "handhold: " << audioError << "; playing without sound\n";
+    }
 
     RunFrameLoop([session](float frameSeconds) { return PlayFrame(*session, frameSeconds); });
     return 0;
@@ -157,6 +164,8 @@ int RunGame(const std::vector<std::string>& arguments)
         std::cerr << loaded.ErrorText();
         return 1;
     }
+
+    UiTouchInput::Of(runner.GetScene()).SetMouseActsAsFinger(options->touch);
 
     const char* route = options->input.empty() ? "the demo route" : "the scripted run";
     if (options->headless)

@@ -29,9 +29,9 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
     for (size_t index = 0; index < arguments.size(); ++index)
     {
         const std::string& option = arguments[index];
-        if (option == "--headless")
+        if (option == "--headless" || option == "--touch")
         {
-            options.headless = true;
+            (option == "--headless" ? options.headless : options.touch) = true;
             continue;
         }
         if (option != "--level" && option != "--input" && option != "--screenshot" && option != "--frames" &&
@@ -70,7 +70,8 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
 
 const char* GameOptions::Usage()
 {
-    return "usage: handhold [--headless] [--level FILE] [--server HOST:PORT] [--screenshot FILE --frames N "
+    return "usage: handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--screenshot FILE "
+           "--frames N "
            "--input "
            "SCRIPT]\n"
            "  with a display: plays the level (the park by default) in a window;\n"
@@ -78,6 +79,9 @@ const char* GameOptions::Usage()
            "last\n"
            "  frame as a PNG; without a display, or with --headless, runs the demo route and prints its "
            "summary;\n"
+           "  --touch shows the on-screen touch controls and lets the mouse act as one finger (a touch "
+           "screen "
+           "shows them by itself);\n"
            "  --server names the room server of online games in place of Assets/Net/NetSettings.json's.\n";
 }
 

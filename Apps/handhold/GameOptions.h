@@ -8,11 +8,14 @@ namespace hh
 {
 
 /// What the game was asked for on its command line (no command word):
-/// `handhold [--headless] [--level FILE] [--server HOST:PORT] [--screenshot FILE --frames N --input SCRIPT]`.
+/// `handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--screenshot FILE --frames N --input
+/// SCRIPT]`.
 struct GameOptions
 {
     /// Run the demo route without a window even where a display exists.
     bool headless = false;
+    /// Show the on-screen touch controls and let the mouse act as one finger.
+    bool touch = false;
     std::string level;
     /// Input script for a scripted run (screenshots, the demo route); empty: the demo route.
     std::string input;

@@ -44,9 +44,12 @@
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
 #include "Assets/Scripts/Network/PlayerAnimator.h"
+#include "Assets/Scripts/Player/AudioEventsListener.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Assets/Scripts/Schedulers/IKScheduler.h"
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioListener.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/FieldRange.h"
@@ -54,6 +57,11 @@
 #include "Engine/Net/NetworkView.h"
 #include "Engine/Net/TransformView.h"
 #include "Engine/Physics/Collider.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -214,6 +222,82 @@ void RegisterHealthAndDamage(hh::ComponentRegistry& registry)
         .Field("DamagePoints", &DamageTrigger::DamagePoints, hh::FieldRange::Between(0, 1000000))
         .Field("ignoreTag", &DamageTrigger::ignoreTag);
     registry.Register<Ragdoll>("Ragdoll");
+}
+
+/// A sound file, found from the folder of the level or template that names it; its problems stop the load.
+bool ReadAudioClip(const hh::FieldValue& value, std::shared_ptr<const hh::AudioClip>& out)
+{
+    std::string name;
+    if (!value.ReadString(name))
+    {
+        return false;
+    }
+    const std::string path =
+        (std::filesystem::path(value.File()).parent_path() / name).lexically_normal().string();
+    std::string error;
+    std::shared_ptr<const hh::AudioClip> clip = hh::AudioClip::LoadShared(path, error);
+    if (!clip)
+    {
+        return value.Fail("cannot use the sound " + error);
+    }
+    out = std::move(clip);
+    return true;
+}
+
+auto AudioClipField(std::shared_ptr<const hh::AudioClip> AudioEventsListener::*member)
+{
+    return [member](const hh::FieldValue& value, AudioEventsListener& listener)
+    {
+        std::shared_ptr<const hh::AudioClip> clip;
+        if (!ReadAudioClip(value, clip))
+        {
+            return false;
+        }
+        if (value.IsBuilding())
+        {
+            listener.*member = std::move(clip);
+        }
+        return true;
+    };
+}
+
+auto AudioClipListField(std::vector<std::shared_ptr<const hh::AudioClip>> AudioEventsListener::*member)
+{
+    return [member](const hh::FieldValue& value, AudioEventsListener& listener)
+    {
+        if (!value.ExpectArray())
+        {
+            return false;
+        }
+        std::vector<std::shared_ptr<const hh::AudioClip>> clips(value.Size());
+        for (size_t index = 0; index < value.Size(); ++index)
+        {
+            if (!ReadAudioClip(value.At(index), clips[index]))
+            {
+                return false;
+            }
+        }
+        if (value.IsBuilding())
+        {
+            listener.*member = std::move(clips);
+        }
+        return true;
+    };
+}
+
+void RegisterAudio(hh::ComponentRegistry& registry)
+{
+    registry.Register<hh::AudioListener>("AudioListener");
+    registry.Register<AudioEventsListener>("AudioEventsListener")
+        .CustomField("LandingAudioClip", AudioClipField(&AudioEventsListener::LandingAudioClip))
+        .CustomField("FootstepAudioClips", AudioClipListField(&AudioEventsListener::FootstepAudioClips))
+        .Field("FootstepAudioVolume", &AudioEventsListener::FootstepAudioVolume,
+               hh::FieldRange::Between(0.0, 1.0))
+        .CustomField("LadderAudioClip", AudioClipListField(&AudioEventsListener::LadderAudioClip))
+        .Operation("OnFootstep")
+        .Operation("OnCrouching")
+        .Operation("OnLadder")
+        .Operation("OnLand");
 }
 
 void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
@@ -496,6 +580,7 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterLowMoves(registry);
     RegisterHealthAndDamage(registry);
     RegisterCameraAndDebug(registry);
+    RegisterAudio(registry);
     RegisterClimbing(registry);
     RegisterWallsAndLadders(registry);
     RegisterPushing(registry);

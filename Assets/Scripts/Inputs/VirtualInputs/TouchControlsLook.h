@@ -5,14 +5,15 @@
 namespace QUIL::Mobile::Inputs
 {
 
-/// The on-screen controls' colours: light, half see-through faces that leave the level readable beneath
-/// them, darker while a finger holds them.
+/// The on-screen controls' colours: dark, half see-through faces with light rims and words, which read on
+/// the bright sky and the dark walls alike and leave the level visible beneath; lit while a finger holds
+/// them.
 struct TouchControlsLook
 {
-    static constexpr hh::Rgba Well{0.05f, 0.07f, 0.10f, 0.30f};
+    static constexpr hh::Rgba Well{0.05f, 0.07f, 0.10f, 0.25f};
     static constexpr hh::Rgba Rim{0.95f, 0.96f, 1.00f, 0.70f};
-    static constexpr hh::Rgba Face{0.90f, 0.92f, 0.98f, 0.45f};
-    static constexpr hh::Rgba Pressed{0.55f, 0.75f, 1.00f, 0.75f};
+    static constexpr hh::Rgba Face{0.08f, 0.10f, 0.14f, 0.45f};
+    static constexpr hh::Rgba Pressed{0.25f, 0.55f, 0.95f, 0.75f};
     static constexpr hh::Rgba Label{1.00f, 1.00f, 1.00f, 0.95f};
 };
 
