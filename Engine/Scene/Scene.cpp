@@ -144,32 +144,33 @@ std::vector<GameObject*> Scene::RootObjects() const
     return roots;
 }
 
+template <class Stage> void Scene::ForEachSystem(Stage stage)
+{
+    // By index: a system may be added while the systems run (a sound's first play from an animation event,
+    // a spawn from a trigger notice), which moves the list; it takes part from then on.
+    for (size_t index = 0; index < _systems.size(); ++index)
+    {
+        stage(*_systems[index]);
+    }
+}
+
 void Scene::Tick(float deltaTime)
 {
     const int physicsSteps = _clock.BeginFrame(deltaTime);
     _debugDraw.SetClock(_clock.TimePrecise());
 
-    for (const auto& system : _systems)
-    {
-        system->OnInput(*this);
-    }
+    ForEachSystem([this](SceneSystem& system) { system.OnInput(*this); });
     RunPhysicsSteps(physicsSteps);
 
     StartPendingComponents();
     CallComponents([](Component& component) { component.Update(); });
 
-    for (const auto& system : _systems)
-    {
-        system->OnAnimate(*this, _clock.DeltaTime());
-    }
+    ForEachSystem([this](SceneSystem& system) { system.OnAnimate(*this, _clock.DeltaTime()); });
     CallComponents([](Component& component) { component.LateUpdate(); });
 
     ResumeRoutines();
 
-    for (const auto& system : _systems)
-    {
-        system->OnRender(*this);
-    }
+    ForEachSystem([this](SceneSystem& system) { system.OnRender(*this); });
     _debugDraw.EndPass(_clock.TimePrecise());
 
     RemoveDestroyed();
@@ -309,10 +310,7 @@ void Scene::RunPhysicsSteps(int steps)
         _clock.SetInFixedStep(true);
         StartPendingComponents();
         CallComponents([](Component& component) { component.FixedUpdate(); });
-        for (const auto& system : _systems)
-        {
-            system->OnPhysicsStep(*this, _clock.FixedDeltaTime());
-        }
+        ForEachSystem([this](SceneSystem& system) { system.OnPhysicsStep(*this, _clock.FixedDeltaTime()); });
         _clock.SetInFixedStep(false);
     }
 }

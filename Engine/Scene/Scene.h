@@ -113,6 +113,7 @@ private:
     void StartPendingComponents();
     void RunPhysicsSteps(int steps);
     template <class Hook> void CallComponents(Hook hook);
+    template <class Stage> void ForEachSystem(Stage stage);
     void ResumeRoutines();
     void RemoveDestroyed();
     void MarkDestroyed(GameObject& object);
