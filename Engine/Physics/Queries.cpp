@@ -732,6 +732,114 @@ std::optional<RawHit> StartContact(const ShapeContext& context, const ColliderPr
     return hit;
 }
 
+/// The motion of one cast, shared by the paths of its modes.
+struct CastPath
+{
+    const ShapeContext& context;
+    btVector3 direction;
+    /// Metres along direction; 0 for a shape that does not move.
+    float travel;
+    bool moving;
+};
+
+/// Sweeps one candidate. With a best hit so far, Bullet may stop early beyond it and a candidate that cannot
+/// come nearer is not swept at all; a ray's candidates come from the broadphase's own ray test, so only a
+/// best hit can rule one out.
+std::optional<RawHit> SweepCandidate(const CastPath& path, const ColliderProxy& proxy,
+                                     btCollisionObject* object, const std::optional<RawHit>& best)
+{
+    if (!path.moving)
+    {
+        return std::nullopt;
+    }
+    if ((best || !path.context.IsRay()) &&
+        OutOfReach(path.context.shape, proxy, best ? best->distance : path.travel))
+    {
+        return std::nullopt;
+    }
+    const float limit = best ? std::min(1.0f, best->distance / path.travel + 1e-4f) : 1.0f;
+    return SweepOne(path.context, proxy, object, path.direction, path.travel, limit);
+}
+
+void KeepNearest(std::optional<RawHit>& best, const RawHit& hit)
+{
+    if (!best || Before(hit, *best))
+    {
+        best = hit;
+    }
+}
+
+/// One hit per collider, nearest first; colliders the shape starts inside at distance 0.
+void CastAllHits(QueryEngine::World& world, const CastPath& path, const QueryFilter& filter,
+                 std::vector<RawHit>& out)
+{
+    ForEachCandidate(world.candidates, filter,
+                     [&](const ColliderProxy& proxy, btCollisionObject* object)
+                     {
+                         if (StartsInside(path.context, proxy))
+                         {
+                             out.push_back(StartOverlapHit(path.context, *proxy.owner, path.direction));
+                             return;
+                         }
+                         if (std::optional<RawHit> hit = SweepCandidate(path, proxy, object, std::nullopt))
+                         {
+                             out.push_back(*hit);
+                         }
+                     });
+    std::sort(out.begin(), out.end(), Before);
+}
+
+/// The nearest hit, passing over colliders the shape starts inside.
+std::optional<RawHit> CastFirstHit(QueryEngine::World& world, const CastPath& path, const QueryFilter& filter)
+{
+    std::optional<RawHit> best;
+    ForEachCandidate(
+        world.candidates, filter,
+        [&](const ColliderProxy& proxy, btCollisionObject* object)
+        {
+            // A solid the shape starts inside can only give a sweep hit at the start, so it is
+            // left out before the sweep; a mesh can be met again further on.
+            const bool solid = proxy.kind != ColliderProxy::ShapeKind::Mesh;
+            if (solid && StartsInside(path.context, proxy))
+            {
+                return;
+            }
+            const std::optional<RawHit> hit = SweepCandidate(path, proxy, object, best);
+            if (!hit || (!solid && hit->distance < StartCheckDistance && StartsInside(path.context, proxy)))
+            {
+                return;
+            }
+            KeepNearest(best, *hit);
+        });
+    return best;
+}
+
+/// The nearest contact for collide-and-slide: what the shape touches and moves into stops it at once.
+std::optional<RawHit> CastContacts(QueryEngine::World& world, const CastPath& path, const QueryFilter& filter)
+{
+    std::optional<RawHit> best;
+    ForEachCandidate(world.candidates, filter,
+                     [&](const ColliderProxy& proxy, btCollisionObject* object)
+                     {
+                         bool leaving = false;
+                         if (const std::optional<RawHit> contact =
+                                 StartContact(path.context, proxy, path.direction, leaving))
+                         {
+                             KeepNearest(best, *contact);
+                             return;
+                         }
+                         if (leaving)
+                         {
+                             return;
+                         }
+                         if (const std::optional<RawHit> hit = SweepCandidate(path, proxy, object, best))
+                         {
+                             KeepNearest(best, *hit);
+                         }
+                     });
+    return best;
+}
+
 } // namespace
 
 CastShape CastShape::Ray(const btVector3& origin)
@@ -776,80 +884,20 @@ void QueryEngine::Cast(World& world, const CastShape& shape, const btVector3& un
     world.Prepare();
     const ShapeContext context(shape);
     const bool moving = distance > 1e-6f && !unitDirection.fuzzyZero();
-    const float travel = moving ? distance : 0.0f;
-    GatherSwept(world, context, unitDirection, travel, world.candidates);
-
+    const CastPath path{context, unitDirection, moving ? distance : 0.0f, moving};
+    GatherSwept(world, context, unitDirection, path.travel, world.candidates);
     std::optional<RawHit> best;
-    ForEachCandidate(world.candidates, filter,
-                     [&](const ColliderProxy& proxy, btCollisionObject* object)
-                     {
-                         if (mode == CastMode::AllHits && StartsInside(context, proxy))
-                         {
-                             out.push_back(StartOverlapHit(context, *proxy.owner, unitDirection));
-                             return;
-                         }
-                         // A solid the shape starts inside can only give a sweep hit at the start, so it is
-                         // left out before the sweep; a mesh can be met again further on.
-                         const bool solid = proxy.kind != ColliderProxy::ShapeKind::Mesh;
-                         if (mode == CastMode::FirstHit && solid && StartsInside(context, proxy))
-                         {
-                             return;
-                         }
-                         if (mode == CastMode::Contacts)
-                         {
-                             bool leaving = false;
-                             if (auto contact = StartContact(context, proxy, unitDirection, leaving))
-                             {
-                                 if (!best || Before(*contact, *best))
-                                 {
-                                     best = contact;
-                                 }
-                                 return;
-                             }
-                             if (leaving)
-                             {
-                                 return;
-                             }
-                         }
-                         if (!moving)
-                         {
-                             return;
-                         }
-                         // A first hit only needs to beat the best so far; let Bullet stop early beyond it.
-                         const bool beatBest = mode != CastMode::AllHits && best;
-                         // A ray's candidates come from the broadphase's own ray test: only a best hit so
-                         // far can rule one out.
-                         if ((beatBest || !context.IsRay()) &&
-                             OutOfReach(context.shape, proxy, beatBest ? best->distance : travel))
-                         {
-                             return;
-                         }
-                         const float limit =
-                             beatBest ? std::min(1.0f, best->distance / travel + 1e-4f) : 1.0f;
-                         std::optional<RawHit> hit =
-                             SweepOne(context, proxy, object, unitDirection, travel, limit);
-                         if (!hit)
-                         {
-                             return;
-                         }
-                         if (mode == CastMode::FirstHit && !solid && hit->distance < StartCheckDistance &&
-                             StartsInside(context, proxy))
-                         {
-                             return;
-                         }
-                         if (mode == CastMode::AllHits)
-                         {
-                             out.push_back(*hit);
-                         }
-                         else if (!best || Before(*hit, *best))
-                         {
-                             best = hit;
-                         }
-                     });
-    if (mode == CastMode::AllHits)
+    switch (mode)
     {
-        std::sort(out.begin(), out.end(), Before);
+    case CastMode::AllHits:
+        CastAllHits(world, path, filter, out);
         return;
+    case CastMode::FirstHit:
+        best = CastFirstHit(world, path, filter);
+        break;
+    case CastMode::Contacts:
+        best = CastContacts(world, path, filter);
+        break;
     }
     if (best)
     {
