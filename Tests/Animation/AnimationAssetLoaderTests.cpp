@@ -44,6 +44,8 @@ std::string DeepBlendState(int levels)
 struct BadAsset
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const BadAsset& row, std::ostream* out) { *out << row.name; }
     std::string text;
     std::string expectedPath;
     std::string expectedWords;

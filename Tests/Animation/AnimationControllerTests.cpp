@@ -329,6 +329,8 @@ TEST_F(ControllerTest, RootMotionIsNotAppliedWhenSwitchedOffOrWhileTheController
 struct MatchCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const MatchCase& row, std::ostream* out) { *out << row.name; }
     AvatarTarget target;
     MatchTargetWeightMask mask;
     Vec3 targetPosition;

@@ -15,6 +15,8 @@ namespace
 struct RefusedText
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const RefusedText& row, std::ostream* out) { *out << row.name; }
     std::string text;
     const char* path;
     int line;

@@ -15,6 +15,8 @@ using test::Near;
 struct StepCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const StepCase& row, std::ostream* out) { *out << row.name; }
     float current;
     float target;
     float velocity;

@@ -158,6 +158,8 @@ TEST(AbilitySchedulerTests, InitHandsTheInputStateToEveryAbilityAndCombatInAttac
 struct ChoiceCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const ChoiceCase& row, std::ostream* out) { *out << row.name; }
     std::vector<int> priorities;
     /// Ability made current in a first frame (where only it is ready), or -1 for none.
     int initiallyCurrent;
@@ -228,6 +230,8 @@ TEST(AbilitySchedulerTests, ASwitchStopsTheOldStartsTheNewAndUpdatesItAllInOneFr
 struct StopGuardCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const StopGuardCase& row, std::ostream* out) { *out << row.name; }
     float stopAfter;
     bool stillRunningAfterItsAsk;
 };

@@ -39,6 +39,8 @@ struct AnimatedAbility
 struct FinishCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const FinishCase& row, std::ostream* out) { *out << row.name; }
     const char* playing;
     float normalizedTime;
     bool crossFading;

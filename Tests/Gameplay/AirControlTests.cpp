@@ -165,6 +165,8 @@ struct ReleaseScene : CharacterScene
 struct FallCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const FallCase& row, std::ostream* out) { *out << row.name; }
     float fallHeight;
     int damageCalls;
     int hitPointsLeft;

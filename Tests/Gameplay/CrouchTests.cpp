@@ -15,6 +15,8 @@ std::string FpsName(const testing::TestParamInfo<float>& param)
 struct CeilingCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const CeilingCase& row, std::ostream* out) { *out << row.name; }
     /// Underside of the ceiling above the ground (metres).
     float height;
     bool crouchForced;

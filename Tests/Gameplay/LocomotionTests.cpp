@@ -34,6 +34,8 @@ struct WalkingScene : CharacterScene
 struct WalkingCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const WalkingCase& row, std::ostream* out) { *out << row.name; }
     MovementStyle style;
     hh::Vec2 stick;
     bool sprint;

@@ -172,6 +172,8 @@ TEST(LowMovesParkTests, TheVaultLaneVaultsTheLowBoxesAndRunsIntoTheHighOne)
 struct WallCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const WallCase& row, std::ostream* out) { *out << row.name; }
     float x;
     float southFace;
     float top;

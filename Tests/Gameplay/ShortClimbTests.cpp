@@ -39,6 +39,8 @@ TEST(ShortClimbTests, NeverStartsFromTheGroundEvenWithAWallInReach)
 struct ReachCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const ReachCase& row, std::ostream* out) { *out << row.name; }
     /// Height of the wall's top above the feet.
     float above;
     bool climbs;

@@ -59,6 +59,8 @@ hh::Vec3 EndOfVault(LowMoveScene& world)
 struct InputCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const InputCase& row, std::ostream* out) { *out << row.name; }
     hh::Vec2 stick;
     bool sprint;
     bool vaults;
@@ -84,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(VaultTests, VaultInput,
 struct HeightCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const HeightCase& row, std::ostream* out) { *out << row.name; }
     /// Top of the box above the ground; the feet stand 0.02 m above it.
     float top;
     bool vaults;
@@ -150,6 +154,8 @@ TEST(VaultTests, AQuickVaultToAFarLandingNeverTakesTheFeetBelowTheFloor)
 struct LandingCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const LandingCase& row, std::ostream* out) { *out << row.name; }
     std::function<void(LowMoveScene&)> build;
     bool vaults;
     /// Height of the landing point; none: the height the character started from.

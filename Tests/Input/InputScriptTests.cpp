@@ -119,6 +119,8 @@ TEST(InputScript, HeldFingersBeginMoveStandAndLiftFrameByFrameInTheOrderTheyCame
 struct BadScript
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const BadScript& row, std::ostream* out) { *out << row.name; }
     const char* text;
     const char* error;
 };

@@ -80,6 +80,8 @@ TEST_F(EngineComponentTest, TheAnimationControllerLoadsItsAssetFromBesideTheFile
 struct EngineFieldCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const EngineFieldCase& row, std::ostream* out) { *out << row.name; }
     const char* component;
     const char* path;
     const char* words;

@@ -8,6 +8,8 @@ namespace
 struct MalformedCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const MalformedCase& row, std::ostream* out) { *out << row.name; }
     const char* text;
     /// Where the one error must point: a JSON path, or the line of a syntax error.
     const char* path;

@@ -88,6 +88,8 @@ TEST_F(TemplateTest, AFaultyTemplateFileLeavesNoTemplateAndNoLevel)
 struct FileCase
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
     const char* templateText;
     const char* levelText;
     const char* path;

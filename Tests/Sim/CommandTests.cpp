@@ -17,6 +17,8 @@ namespace
 struct BadArguments
 {
     const char* name;
+    /// ctest and failure messages name the case, not its bytes.
+    friend void PrintTo(const BadArguments& row, std::ostream* out) { *out << row.name; }
     std::vector<std::string> arguments;
     const char* error;
 };
