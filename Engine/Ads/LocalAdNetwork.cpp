@@ -3,6 +3,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UiContext.h"
+#include "Engine/UI/UiTouchInput.h"
 
 #include <algorithm>
 #include <sstream>
@@ -337,12 +338,30 @@ void LocalAdNetwork::DeliverHeldEvents()
     }
 }
 
-void LocalAdNetwork::OnAnimate(Scene&, float)
+bool LocalAdNetwork::CloseTappedHeadless(Scene& scene)
+{
+    UiTouchInput* touches = scene.FindSystem<UiTouchInput>();
+    if (touches == nullptr)
+    {
+        return false;
+    }
+    return _headlessClose.Update(*touches, TestAdView::CloseButtonRect(touches->Screen().Rect())).clicked;
+}
+
+void LocalAdNetwork::OnAnimate(Scene& scene, float)
 {
     const UiContext* ui = UiContext::Current();
     _viewerSawLastFrame = ui != nullptr && ui->IsFrameOpen();
-    if (!_showing || !_viewerSawLastFrame || _showing->record->ad == nullptr)
+    if (!_showing || _showing->record->ad == nullptr)
     {
+        return;
+    }
+    if (!_viewerSawLastFrame)
+    {
+        if (CloseTappedHeadless(scene))
+        {
+            CloseShowingAd();
+        }
         return;
     }
     const TestAdContent content{_showing->record->kind, _showing->record->unitId, SecondsLeft(),

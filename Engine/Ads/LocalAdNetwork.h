@@ -5,6 +5,7 @@
 #include "Engine/Ads/TestAdView.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Scene/SceneSystem.h"
+#include "Engine/UI/UiTouchPointer.h"
 
 #include <deque>
 #include <functional>
@@ -107,6 +108,7 @@ private:
 
     void CompleteDueLoads(float deltaTime);
     void PlayShowingAd(float deltaTime);
+    bool CloseTappedHeadless(Scene& scene);
     void DeliverHeldEvents();
     void Raise(std::function<void()> event);
     void RaiseFailedToShow(const std::shared_ptr<LocalAdRecord>& record, AdError error);
@@ -119,6 +121,8 @@ private:
     std::deque<std::function<void()>> _heldEvents;
     std::optional<ShowingAd> _showing;
     TestAdView _view;
+    /// Without a UI frame a scripted finger can still tap the close button where it would be drawn.
+    UiTouchPointer _headlessClose{this};
     bool _holdEventsForFrame = false;
     bool _viewerSawLastFrame = false;
 };

@@ -1,4 +1,7 @@
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Input/ScriptedInputSource.h"
 #include "Engine/UI/UiContext.h"
+#include "Engine/UI/UiTouchInput.h"
 #include "Tests/Ads/AdFixture.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +206,41 @@ TEST(LocalAdNetwork, OnTheScreenTheViewerClosesTheAdAndARewardedAdClosedEarlyEar
         EXPECT_FALSE(ads.network.IsShowingAd());
         EXPECT_EQ(events.closed, 1);
         EXPECT_EQ(rewards, watchToTheEnd ? 1 : 0);
+    }
+}
+
+TEST(LocalAdNetwork, HeadlessAScriptedTapOnTheCloseButtonClosesTheAdEarly)
+{
+    // Where the close button would be drawn on the headless screen, as a touch (y up), and a miss beside it.
+    const UiRect button = TestAdView::CloseButtonRect(SafeArea{UiTouchInput::HeadlessScreenSize}.Rect());
+    const Vec2 onButton(button.Center().x, UiTouchInput::HeadlessScreenSize.y - button.Center().y);
+    const Vec2 beside(onButton.x - 400.0f, onButton.y);
+    for (const bool hits : {false, true})
+    {
+        AdScene ads;
+        auto& input = ads.scene.AddSystem<InputSystem>();
+        auto& fingers = static_cast<ScriptedInputSource&>(
+            input.AddSource(std::make_unique<ScriptedInputSource>(InputScript())));
+        UiTouchInput::Of(ads.scene);
+        Loaded loaded;
+        LoadRewarded(ads.network, Shipped.android.rewarded, loaded);
+        ads.RunUntilLoaded();
+        AdEvents events(*loaded.rewarded);
+        int rewards = 0;
+        loaded.rewarded->Show([&rewards](const AdReward&) { ++rewards; });
+        const double now = ads.scene.Clock().TimePrecise();
+        InputScript::Step tap;
+        tap.time = now + 0.5;
+        tap.touches.push_back({0, hits ? onButton : beside});
+        InputScript::Step lift;
+        lift.time = now + 0.6;
+        fingers.SetScript(InputScript({tap, lift}));
+
+        ads.Run(1.0f);
+
+        EXPECT_EQ(ads.network.IsShowingAd(), !hits);
+        EXPECT_EQ(events.closed, hits ? 1 : 0);
+        EXPECT_EQ(rewards, 0) << "closed early, it earns nothing";
     }
 }
 
