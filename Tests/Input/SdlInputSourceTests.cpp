@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace hh
 {
@@ -44,6 +46,30 @@ protected:
         event.motion.xrel = dx;
         event.motion.yrel = dy;
         SDL_PushEvent(&event);
+    }
+
+    /// A finger event without a window: SDL's 0..1 coordinates then read as pixels of a 1 x 1 screen.
+    static void Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID device = 7)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = device;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        SDL_PushEvent(&event);
+    }
+
+    /// Each touch as "id:phase".
+    std::vector<std::string> Phases() const
+    {
+        const char* names[] = {"Began", "Moved", "Stationary", "Ended", "Cancelled"};
+        std::vector<std::string> phases;
+        for (const Touch& touch : touches)
+        {
+            phases.push_back(std::to_string(touch.fingerId) + ":" + names[static_cast<int>(touch.phase)]);
+        }
+        return phases;
     }
 
     ActionState Poll()
@@ -144,6 +170,36 @@ TEST_F(SdlInputSourceTest, TheLeftMouseButtonIsATouchWithPhases)
     ASSERT_EQ(touches.size(), 1u);
     EXPECT_EQ(touches[0].phase, TouchPhase::Ended);
 
+    Poll();
+    EXPECT_TRUE(touches.empty());
+}
+
+TEST_F(SdlInputSourceTest, FingersAreTouchesInTheOrderTheyCameDownUntilLiftedOrCancelled)
+{
+    Finger(SDL_FINGERDOWN, 40, 0.25f, 0.75f);
+    Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+    // A finger SDL makes up from the mouse is not a second touch of the mouse's.
+    Finger(SDL_FINGERDOWN, 9, 0.1f, 0.1f, SDL_MOUSE_TOUCHID);
+    Poll();
+    EXPECT_EQ(Phases(), (std::vector<std::string>{"40:Began", "3:Began"}));
+    EXPECT_EQ(touches[0].position, Vec2(0.25f, 0.25f)) << "y up from the bottom";
+    EXPECT_TRUE(source.HasTouchScreen());
+
+    Finger(SDL_FINGERMOTION, 3, 0.75f, 0.5f);
+    Poll();
+    EXPECT_EQ(Phases(), (std::vector<std::string>{"40:Stationary", "3:Moved"}));
+    EXPECT_EQ(touches[1].deltaPosition, Vec2(0.25f, 0.0f));
+
+    Finger(SDL_FINGERUP, 40, 0.25f, 0.75f);
+    Poll();
+    EXPECT_EQ(Phases(), (std::vector<std::string>{"40:Ended", "3:Stationary"}));
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    Poll();
+    EXPECT_EQ(Phases(), (std::vector<std::string>{"3:Cancelled"}));
     Poll();
     EXPECT_TRUE(touches.empty());
 }
