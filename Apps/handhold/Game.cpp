@@ -5,17 +5,20 @@
 #include "Apps/handhold/ControlsHelp.h"
 #include "Apps/handhold/FrameLoop.h"
 #include "Apps/handhold/GameOptions.h"
+#include "Apps/handhold/GameStart.h"
 #include "Apps/handhold/OnlineSetup.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
 #include "Assets/Scripts/Components/DamageTrigger.h"
 #include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Components/Ledge.h"
+#include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Input/SdlInputSource.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/UI/UiContext.h"
 #include "Engine/UI/UiTouchInput.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -61,6 +65,31 @@ void MarkGameSurfaces(Palette& palette)
     palette.MarkComponent<Ledge>(Surface::Ledge);
     palette.MarkComponent<Ladder>(Surface::Ladder);
     palette.MarkComponent<WallRunTrigger>(Surface::WallRun);
+}
+
+/// Lays the UI out in a notch-free part of the window, given from its lower-left corner, as a phone
+/// reports it.
+void ApplySafeArea(const GameOptions::SafeAreaRect& safe, const Window& window)
+{
+    UiContext* ui = UiContext::Current();
+    if (ui == nullptr)
+    {
+        return;
+    }
+    const auto width = static_cast<float>(window.DrawableWidth());
+    const auto height = static_cast<float>(window.DrawableHeight());
+    ui->SetSafeAreaInsets(safe.x, height - (safe.y + safe.height), width - (safe.x + safe.width), safe.y);
+}
+
+/// Where the preferences live: --data-dir, else the user's data folder (in the browser, the page's
+/// IndexedDB-backed /data).
+std::filesystem::path PrefsFolder(const GameOptions& options)
+{
+#if defined(__EMSCRIPTEN__)
+    return options.dataDir.empty() ? std::filesystem::path("/data") : std::filesystem::path(options.dataDir);
+#else
+    return options.dataDir;
+#endif
 }
 
 /// Plays a script (the demo route unless one is given), headless or in the window, and prints the summary.
@@ -157,6 +186,7 @@ int RunGame(const std::vector<std::string>& arguments)
         std::cerr << "handhold: " << error << '\n';
         return 2;
     }
+    NetworkManager::prefsFolder = PrefsFolder(*options);
     const LoadResult loaded =
         runner.LoadLevel(options->level.empty() ? AssetPath("Assets/Levels/Park.json") : options->level);
     if (!loaded.Ok())
@@ -171,6 +201,7 @@ int RunGame(const std::vector<std::string>& arguments)
     if (options->headless)
     {
         std::cout << "handhold: running " << route << " headless, as asked\n";
+        StartScripted(runner.GetScene());
         return RunScripted(runner, *options, nullptr);
     }
     WindowSettings settings;
@@ -180,12 +211,23 @@ int RunGame(const std::vector<std::string>& arguments)
     if (render == nullptr)
     {
         std::cout << "handhold: " << error << "; running " << route << " headless instead\n";
+        StartScripted(runner.GetScene());
         return RunScripted(runner, *options, nullptr);
     }
     MarkGameSurfaces(render->GetPalette());
+    if (options->safeArea)
+    {
+        ApplySafeArea(*options->safeArea, render->GetWindow());
+    }
     runner.GetScene().CreateObject("Controls Help").AddComponent<ControlsHelp>(render->GetWindow());
     const bool scripted = !options->screenshot.empty() || !options->input.empty();
-    return scripted ? RunScripted(runner, *options, render) : PlayInWindow(session, *render);
+    if (scripted)
+    {
+        StartScripted(runner.GetScene());
+        return RunScripted(runner, *options, render);
+    }
+    StartOnMenu(runner.GetScene());
+    return PlayInWindow(session, *render);
 }
 
 } // namespace hh

@@ -1,5 +1,6 @@
 #include "Apps/handhold/GameOptions.h"
 
+#include <array>
 #include <charconv>
 
 namespace hh
@@ -21,6 +22,41 @@ std::optional<int> ParseFrameCount(const std::string& text)
     return frames;
 }
 
+/// No screen is wider or taller than this many pixels: a larger safe area is a typo.
+constexpr int MaxScreenPixels = 16384;
+
+/// "X,Y,W,H": four whole pixel counts, the corner from 0 and the size from 1 up to MaxScreenPixels.
+std::optional<GameOptions::SafeAreaRect> ParseSafeArea(const std::string& text)
+{
+    std::array<int, 4> numbers{};
+    const char* cursor = text.data();
+    const char* const end = text.data() + text.size();
+    for (size_t index = 0; index < numbers.size(); ++index)
+    {
+        if (index > 0)
+        {
+            if (cursor == end || *cursor != ',')
+            {
+                return std::nullopt;
+            }
+            ++cursor;
+        }
+        const auto [next, failure] = std::from_chars(cursor, end, numbers[index]);
+        const int minimum = index < 2 ? 0 : 1;
+        if (failure != std::errc{} || numbers[index] < minimum || numbers[index] > MaxScreenPixels)
+        {
+            return std::nullopt;
+        }
+        cursor = next;
+    }
+    if (cursor != end)
+    {
+        return std::nullopt;
+    }
+    return GameOptions::SafeAreaRect{static_cast<float>(numbers[0]), static_cast<float>(numbers[1]),
+                                     static_cast<float>(numbers[2]), static_cast<float>(numbers[3])};
+}
+
 } // namespace
 
 std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& arguments, std::string& error)
@@ -35,7 +71,7 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             continue;
         }
         if (option != "--level" && option != "--input" && option != "--screenshot" && option != "--frames" &&
-            option != "--server")
+            option != "--server" && option != "--data-dir" && option != "--safe-area")
         {
             error = "unknown option \"" + option + "\"";
             return std::nullopt;
@@ -57,6 +93,27 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             }
             options.frames = *frames;
         }
+        else if (option == "--safe-area")
+        {
+            options.safeArea = ParseSafeArea(value);
+            if (!options.safeArea)
+            {
+                error =
+                    "--safe-area takes X,Y,W,H in whole pixels from the lower-left corner (X and Y from 0, W "
+                    "and H from 1, each at most 16384), not \"" +
+                    value + "\"";
+                return std::nullopt;
+            }
+        }
+        else if (option == "--data-dir")
+        {
+            if (value.empty())
+            {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            options.dataDir = value;
+        }
         else
         {
             (option == "--level"    ? options.level
@@ -70,11 +127,10 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
 
 const char* GameOptions::Usage()
 {
-    return "usage: handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--screenshot FILE "
-           "--frames N "
-           "--input "
-           "SCRIPT]\n"
-           "  with a display: plays the level (the park by default) in a window;\n"
+    return "usage: handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--data-dir DIR] "
+           "[--safe-area X,Y,W,H]\n"
+           "                [--screenshot FILE --frames N --input SCRIPT]\n"
+           "  with a display: opens on the main menu (Singleplayer plays the level, the park by default);\n"
            "  --screenshot renders a scripted run (the demo route unless --input is given) and saves its "
            "last\n"
            "  frame as a PNG; without a display, or with --headless, runs the demo route and prints its "
@@ -82,7 +138,9 @@ const char* GameOptions::Usage()
            "  --touch shows the on-screen touch controls and lets the mouse act as one finger (a touch "
            "screen "
            "shows them by itself);\n"
-           "  --server names the room server of online games in place of Assets/Net/NetSettings.json's.\n";
+           "  --server names the room server of online games in place of Assets/Net/NetSettings.json's;\n"
+           "  --data-dir keeps the preferences (the tutorial's) in DIR instead of the user's data folder;\n"
+           "  --safe-area lays the HUD out in that part of the window, as on a phone with a notch.\n";
 }
 
 } // namespace hh

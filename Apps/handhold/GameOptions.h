@@ -8,10 +8,19 @@ namespace hh
 {
 
 /// What the game was asked for on its command line (no command word):
-/// `handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--screenshot FILE --frames N --input
-/// SCRIPT]`.
+/// `handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--data-dir DIR] [--safe-area X,Y,W,H]
+/// [--screenshot FILE --frames N --input SCRIPT]`.
 struct GameOptions
 {
+    /// A part of the screen left free by a notch, in pixels from the lower-left corner.
+    struct SafeAreaRect
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+
     /// Run the demo route without a window even where a display exists.
     bool headless = false;
     /// Show the on-screen touch controls and let the mouse act as one finger.
@@ -25,6 +34,10 @@ struct GameOptions
     int frames = 0;
     /// The room server to play online with ("HOST:PORT"); empty: the one of the stored settings.
     std::string server;
+    /// Folder of the preferences file; empty: the user's data folder.
+    std::string dataDir;
+    /// The safe area to lay the HUD out in, as a phone with a notch would report it; empty: the window's.
+    std::optional<SafeAreaRect> safeArea;
 
     /// Reads the options; on a problem answers nothing and says what is wrong in error.
     static std::optional<GameOptions> Parse(const std::vector<std::string>& arguments, std::string& error);

@@ -29,6 +29,7 @@
 #include "Assets/Scripts/Components/Mover.h"
 #include "Assets/Scripts/Components/MovingPlatform.h"
 #include "Assets/Scripts/Components/Ragdoll.h"
+#include "Assets/Scripts/GameFlowRegistration.h"
 #include "Assets/Scripts/Inputs/CanvasInputs/UICanvasControllerInput.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Inputs/Utilities/MobileDisableAutoSwitchControls.h"
@@ -586,4 +587,5 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterPushing(registry);
     RegisterAds(registry);
     RegisterNetwork(registry);
+    RegisterGameFlow(registry);
 }

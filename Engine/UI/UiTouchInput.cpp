@@ -36,9 +36,17 @@ const void* UiTouchInput::OwnerOf(long long fingerId) const
     return found != _claims.end() ? found->owner : nullptr;
 }
 
-void UiTouchInput::AddHandler(IUiTouchHandler& handler)
+void UiTouchInput::AddHandler(IUiTouchHandler& handler, HandlerOrder order)
 {
-    if (std::find(_handlers.begin(), _handlers.end(), &handler) == _handlers.end())
+    if (std::find(_handlers.begin(), _handlers.end(), &handler) != _handlers.end())
+    {
+        return;
+    }
+    if (order == HandlerOrder::First)
+    {
+        _handlers.insert(_handlers.begin(), &handler);
+    }
+    else
     {
         _handlers.push_back(&handler);
     }

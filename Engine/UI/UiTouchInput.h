@@ -56,7 +56,14 @@ public:
     /// The owner of a finger, or nullptr.
     const void* OwnerOf(long long fingerId) const;
 
-    void AddHandler(IUiTouchHandler& handler);
+    /// Where a handler joins the list: the on-screen controls go last, buttons laid over them first, so that
+    /// a finger on a button is the button's.
+    enum class HandlerOrder
+    {
+        Last,
+        First
+    };
+    void AddHandler(IUiTouchHandler& handler, HandlerOrder order = HandlerOrder::Last);
     void RemoveHandler(const IUiTouchHandler& handler);
 
     void OnInput(Scene& scene) override;

@@ -1,5 +1,6 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Apps/handhold/GameStart.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Tests/Ads/AdFixture.h"
@@ -66,7 +67,10 @@ protected:
         const LoadResult loaded =
             runner->LoadLevel(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Park.json");
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
-        manager = &runner->GetScene().CreateObject("Ads").AddComponent<MediationManager>();
+        // The game in play: the level's own ad manager, the menu out of the way.
+        StartScripted(runner->GetScene());
+        manager = MediationManager::instance.Get();
+        ASSERT_NE(manager, nullptr);
         WindowSettings settings;
         settings.width = Width;
         settings.height = Height;

@@ -136,8 +136,9 @@ TEST_F(NetworkManagerEdges, OfflineThePlayerRunsEverythingButItsNetworkPartsAndD
     EXPECT_TRUE(player->GetComponent<PlayerInput>()->IsEnabled());
     EXPECT_TRUE(player->GetComponent<AbilityScheduler>()->IsEnabled());
     const auto& localObjects = player->GetComponent<NetworkPlayerSetup>()->localObjects;
-    ASSERT_EQ(localObjects.size(), 1u);
+    ASSERT_EQ(localObjects.size(), 2u);
     EXPECT_TRUE(localObjects[0]->IsActiveSelf()) << "the camera target";
+    EXPECT_TRUE(localObjects[1]->IsActiveSelf()) << "the HUD";
 
     Scene& scene = game.runner.GetScene();
     const size_t objectsBefore = scene.ObjectCount();

@@ -2,6 +2,8 @@
 
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Engine/Core/Quat.h"
+#include "Engine/Render/FollowCamera.h"
+#include "Engine/Scene/Scene.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,6 +14,18 @@ void CameraFollow::Awake()
     if (CameraTarget)
     {
         _targetYaw = CameraTarget->Node().Rotation().EulerAngles().y;
+    }
+}
+
+void CameraFollow::Start()
+{
+    // A player spawned during the game (a respawn, the menu's start) takes the level's camera over; the level
+    // can only bind the camera to the player it places itself.
+    hh::GameObject* camera = GetScene().MainCamera();
+    hh::FollowCamera* follow = camera != nullptr ? camera->GetComponent<hh::FollowCamera>() : nullptr;
+    if (follow != nullptr && CameraTarget && follow->target != CameraTarget)
+    {
+        follow->SetTarget(CameraTarget.Get());
     }
 }
 

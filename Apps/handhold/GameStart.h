@@ -1,0 +1,14 @@
+#pragma once
+
+namespace hh
+{
+
+class Scene;
+
+/// The two ways the game's level starts. A scripted run (the demo route, screenshots, headless) plays the
+/// character the level places, as it always has, with the menu out of its way; the player's game opens on
+/// the main menu, which spawns the player it starts, so the placed character goes.
+void StartScripted(Scene& scene);
+void StartOnMenu(Scene& scene);
+
+} // namespace hh

@@ -1,0 +1,69 @@
+#include "Assets/Scripts/GameFlowRegistration.h"
+
+#include "Assets/Scripts/Network/NetworkPlayerSetup.h"
+#include "Assets/Scripts/Player/HeightCounter.h"
+#include "Assets/Scripts/UI/PlayerUI.h"
+#include "Assets/Scripts/UI/SafeAreaFitter.h"
+#include "Assets/Scripts/UI/UIMenu.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Level/FieldRange.h"
+#include "Engine/UI/UIButton.h"
+#include "Engine/UI/UIImage.h"
+#include "Engine/UI/UIText.h"
+
+namespace
+{
+
+void RegisterElements(hh::ComponentRegistry& registry)
+{
+    registry.RegisterFields<hh::UIElement>("UIElement").Field("rect", &hh::UIElement::rect);
+    registry.Register<hh::UIImage>("UIImage").Base<hh::UIElement>().Field("color", &hh::UIImage::color);
+    registry.Register<hh::UIText>("UIText")
+        .Base<hh::UIElement>()
+        .Field("text", &hh::UIText::text)
+        .Field("color", &hh::UIText::color)
+        .Field("scale", &hh::UIText::scale, hh::FieldRange::Positive(20));
+    registry.Register<hh::UIButton>("UIButton")
+        .Base<hh::UIElement>()
+        .Field("label", &hh::UIButton::label)
+        .Field("navigable", &hh::UIButton::navigable)
+        .Field("onClick", &hh::UIButton::onClick)
+        .Operation("Click");
+}
+
+void RegisterMenuAndHud(hh::ComponentRegistry& registry)
+{
+    registry.Register<UIMenu>("UIMenu")
+        .Field("statusText", &UIMenu::statusText)
+        .Field("mainMenu", &UIMenu::mainMenu)
+        .Field("characterMenu", &UIMenu::characterMenu)
+        .Operation("Singleplayer")
+        .Operation("JoinRandom")
+        .Operation("Creative")
+        .Operation("QuitGame")
+        .Operation("ShowMainMenu");
+    registry.Register<PlayerUI>("PlayerUI")
+        .Field("heightCounter", &PlayerUI::heightCounter)
+        .Field("safeArea", &PlayerUI::safeArea)
+        .Field("menuPause", &PlayerUI::menuPause)
+        .Field("gameOver", &PlayerUI::gameOver)
+        .Field("playerSetup", &PlayerUI::playerSetup)
+        .Operation("HeightUpdate")
+        .Operation("Show")
+        .Operation("Hide")
+        .Operation("ShowPause")
+        .Operation("GameOverScreen")
+        .Operation("Respawn")
+        .Operation("RespawnEvent")
+        .Operation("MainMenu");
+    registry.Register<HeightCounter>("HeightCounter").Field("playerUI", &HeightCounter::playerUI);
+    registry.Register<SafeAreaFitter>("SafeAreaFitter");
+}
+
+} // namespace
+
+void RegisterGameFlow(hh::ComponentRegistry& registry)
+{
+    RegisterElements(registry);
+    RegisterMenuAndHud(registry);
+}

@@ -1,0 +1,153 @@
+#include "Assets/Scripts/UI/PlayerUI.h"
+
+#include "Assets/Scripts/Ads/MediationManager.h"
+#include "Assets/Scripts/Network/NetworkManager.h"
+#include "Assets/Scripts/Network/NetworkPlayerSetup.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/UI/UIText.h"
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+std::string PlayerUI::HeightText(float height)
+{
+    // nearbyint under the default rounding mode rounds halves to even, as the label's fixed format does.
+    const double metres = std::nearbyint(static_cast<double>(height));
+    // -0.4 rounds to -0, which must not show as "-0 m".
+    return std::to_string(static_cast<long long>(metres == 0.0 ? 0.0 : metres)) + " m";
+}
+
+void PlayerUI::HeightUpdate(float height)
+{
+    if (hh::UIText* label = heightCounter.Get())
+    {
+        label->text = HeightText(height);
+    }
+}
+
+void PlayerUI::SetActive(const hh::Ref<hh::GameObject>& panel, bool active)
+{
+    if (hh::GameObject* object = panel.Get())
+    {
+        object->SetActive(active);
+    }
+}
+
+void PlayerUI::Show()
+{
+    SetActive(safeArea, true);
+}
+
+void PlayerUI::Hide()
+{
+    SetActive(safeArea, false);
+    SetActive(menuPause, false);
+    SetActive(gameOver, false);
+}
+
+void PlayerUI::ShowPause(bool state)
+{
+    if (state)
+    {
+        if (MediationManager* ads = MediationManager::instance.Get())
+        {
+            ads->ShowInterstitial(false);
+        }
+    }
+    SetActive(safeArea, !state);
+    SetActive(menuPause, state);
+}
+
+void PlayerUI::GameOverScreen(bool state)
+{
+    SetActive(safeArea, !state);
+    SetActive(menuPause, false);
+    SetActive(gameOver, state);
+}
+
+void PlayerUI::Respawn()
+{
+    MediationManager* ads = MediationManager::instance.Get();
+    if (ads == nullptr)
+    {
+        RespawnEvent();
+        return;
+    }
+    // The reward comes frames later, when this HUD may be gone with its player (the menu button was
+    // pressed meanwhile): then there is nobody left to respawn.
+    hh::Ref<PlayerUI> self(this);
+    ads->ShowRewarded(
+        [self]
+        {
+            if (PlayerUI* ui = self.Get())
+            {
+                ui->RespawnEvent();
+            }
+        });
+}
+
+void PlayerUI::RespawnEvent()
+{
+    Hide();
+    if (NetworkPlayerSetup* setup = playerSetup.Get())
+    {
+        setup->DestroyPlayer(false);
+    }
+    if (NetworkManager* manager = NetworkManager::instance.Get())
+    {
+        manager->SpawnPlayer();
+    }
+}
+
+void PlayerUI::MainMenu()
+{
+    if (MediationManager* ads = MediationManager::instance.Get())
+    {
+        ads->ShowInterstitial(false);
+    }
+    Hide();
+    if (NetworkPlayerSetup* setup = playerSetup.Get())
+    {
+        setup->DestroyPlayer(true);
+    }
+    if (NetworkManager* manager = NetworkManager::instance.Get())
+    {
+        manager->onMainMenu.Invoke(true);
+    }
+}
+
+bool PlayerUI::ReceiveMessage(std::string_view operation, const hh::Message& message)
+{
+    static constexpr std::array<std::pair<std::string_view, void (PlayerUI::*)()>, 5> plain{{
+        {"Show", &PlayerUI::Show},
+        {"Hide", &PlayerUI::Hide},
+        {"Respawn", &PlayerUI::Respawn},
+        {"RespawnEvent", &PlayerUI::RespawnEvent},
+        {"MainMenu", &PlayerUI::MainMenu},
+    }};
+    for (const auto& [name, operationOf] : plain)
+    {
+        if (operation == name)
+        {
+            (this->*operationOf)();
+            return true;
+        }
+    }
+    if (operation == "ShowPause")
+    {
+        ShowPause(message.intValue != 0);
+        return true;
+    }
+    if (operation == "GameOverScreen")
+    {
+        GameOverScreen(message.intValue != 0);
+        return true;
+    }
+    if (operation == "HeightUpdate")
+    {
+        HeightUpdate(message.floatValue);
+        return true;
+    }
+    return Component::ReceiveMessage(operation, message);
+}

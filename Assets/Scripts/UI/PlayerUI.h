@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Ref.h"
+
+#include <string>
+
+namespace hh
+{
+class UIText;
+}
+class NetworkPlayerSetup;
+
+/// The player's heads-up display: the height label, the play panel with its pause button, the pause panel
+/// and the game-over panel. It switches the panels, respawns the player after a rewarded ad and takes the
+/// player back to the menu after an interstitial. On the player object, so that every spawned player brings
+/// its own; its operations are bound to the HUD's buttons and to the character's death in the template.
+class PlayerUI : public hh::Component
+{
+public:
+    hh::Ref<hh::UIText> heightCounter;
+    /// The play panel: shown during play, hidden while the pause or game-over panel is up.
+    hh::Ref<hh::GameObject> safeArea;
+    hh::Ref<hh::GameObject> menuPause;
+    hh::Ref<hh::GameObject> gameOver;
+    hh::Ref<NetworkPlayerSetup> playerSetup;
+
+    /// The label's text for a height: whole metres (halves to the even neighbour) and " m".
+    static std::string HeightText(float height);
+
+    void HeightUpdate(float height);
+    void Show();
+    void Hide();
+    void ShowPause(bool state);
+    void GameOverScreen(bool state);
+    /// Respawns once a rewarded ad has been watched; at once when no ad manager can be asked.
+    void Respawn();
+    void RespawnEvent();
+    void MainMenu();
+
+    bool ReceiveMessage(std::string_view operation, const hh::Message& message) override;
+
+private:
+    static void SetActive(const hh::Ref<hh::GameObject>& panel, bool active);
+};

@@ -1,0 +1,108 @@
+#include "Assets/Scripts/UI/UIMenu.h"
+
+#include "Assets/Scripts/Network/NetworkManager.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/UI/UIText.h"
+
+#include <array>
+#include <utility>
+
+void UIMenu::Start()
+{
+    if (NetworkManager* manager = NetworkManager::instance.Get())
+    {
+        manager->onInfoUpdate.Add(this, &UIMenu::OnStatusUpdated);
+        manager->onMainMenu.Add(this, &UIMenu::ShowMainMenu);
+        _listening = true;
+    }
+}
+
+void UIMenu::OnDestroy()
+{
+    NetworkManager* manager = NetworkManager::instance.Get();
+    if (_listening && manager != nullptr)
+    {
+        manager->onInfoUpdate.Remove(this, &UIMenu::OnStatusUpdated);
+        manager->onMainMenu.Remove(this, &UIMenu::ShowMainMenu);
+    }
+}
+
+void UIMenu::Singleplayer()
+{
+    ShowMainMenu(false);
+    if (NetworkManager* manager = NetworkManager::instance.Get())
+    {
+        manager->StartGame(Mode::OFFLINE);
+    }
+}
+
+void UIMenu::JoinRandom()
+{
+    ShowMainMenu(false);
+    if (NetworkManager* manager = NetworkManager::instance.Get())
+    {
+        manager->StartGame(Mode::RANDOM);
+    }
+}
+
+void UIMenu::Creative()
+{
+    ShowMainMenu(false);
+    if (NetworkManager* manager = NetworkManager::instance.Get())
+    {
+        manager->StartGame(Mode::CREATIVE);
+    }
+}
+
+void UIMenu::QuitGame()
+{
+    ShowMainMenu(false);
+    GetScene().RequestQuit();
+}
+
+void UIMenu::ShowMainMenu(bool state)
+{
+    if (hh::GameObject* panel = mainMenu.Get())
+    {
+        panel->SetActive(state);
+    }
+    if (hh::GameObject* panel = characterMenu.Get())
+    {
+        panel->SetActive(state);
+    }
+}
+
+void UIMenu::OnStatusUpdated(const std::string& msg)
+{
+    if (hh::UIText* label = statusText.Get())
+    {
+        label->text = msg;
+    }
+    hh::Log::Info(msg);
+}
+
+bool UIMenu::ReceiveMessage(std::string_view operation, const hh::Message& message)
+{
+    static constexpr std::array<std::pair<std::string_view, void (UIMenu::*)()>, 4> buttons{{
+        {"Singleplayer", &UIMenu::Singleplayer},
+        {"JoinRandom", &UIMenu::JoinRandom},
+        {"Creative", &UIMenu::Creative},
+        {"QuitGame", &UIMenu::QuitGame},
+    }};
+    for (const auto& [name, operationOf] : buttons)
+    {
+        if (operation == name)
+        {
+            (this->*operationOf)();
+            return true;
+        }
+    }
+    if (operation == "ShowMainMenu")
+    {
+        ShowMainMenu(message.intValue != 0);
+        return true;
+    }
+    return Component::ReceiveMessage(operation, message);
+}

@@ -1,0 +1,89 @@
+#include "Engine/UI/UiFocus.h"
+
+#include "Engine/Input/InputSystem.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/UI/UIButton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hh
+{
+
+UiFocus& UiFocus::Of(Scene& scene)
+{
+    if (UiFocus* existing = scene.FindSystem<UiFocus>())
+    {
+        return *existing;
+    }
+    return scene.AddSystem<UiFocus>();
+}
+
+void UiFocus::Add(UIButton& button)
+{
+    _buttons.push_back(&button);
+}
+
+void UiFocus::Remove(const UIButton& button)
+{
+    const auto found = std::find(_buttons.begin(), _buttons.end(), &button);
+    if (found == _buttons.end())
+    {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(found - _buttons.begin());
+    _buttons.erase(found);
+    if (index < _focused)
+    {
+        --_focused;
+    }
+}
+
+UIButton* UiFocus::Focused() const
+{
+    return _buttons.empty() ? nullptr : _buttons[std::min(_focused, _buttons.size() - 1)];
+}
+
+void UiFocus::Move(int steps)
+{
+    if (_buttons.empty())
+    {
+        return;
+    }
+    const auto count = static_cast<long long>(_buttons.size());
+    const long long current = static_cast<long long>(std::min(_focused, _buttons.size() - 1));
+    _focused = static_cast<std::size_t>(((current + steps) % count + count) % count);
+}
+
+void UiFocus::Confirm()
+{
+    if (UIButton* button = Focused())
+    {
+        button->Click();
+    }
+}
+
+void UiFocus::OnInput(Scene& scene)
+{
+    const InputSystem* input = InputSystem::Of(scene);
+    if (input == nullptr || input->LastUsedDevice() != InputDevice::Gamepad)
+    {
+        return;
+    }
+    const float vertical = input->Actions().Stick(InputAction::Move).y;
+    const bool stickOut = std::abs(vertical) >= StickThreshold;
+    if (stickOut && !_stickHeld)
+    {
+        // Up on the stick is towards the top of the screen: the previous button.
+        Move(vertical > 0.0f ? -1 : 1);
+    }
+    _stickHeld = stickOut;
+    const bool confirm = input->Actions().IsPressed(InputAction::Jump);
+    if (confirm && !_confirmHeld)
+    {
+        Confirm();
+    }
+    _confirmHeld = confirm;
+}
+
+} // namespace hh

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Apps/Sim/SimRunner.h"
+#include "Apps/handhold/Components.h"
+#include "Apps/handhold/GameStart.h"
+#include "Assets/Scripts/Network/NetworkManager.h"
+#include "Assets/Scripts/UI/PlayerUI.h"
+#include "Engine/Ads/AdNetworkSettings.h"
+#include "Engine/Ads/LocalAdNetwork.h"
+#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/UI/UIButton.h"
+#include "Engine/UI/UiTouchInput.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace hh::test
+{
+
+inline std::string SourcePath(const std::string& relative)
+{
+    return std::string(HANDHOLD_SOURCE_DIR) + "/" + relative;
+}
+
+inline AdNetworkSettings GameAdSettings()
+{
+    std::string error;
+    std::optional<AdNetworkSettings> settings =
+        AdNetworkSettings::Load(SourcePath("Assets/Ads/AdNetwork.json"), error);
+    EXPECT_TRUE(settings) << error;
+    return settings.value_or(AdNetworkSettings{});
+}
+
+/// The game's level as the player's game starts it: the Park with its menu, the local test ad network and
+/// a preferences folder of the test's own, opened on the main menu. Buttons are pressed with a finger at
+/// their centre, through the same touches list as on a phone.
+class GameLoop
+{
+public:
+    static constexpr float Frame = 1.0f / 60.0f;
+
+    explicit GameLoop(const std::string& prefsName, const AdNetworkSettings& ads = GameAdSettings(),
+                      bool clearPrefs = true)
+        : runner(Registered(registry)), adNetwork(runner.GetScene().AddSystem<LocalAdNetwork>(ads))
+    {
+        prefsFolder = std::filesystem::temp_directory_path() / ("handhold-gameloop-" + prefsName);
+        if (clearPrefs)
+        {
+            std::filesystem::remove_all(prefsFolder);
+        }
+        NetworkManager::prefsFolder = prefsFolder;
+        const LoadResult loaded = runner.LoadLevel(SourcePath("Assets/Levels/Park.json"));
+        EXPECT_TRUE(loaded.Ok()) << loaded.ErrorText();
+        StartOnMenu(runner.GetScene());
+        Run(Frame);
+    }
+    GameLoop(const GameLoop&) = delete;
+    GameLoop& operator=(const GameLoop&) = delete;
+    ~GameLoop() { NetworkManager::prefsFolder.clear(); }
+
+    Scene& GetScene() { return runner.GetScene(); }
+    GameObject* Find(const std::string& path) { return GetScene().Find(path); }
+    bool IsShown(const std::string& path)
+    {
+        GameObject* object = Find(path);
+        return object != nullptr && object->IsActiveInHierarchy();
+    }
+
+    /// Runs frames for about that many seconds of game clock.
+    void Run(float seconds)
+    {
+        const int frames = std::max(1, static_cast<int>(seconds / Frame + 0.5f));
+        for (int index = 0; index < frames; ++index)
+        {
+            runner.Step(Frame);
+        }
+    }
+
+    /// Puts a finger down on the button's centre and lifts it two frames later; answers false when the
+    /// button is not showing.
+    bool Tap(const std::string& buttonPath)
+    {
+        GameObject* object = Find(buttonPath);
+        UIButton* button = object != nullptr ? object->GetComponent<UIButton>() : nullptr;
+        if (button == nullptr || !object->IsActiveInHierarchy())
+        {
+            return false;
+        }
+        const Vec2 centre = button->ScreenRect().Center();
+        const float screenHeight = UiTouchInput::Of(GetScene()).Screen().screenSize.y;
+        const double now = GetScene().Clock().TimePrecise();
+        InputScript::Step down;
+        down.time = now;
+        down.touches.push_back({++_finger, {centre.x, screenHeight - centre.y}, TouchPhase::Began});
+        InputScript::Step up;
+        up.time = now + 2.5 * Frame;
+        runner.SetInput(InputScript({down, up}));
+        Run(4 * Frame);
+        return true;
+    }
+
+    /// The local player now, or nullptr.
+    GameObject* Player() { return GetScene().FindWithTag("Player"); }
+    PlayerUI* Hud()
+    {
+        GameObject* player = Player();
+        return player != nullptr ? player->GetComponent<PlayerUI>() : nullptr;
+    }
+
+    ComponentRegistry registry;
+    SimRunner runner;
+    LocalAdNetwork& adNetwork;
+    std::filesystem::path prefsFolder;
+
+private:
+    static const ComponentRegistry& Registered(ComponentRegistry& registry)
+    {
+        RegisterAllComponents(registry);
+        return registry;
+    }
+
+    long long _finger = 0;
+};
+
+} // namespace hh::test

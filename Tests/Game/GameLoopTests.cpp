@@ -1,0 +1,145 @@
+#include "Assets/Scripts/Network/NetworkManager.h"
+#include "Assets/Scripts/UI/PlayerUI.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/UI/UIText.h"
+#include "Tests/Game/GameLoopFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace hh;
+using namespace hh::test;
+
+namespace
+{
+
+const char* const MenuPanel = "Menu/Main Menu";
+const char* const CharacterPanel = "Menu/Character Menu";
+const Vec3 FirstSpawnPoint{0.0f, 0.0f, -15.0f};
+/// The network manager's spawn radius, and a little for the drop onto the ground.
+constexpr float SpawnReach = 10.0f * 1.5f + 0.5f;
+
+std::string StatusText(GameLoop& game)
+{
+    return game.Find("Menu/Status")->GetComponent<UIText>()->text;
+}
+
+float HorizontalDistance(const Vec3& a, const Vec3& b)
+{
+    return Vec3(a.x - b.x, 0.0f, a.z - b.z).Length();
+}
+
+/// Drops the character into the pit, whose floor lies below the height that kills.
+void FallIntoThePit(GameLoop& game)
+{
+    game.Player()->Node().SetPosition({-34.0f, 0.5f, 0.0f});
+    game.Run(3.0f);
+}
+
+/// Menu, Singleplayer and a spawned player with its HUD showing the height.
+void StartSingleplayer(GameLoop& game)
+{
+    ASSERT_TRUE(game.IsShown(MenuPanel));
+    ASSERT_TRUE(game.IsShown(CharacterPanel));
+    ASSERT_EQ(game.Player(), nullptr) << "the game opens on the menu, with nobody in the park";
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    EXPECT_FALSE(game.IsShown(MenuPanel));
+    EXPECT_FALSE(game.IsShown(CharacterPanel));
+    EXPECT_TRUE(game.IsShown("Menu/Status")) << "the status label lies outside the panels";
+    ASSERT_NE(game.Player(), nullptr);
+    EXPECT_LT(HorizontalDistance(game.Player()->Node().Position(), FirstSpawnPoint), SpawnReach);
+    game.Run(1.0f);
+    EXPECT_TRUE(game.IsShown("Player/HUD/Play"));
+    EXPECT_FALSE(game.IsShown("Player/HUD/Pause"));
+    EXPECT_FALSE(game.IsShown("Player/HUD/Game Over"));
+    EXPECT_EQ(game.Find("Player/HUD/Play/Height")->GetComponent<UIText>()->text, "0 m");
+}
+
+} // namespace
+
+TEST(GameLoop, MenuSingleplayerDeathRespawnAfterTheRewardedAdPauseAndBackToTheMenu)
+{
+    GameLoop game("whole-loop");
+    game.Run(1.0f); // the ads load
+    StartSingleplayer(game);
+    FallIntoThePit(game);
+    EXPECT_TRUE(game.IsShown("Player/HUD/Game Over")) << "the death notice brings the game-over panel";
+    EXPECT_FALSE(game.IsShown("Player/HUD/Play"));
+
+    GameObject* const dead = game.Player();
+    const uint64_t deadId = dead->Id();
+    ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Respawn"));
+    EXPECT_TRUE(game.adNetwork.IsShowingAd());
+    EXPECT_EQ(game.Player()->Id(), deadId) << "no respawn before the reward is earned";
+    game.Run(GameAdSettings().rewardedSeconds + 0.5f);
+    ASSERT_NE(game.Player(), nullptr);
+    EXPECT_NE(game.Player()->Id(), deadId) << "the old player is gone, a new one has come";
+    EXPECT_EQ(game.GetScene().FindAllWithTag("Player").size(), 1u);
+    EXPECT_LT(HorizontalDistance(game.Player()->Node().Position(), FirstSpawnPoint), SpawnReach);
+    EXPECT_TRUE(game.IsShown("Player/HUD/Play")) << "the HUD shown is the new player's";
+    EXPECT_FALSE(game.IsShown("Player/HUD/Game Over"));
+
+    game.Run(1.0f); // the next ads load
+    ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button"));
+    EXPECT_TRUE(game.IsShown("Player/HUD/Pause"));
+    EXPECT_FALSE(game.IsShown("Player/HUD/Play"));
+    ASSERT_TRUE(game.adNetwork.IsShowingAd());
+    EXPECT_EQ(game.adNetwork.ShowingKind(), AdKind::Interstitial);
+    game.adNetwork.CloseShowingAd();
+    game.Run(0.5f);
+
+    ASSERT_TRUE(game.Tap("Player/HUD/Pause/Menu"));
+    game.Run(0.1f);
+    EXPECT_EQ(game.Player(), nullptr);
+    EXPECT_TRUE(game.IsShown(MenuPanel));
+    EXPECT_TRUE(game.IsShown(CharacterPanel));
+    EXPECT_TRUE(game.Tap("Menu/Main Menu/Singleplayer")) << "the menu works again";
+    EXPECT_NE(game.Player(), nullptr);
+}
+
+TEST(GameLoop, WithNoRewardedAdReadyRespawnWaitsAndTheMenuStillWorks)
+{
+    AdNetworkSettings noFill = GameAdSettings();
+    noFill.fillRate = 0.0f;
+    GameLoop game("no-ads", noFill);
+    game.Run(1.0f);
+    StartSingleplayer(game);
+    FallIntoThePit(game);
+    ASSERT_TRUE(game.IsShown("Player/HUD/Game Over"));
+    const uint64_t deadId = game.Player()->Id();
+
+    ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Respawn"));
+    game.Run(2.0f);
+    EXPECT_FALSE(game.adNetwork.IsShowingAd());
+    EXPECT_EQ(game.Player()->Id(), deadId);
+    EXPECT_TRUE(game.IsShown("Player/HUD/Game Over")) << "the player may press respawn again, or leave";
+
+    ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Menu"));
+    game.Run(0.1f);
+    EXPECT_EQ(game.Player(), nullptr);
+    EXPECT_TRUE(game.IsShown(MenuPanel));
+    EXPECT_TRUE(game.IsShown(CharacterPanel));
+    EXPECT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    EXPECT_NE(game.Player(), nullptr);
+}
+
+TEST(GameLoop, TheStatusLabelShowsTheManagersTextsAndEmptiesAfterTheSpawn)
+{
+    GameLoop game("status");
+    NetworkManager::instance->onInfoUpdate.Invoke("Wait, connecting..");
+    EXPECT_EQ(StatusText(game), "Wait, connecting..");
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    EXPECT_EQ(StatusText(game), "") << "the spawn's empty status text empties the label";
+    NetworkManager::instance->onInfoUpdate.Invoke("kept");
+    ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button"));
+    ASSERT_TRUE(game.Tap("Player/HUD/Pause/Menu"));
+    EXPECT_TRUE(game.IsShown(MenuPanel));
+    EXPECT_EQ(StatusText(game), "kept") << "back at the menu the label keeps its last text";
+}
+
+TEST(GameLoop, QuitHidesThePanelsAndEndsTheGame)
+{
+    GameLoop game("quit");
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Quit"));
+    EXPECT_FALSE(game.IsShown(MenuPanel));
+    EXPECT_TRUE(game.GetScene().IsQuitRequested());
+}
