@@ -8,7 +8,8 @@ namespace hh
 {
 
 /// What the game was asked for on its command line (no command word):
-/// `handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--data-dir DIR] [--safe-area X,Y,W,H]
+/// `handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--data-dir DIR] [--safe-area
+/// X,Y,W,H]
 /// [--screenshot FILE --frames N --input SCRIPT]`.
 struct GameOptions
 {
