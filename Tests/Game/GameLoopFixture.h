@@ -3,6 +3,7 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/GameStart.h"
+#include "Apps/handhold/OnlineSetup.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Engine/Ads/AdNetworkSettings.h"
@@ -33,6 +34,16 @@ inline AdNetworkSettings GameAdSettings()
     return settings.value_or(AdNetworkSettings{});
 }
 
+/// How a game loop test starts the game.
+struct GameLoopOptions
+{
+    AdNetworkSettings ads = GameAdSettings();
+    /// A fresh preferences folder; false keeps what an earlier launch wrote there.
+    bool clearPrefs = true;
+    /// The room server ("HOST:PORT"); empty: the stored settings.
+    std::string server;
+};
+
 /// The game's level as the player's game starts it: the Park with its menu, the local test ad network and
 /// a preferences folder of the test's own, opened on the main menu. Buttons are pressed with a finger at
 /// their centre, through the same touches list as on a phone.
@@ -41,12 +52,15 @@ class GameLoop
 public:
     static constexpr float Frame = 1.0f / 60.0f;
 
-    explicit GameLoop(const std::string& prefsName, const AdNetworkSettings& ads = GameAdSettings(),
-                      bool clearPrefs = true)
-        : runner(Registered(registry)), adNetwork(runner.GetScene().AddSystem<LocalAdNetwork>(ads))
+    using Options = GameLoopOptions;
+
+    explicit GameLoop(const std::string& prefsName, const Options& options = Options())
+        : runner(Registered(registry)), adNetwork(runner.GetScene().AddSystem<LocalAdNetwork>(options.ads))
     {
+        std::string error;
+        EXPECT_TRUE(AttachRoomClient(runner.GetScene(), options.server, error)) << error;
         prefsFolder = std::filesystem::temp_directory_path() / ("handhold-gameloop-" + prefsName);
-        if (clearPrefs)
+        if (options.clearPrefs)
         {
             std::filesystem::remove_all(prefsFolder);
         }

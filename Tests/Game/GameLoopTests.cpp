@@ -4,7 +4,9 @@
 #include "Engine/UI/UIText.h"
 #include "Tests/Game/GameLoopFixture.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace hh;
 using namespace hh::test;
@@ -98,8 +100,8 @@ TEST(GameLoop, MenuSingleplayerDeathRespawnAfterTheRewardedAdPauseAndBackToTheMe
 
 TEST(GameLoop, WithNoRewardedAdReadyRespawnWaitsAndTheMenuStillWorks)
 {
-    AdNetworkSettings noFill = GameAdSettings();
-    noFill.fillRate = 0.0f;
+    GameLoop::Options noFill;
+    noFill.ads.fillRate = 0.0f;
     GameLoop game("no-ads", noFill);
     game.Run(1.0f);
     StartSingleplayer(game);
@@ -142,4 +144,44 @@ TEST(GameLoop, QuitHidesThePanelsAndEndsTheGame)
     ASSERT_TRUE(game.Tap("Menu/Main Menu/Quit"));
     EXPECT_FALSE(game.IsShown(MenuPanel));
     EXPECT_TRUE(game.GetScene().IsQuitRequested());
+}
+
+TEST(GameLoop, AModeButtonHidesBothPanelsBeforeTheFirstStatusText)
+{
+    GameLoop game("first-status");
+    std::vector<bool> panelsAtFirstText;
+    NetworkManager::instance->onInfoUpdate.Add(
+        &panelsAtFirstText, 1,
+        [&](const std::string&)
+        {
+            if (panelsAtFirstText.empty())
+            {
+                panelsAtFirstText = {game.IsShown(MenuPanel), game.IsShown(CharacterPanel)};
+            }
+        });
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    EXPECT_EQ(panelsAtFirstText, (std::vector<bool>{false, false}));
+}
+
+TEST(GameLoop, OnlineStartsThatCannotReachTheServerLeaveThePanelsHiddenAndSaySo)
+{
+    for (const char* button : {"Menu/Main Menu/Join Random", "Menu/Main Menu/Creative"})
+    {
+        GameLoop::Options unreachable;
+        // A port nobody listens on: the connection attempt fails.
+        unreachable.server = "127.0.0.1:9";
+        GameLoop game("unreachable", unreachable);
+        ASSERT_TRUE(game.Tap(button));
+        // The connection gives up on the wall clock, not the game's.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (StatusText(game) == "Wait, connecting.." && std::chrono::steady_clock::now() < deadline)
+        {
+            game.Run(GameLoop::Frame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_FALSE(game.IsShown(MenuPanel)) << button;
+        EXPECT_FALSE(game.IsShown(CharacterPanel)) << button;
+        EXPECT_EQ(StatusText(game), "Disconnected from the game server. No internet connection.") << button;
+        EXPECT_EQ(game.Player(), nullptr) << button;
+    }
 }
