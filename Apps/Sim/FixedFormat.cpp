@@ -30,6 +30,18 @@ std::string FormatFixed(double value, int decimals)
     return text;
 }
 
+std::string FormatExact(float value)
+{
+    if (!std::isfinite(value))
+    {
+        return "null";
+    }
+    // Nine significant digits single out every float; printf rounds them correctly in the C locale.
+    std::array<char, 32> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.9g", static_cast<double>(value));
+    return std::string(buffer.data(), static_cast<size_t>(length > 0 ? length : 0));
+}
+
 std::string JsonString(std::string_view text)
 {
     std::string quoted = "\"";

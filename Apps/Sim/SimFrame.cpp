@@ -1,6 +1,7 @@
 #include "Apps/Sim/SimFrame.h"
 
 #include "Apps/Sim/FixedFormat.h"
+#include "Apps/Sim/StateHasher.h"
 
 namespace hh
 {
@@ -22,6 +23,10 @@ std::string Triple(const Vec3& v, int decimals)
 std::string SimFrame::ToJsonLine() const
 {
     std::string line = "{\"frame\":" + std::to_string(frame) + ",\"time\":" + FormatFixed(time, 6);
+    if (stateHash)
+    {
+        line += ",\"hash\":\"" + StateHasher::ToHex(*stateHash) + "\"";
+    }
     if (!hasCharacter)
     {
         return line + ",\"character\":false}";

@@ -27,6 +27,8 @@ struct SimFrame
     /// Full name of the current animation state, "" when unknown.
     std::string animationState;
     std::optional<float> hitPoints;
+    /// The frame's state hash (`StateDigest`), when the run computes them.
+    std::optional<uint64_t> stateHash;
 
     /// One JSON line with fixed decimals (no newline): the same frame always gives the same bytes.
     std::string ToJsonLine() const;

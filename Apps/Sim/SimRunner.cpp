@@ -73,6 +73,11 @@ const SimFrame& SimRunner::Step(float deltaTime)
 {
     _scene->Tick(deltaTime);
     _lastFrame = Sample();
+    if (_hashing)
+    {
+        _lastDigest = StateDigest::Of(*_scene, Character());
+        _lastFrame.stateHash = _lastDigest.hash;
+    }
     RecordAbility(_lastFrame);
     _summary.frames += 1;
     _summary.duration = _lastFrame.time;

@@ -2,6 +2,7 @@
 
 #include "Apps/Sim/SimFrame.h"
 #include "Apps/Sim/SimSummary.h"
+#include "Apps/Sim/StateDigest.h"
 #include "Engine/Input/InputScript.h"
 #include "Engine/Level/LoadResult.h"
 #include "Engine/Scene/Ref.h"
@@ -43,6 +44,11 @@ public:
     /// Tag of the object watched as the character; "Player" by default.
     void SetCharacterTag(std::string tag) { _characterTag = std::move(tag); }
 
+    /// Whether each frame also takes the state digest (`LastDigest`) and puts its hash into the sample.
+    void SetHashing(bool hashing) { _hashing = hashing; }
+    /// The last frame's digest; empty unless hashing.
+    const StateDigest& LastDigest() const { return _lastDigest; }
+
     /// Runs one frame of deltaTime seconds and answers its sample.
     const SimFrame& Step(float deltaTime);
     /// Runs frames; writes each frame's sample as a JSON line to trace when one is given.
@@ -65,6 +71,8 @@ private:
     Ref<GameObject> _character;
     std::string _currentAbility;
     SimFrame _lastFrame;
+    bool _hashing = false;
+    StateDigest _lastDigest;
     SimSummary _summary;
 };
 

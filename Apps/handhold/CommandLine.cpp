@@ -2,6 +2,7 @@
 
 #include "Engine/Core/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <string_view>
@@ -75,8 +76,16 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     ParsedCommand command;
     command.kind = ParsedCommand::Kind::Sim;
     std::map<std::string, std::string> values;
+    // The one option without a value.
+    std::vector<std::string> options = arguments;
+    const auto hashFlag = std::find(options.begin() + 1, options.end(), "--hash");
+    command.sim.hash = hashFlag != options.end();
+    if (command.sim.hash)
+    {
+        options.erase(hashFlag);
+    }
     command.error = ReadOptions(
-        arguments, 1, {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode"}, values);
+        options, 1, {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode"}, values);
     if (!command.error.empty())
     {
         return command;
@@ -104,6 +113,56 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
                         ", not \"" + values["--frames"] + "\"";
     }
     else if (values.contains("--dt") && !ParseSeconds(values["--dt"], command.sim.deltaTime))
+    {
+        command.error = "--dt must be a number of seconds from 0.001 to 1, not \"" + values["--dt"] + "\"";
+    }
+    return command;
+}
+
+/// `replay record LEVEL INPUT OUT [--frames N] [--dt SECONDS]` and `replay verify FILE`.
+ParsedCommand ParseReplay(const std::vector<std::string>& arguments)
+{
+    ParsedCommand command;
+    const std::string verb = arguments.size() > 1 ? arguments[1] : "";
+    auto isPath = [&arguments](size_t index)
+    { return index < arguments.size() && !arguments[index].starts_with("--"); };
+    if (verb == "verify")
+    {
+        command.kind = ParsedCommand::Kind::ReplayVerify;
+        if (arguments.size() != 3 || !isPath(2))
+        {
+            command.error = "replay verify needs exactly one replay file";
+            return command;
+        }
+        command.replay.file = arguments[2];
+        return command;
+    }
+    if (verb != "record")
+    {
+        command.error = "replay needs record or verify, not \"" + verb + "\"";
+        return command;
+    }
+    command.kind = ParsedCommand::Kind::ReplayRecord;
+    if (!isPath(2) || !isPath(3) || !isPath(4))
+    {
+        command.error = "replay record needs a level, an input script and the replay file to write";
+        return command;
+    }
+    command.replay.level = arguments[2];
+    command.replay.input = arguments[3];
+    command.replay.file = arguments[4];
+    std::map<std::string, std::string> values;
+    command.error = ReadOptions(arguments, 5, {"--frames", "--dt"}, values);
+    if (!command.error.empty())
+    {
+        return command;
+    }
+    if (values.contains("--frames") && !ParseFrames(values["--frames"], command.replay.frames))
+    {
+        command.error = "--frames must be a whole number from 1 to " + std::to_string(MaxFrames) +
+                        ", not \"" + values["--frames"] + "\"";
+    }
+    else if (values.contains("--dt") && !ParseSeconds(values["--dt"], command.replay.deltaTime))
     {
         command.error = "--dt must be a number of seconds from 0.001 to 1, not \"" + values["--dt"] + "\"";
     }
@@ -142,6 +201,10 @@ ParsedCommand CommandLine::Parse(const std::vector<std::string>& arguments)
     {
         return ParseCheckLevel(arguments);
     }
+    if (word == "replay")
+    {
+        return ParseReplay(arguments);
+    }
     ParsedCommand command;
     command.kind = ParsedCommand::Kind::Help;
     if (word != "help" && word != "--help")
@@ -155,8 +218,10 @@ std::string CommandLine::Synopsis()
 {
     return "usage: handhold [game options]\n"
            "       handhold sim --level FILE --input SCRIPT [--frames N] [--dt SECONDS] [--trace FILE]\n"
-           "                    [--mode offline|random|creative] [--server HOST:PORT]\n"
+           "                    [--hash] [--mode offline|random|creative] [--server HOST:PORT]\n"
            "       handhold check-level FILE\n"
+           "       handhold replay record LEVEL SCRIPT OUT [--frames N] [--dt SECONDS]\n"
+           "       handhold replay verify FILE\n"
            "       handhold help\n";
 }
 
@@ -170,7 +235,10 @@ std::string CommandLine::Usage()
            "               with --mode the level's network manager starts that game, and an online run "
            "keeps\n"
            "               to real time so that it can play with other clients\n"
-           "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n";
+           "               --hash puts each frame's state hash into the trace\n"
+           "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n"
+           "  replay       record: runs a level with a script and writes every frame's state hash to OUT;\n"
+           "               verify: runs a replay again and names the first frame and part that differ\n";
 }
 
 } // namespace hh

@@ -18,8 +18,22 @@ struct SimArguments
     float deltaTime = 1.0f / 60.0f;
     /// The room server ("HOST:PORT"); empty: the stored settings.
     std::string server;
+    /// Whether every trace line carries the frame's state hash (`--hash`).
+    bool hash = false;
     /// "offline", "random" or "creative": the game mode the level's network manager starts; empty: none.
     std::string mode;
+};
+
+/// `handhold replay record` and `handhold replay verify` options.
+struct ReplayArguments
+{
+    std::string level;
+    std::string input;
+    /// The replay file written by `record`, read by `verify`.
+    std::string file;
+    /// Frames to record; 0: up to a second past the script's last step.
+    int frames = 0;
+    float deltaTime = 1.0f / 60.0f;
 };
 
 /// The command a command line asks for, with its options, or a usage error.
@@ -31,11 +45,14 @@ struct ParsedCommand
         Game,
         Sim,
         CheckLevel,
+        ReplayRecord,
+        ReplayVerify,
         Help
     };
 
     Kind kind = Kind::Game;
     SimArguments sim;
+    ReplayArguments replay;
     /// `check-level` file.
     std::string levelFile;
     /// Everything after the program name, for the game.
@@ -44,7 +61,7 @@ struct ParsedCommand
     std::string error;
 };
 
-/// Reads handhold's command line: `sim`, `check-level`, `help`, or (no command word) the game.
+/// Reads handhold's command line: `sim`, `check-level`, `replay`, `help`, or (no command word) the game.
 class CommandLine
 {
 public:

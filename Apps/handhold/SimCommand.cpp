@@ -65,6 +65,7 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
         return 1;
     }
     runner.SetInput(std::move(*script));
+    runner.SetHashing(arguments.hash);
     std::vector<std::string> statuses;
     NetworkManager* manager = NetworkManager::instance.Get();
     if (!arguments.mode.empty())

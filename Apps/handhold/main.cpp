@@ -1,6 +1,7 @@
 #include "Apps/handhold/CheckLevelCommand.h"
 #include "Apps/handhold/CommandLine.h"
 #include "Apps/handhold/Game.h"
+#include "Apps/handhold/ReplayCommand.h"
 #include "Apps/handhold/SimCommand.h"
 
 #include <iostream>
@@ -20,6 +21,10 @@ int main(int argc, char** argv)
         return hh::RunSimCommand(command.sim, std::cout, std::cerr);
     case hh::ParsedCommand::Kind::CheckLevel:
         return hh::RunCheckLevelCommand(command.levelFile, std::cout);
+    case hh::ParsedCommand::Kind::ReplayRecord:
+        return hh::RunReplayRecordCommand(command.replay, std::cout, std::cerr);
+    case hh::ParsedCommand::Kind::ReplayVerify:
+        return hh::RunReplayVerifyCommand(command.replay, std::cout, std::cerr);
     case hh::ParsedCommand::Kind::Help:
         std::cout << hh::CommandLine::Usage();
         return 0;

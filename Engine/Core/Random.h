@@ -19,6 +19,9 @@ public:
     /// Restarts the sequence that `seed` selects.
     void SetSeed(std::uint64_t seed);
 
+    /// Where the sequence stands: two generators with the same state give the same numbers from here on.
+    std::uint64_t State() const { return _state; }
+
     /// The next 32 random bits.
     std::uint32_t NextUInt();
 

@@ -23,6 +23,9 @@ public:
     virtual std::optional<float> HitPoints() const { return std::nullopt; }
     /// Full name of the current animation state ("Climb.Brace Idle"); empty if this probe does not know.
     virtual std::optional<std::string> CurrentAnimationState() const { return std::nullopt; }
+    /// Name of the climbing state machine's current state ("Idle", "Climb Up", "none"); empty if this probe
+    /// does not know.
+    virtual std::optional<std::string> ClimbingState() const { return std::nullopt; }
 
 protected:
     ISimProbe() = default;

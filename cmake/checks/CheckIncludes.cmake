@@ -32,7 +32,7 @@ set(platform_ImGui_folders UI Render)
 set(platform_ENet_pattern "^enet/")
 set(platform_ENet_folders Net)
 set(platform_Json_pattern "^nlohmann/")
-set(platform_Json_folders Core Animation Input Level Net Ads)
+set(platform_Json_folders Core Animation Input Level Net Ads Sim)
 set(platform_OpenGL_pattern "^(epoxy|GL)/")
 set(platform_OpenGL_folders Render)
 

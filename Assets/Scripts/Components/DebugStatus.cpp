@@ -23,6 +23,15 @@ std::string DebugStatus::ClimbStateName(const ClimbStateContext& context)
     return "none";
 }
 
+std::optional<std::string> DebugStatus::ClimbingState() const
+{
+    if (!_climb)
+    {
+        return std::nullopt;
+    }
+    return ClimbStateName(_climb->_context);
+}
+
 void DebugStatus::Start()
 {
     _scheduler = GetGameObject().GetComponentInChildren<AbilityScheduler>();

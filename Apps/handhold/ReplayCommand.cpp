@@ -1,0 +1,112 @@
+#include "Apps/handhold/ReplayCommand.h"
+
+#include "Apps/Sim/FixedFormat.h"
+#include "Apps/Sim/Replay.h"
+#include "Apps/Sim/SimRunner.h"
+#include "Apps/handhold/Components.h"
+#include "Engine/Ads/LocalAdNetwork.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Level/ComponentRegistry.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+namespace hh
+{
+namespace
+{
+
+/// Sets up a run as `handhold sim` does, from the same generator seed every time (the shared generator
+/// outlives a run in one process), so that a recording and its check start from the same state.
+bool Prepare(SimRunner& runner, const std::string& level, const std::string& input, InputScript* loaded,
+             std::ostream& err)
+{
+    std::string scriptError;
+    std::optional<InputScript> script = InputScript::Load(input, scriptError);
+    if (!script)
+    {
+        err << scriptError << '\n';
+        return false;
+    }
+    Random::Shared().SetSeed(Random::DefaultSeed);
+    LocalAdNetwork::Attach(runner.GetScene(),
+                           std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
+    const LoadResult result = runner.LoadLevel(level);
+    if (!result.Ok())
+    {
+        err << result.ErrorText();
+        return false;
+    }
+    if (loaded != nullptr)
+    {
+        *loaded = *script;
+    }
+    runner.SetInput(std::move(*script));
+    return true;
+}
+
+/// A second past the script's last step, for its last move to finish.
+int FramesFor(const InputScript& script, float deltaTime)
+{
+    const double end = script.Steps().empty() ? 0.0 : script.Steps().back().time;
+    return static_cast<int>(std::ceil((end + 1.0) / deltaTime));
+}
+
+} // namespace
+
+int RunReplayRecordCommand(const ReplayArguments& arguments, std::ostream& out, std::ostream& err)
+{
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    SimRunner runner(registry);
+    InputScript script;
+    if (!Prepare(runner, arguments.level, arguments.input, &script, err))
+    {
+        return 1;
+    }
+    const int frames = arguments.frames > 0 ? arguments.frames : FramesFor(script, arguments.deltaTime);
+    const Replay replay =
+        Replay::Record(runner, arguments.level, arguments.input, frames, arguments.deltaTime);
+    std::ofstream file(arguments.file, std::ios::binary | std::ios::trunc);
+    file << replay.ToJson();
+    file.flush();
+    if (!file)
+    {
+        err << arguments.file << ": cannot write the replay file\n";
+        return 1;
+    }
+    out << arguments.file << ": recorded " << frames << " frames of " << FormatFixed(arguments.deltaTime, 6)
+        << " s\n";
+    return 0;
+}
+
+int RunReplayVerifyCommand(const ReplayArguments& arguments, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const std::optional<Replay> replay = Replay::Read(arguments.file, error);
+    if (!replay)
+    {
+        err << error << '\n';
+        return 1;
+    }
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    SimRunner runner(registry);
+    if (!Prepare(runner, replay->level, replay->input, nullptr, err))
+    {
+        return 1;
+    }
+    const std::optional<Replay::Difference> difference = replay->Verify(runner);
+    if (!difference)
+    {
+        out << arguments.file << ": matches, " << replay->frames.size() << " frames\n";
+        return 0;
+    }
+    out << arguments.file << ": frame " << difference->frame << " (" << FormatFixed(difference->time, 6)
+        << " s) differs first in " << difference->part << "\n  recorded: " << difference->recorded
+        << "\n  now:      " << difference->now << '\n';
+    return 1;
+}
+
+} // namespace hh
