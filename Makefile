@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
 
-.PHONY: deps configure build play test bench sanitize clean web web-serve web-test
+.PHONY: deps configure build play test bench sanitize clean web web-serve web-test rerecord
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +24,10 @@ sanitize: deps
 test: build sanitize
 	@cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+# After a change of behaviour that is meant: records the committed replays (Tests/Replays) again.
+rerecord: build
+	@bash scripts/record-replays.sh
 
 bench: build
 	@$(RELEASE_DIR)/Bench/handhold_bench

@@ -5,6 +5,7 @@
 #include "Apps/Sim/StateHasher.h"
 #include "Engine/Core/JsonReader.h"
 
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -72,6 +73,35 @@ std::optional<Problem> ReadText(const Json& root, const char* key, std::string& 
         return Problem{std::string("/") + key, "must be a file path"};
     }
     out = found->get<std::string>();
+    return std::nullopt;
+}
+
+/// Metres from the origin a start may lie within: far beyond any level, short of floats that lose the
+/// centimetre.
+constexpr double FarthestStart = 100000.0;
+
+std::optional<Problem> ReadStart(const Json& root, Replay& replay)
+{
+    const auto start = root.find("start");
+    const auto facing = root.find("facing");
+    if (start == root.end() && facing == root.end())
+    {
+        return std::nullopt;
+    }
+    auto inRange = [](const Json& value)
+    { return value.is_number() && std::abs(value.get<double>()) <= FarthestStart; };
+    if (start == root.end() || !start->is_array() || start->size() != 3 || !inRange((*start)[0]) ||
+        !inRange((*start)[1]) || !inRange((*start)[2]))
+    {
+        return Problem{"/start", "must be a position [x, y, z], each within 100000 m"};
+    }
+    if (facing == root.end() || !facing->is_number() || std::abs(facing->get<double>()) > 360.0)
+    {
+        return Problem{"/facing", "must be degrees from -360 to 360 beside the start"};
+    }
+    replay.start =
+        Replay::Start{Vec3((*start)[0].get<float>(), (*start)[1].get<float>(), (*start)[2].get<float>()),
+                      facing->get<float>()};
     return std::nullopt;
 }
 
@@ -143,6 +173,10 @@ std::optional<Problem> ReadReplay(const Json& root, Replay& replay)
         return problem;
     }
     if (std::optional<Problem> problem = ReadText(root, "input", replay.input))
+    {
+        return problem;
+    }
+    if (std::optional<Problem> problem = ReadStart(root, replay))
     {
         return problem;
     }
@@ -218,17 +252,14 @@ std::optional<Replay::Difference> Compare(const Replay::Frame& recorded, const S
 
 } // namespace
 
-Replay Replay::Record(SimRunner& runner, std::string level, std::string input, int frameCount,
-                      float deltaTime)
+Replay Replay::Record(SimRunner& runner, Replay setup, int frameCount)
 {
-    Replay replay;
-    replay.level = std::move(level);
-    replay.input = std::move(input);
-    replay.deltaTime = deltaTime;
+    Replay replay = std::move(setup);
+    replay.frames.clear();
     runner.SetHashing(true);
     for (int index = 0; index < frameCount; ++index)
     {
-        runner.Step(deltaTime);
+        runner.Step(replay.deltaTime);
         Frame frame;
         frame.hash = runner.LastDigest().hash;
         for (const StateDigest::Part& part : runner.LastDigest().parts)
@@ -264,12 +295,22 @@ std::optional<Replay::Difference> Replay::Verify(SimRunner& runner) const
     return std::nullopt;
 }
 
+std::string Replay::StartJson() const
+{
+    if (!start)
+    {
+        return "";
+    }
+    return ", \"start\": [" + FormatExact(start->position.x) + ", " + FormatExact(start->position.y) + ", " +
+           FormatExact(start->position.z) + "], \"facing\": " + FormatExact(start->facing);
+}
+
 std::string Replay::ToJson() const
 {
     std::string text = std::string("{\"format\": ") + JsonString(FormatTag) +
                        ", \"version\": " + std::to_string(FormatVersion) +
                        ",\n \"level\": " + JsonString(level) + ", \"input\": " + JsonString(input) +
-                       ",\n \"timeStep\": " + FormatExact(deltaTime) +
+                       StartJson() + ",\n \"timeStep\": " + FormatExact(deltaTime) +
                        ", \"frameCount\": " + std::to_string(frames.size()) + ",\n \"frames\": [\n";
     const std::vector<std::pair<std::string, std::string>>* previous = nullptr;
     for (size_t index = 0; index < frames.size(); ++index)

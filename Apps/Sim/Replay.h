@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Apps/Sim/StateDigest.h"
+#include "Engine/Core/Vec3.h"
 
 #include <cstdint>
 #include <optional>
@@ -45,18 +46,28 @@ struct Replay
         std::string now;
     };
 
+    /// Where the character was put before the first frame (`SimRunner::PlaceCharacter`), if anywhere.
+    struct Start
+    {
+        Vec3 position;
+        float facing = 0.0f;
+    };
+
     std::string level;
     std::string input;
+    std::optional<Start> start;
     float deltaTime = 1.0f / 60.0f;
     std::vector<Frame> frames;
 
-    /// Steps the runner (level and script already loaded) frame by frame and keeps every frame's digest.
-    static Replay Record(SimRunner& runner, std::string level, std::string input, int frameCount,
-                         float deltaTime);
+    /// Steps the runner (level and script already loaded, the character placed at start) frame by frame
+    /// and keeps every frame's digest.
+    static Replay Record(SimRunner& runner, Replay setup, int frameCount);
     /// Steps the runner (set up from this replay's level and script) as the recording did and answers the
     /// first difference, or nothing when every frame matches.
     std::optional<Difference> Verify(SimRunner& runner) const;
 
+    /// The start's members of the file (with their leading comma), or "" without one.
+    std::string StartJson() const;
     /// The file's text.
     std::string ToJson() const;
     /// Reads a replay file; on a fault answers nothing and sets error to "file: /json/path: sentence".

@@ -69,6 +69,28 @@ GameObject* SimRunner::Character()
     return character;
 }
 
+bool SimRunner::PlaceCharacter(const Vec3& position, float yawDegrees)
+{
+    GameObject* character = Character();
+    if (character == nullptr)
+    {
+        return false;
+    }
+    auto* controller = character->GetComponentInChildren<CharacterController>();
+    const bool wasEnabled = controller != nullptr && controller->IsEnabled();
+    if (controller != nullptr)
+    {
+        controller->SetEnabled(false);
+    }
+    character->Node().SetPosition(position);
+    character->Node().SetRotation(Quat::Euler(0.0f, yawDegrees, 0.0f));
+    if (controller != nullptr)
+    {
+        controller->SetEnabled(wasEnabled);
+    }
+    return true;
+}
+
 const SimFrame& SimRunner::Step(float deltaTime)
 {
     _scene->Tick(deltaTime);

@@ -49,6 +49,11 @@ public:
     /// The last frame's digest; empty unless hashing.
     const StateDigest& LastDigest() const { return _lastDigest; }
 
+    /// Puts the character at a world position, turned to face yawDegrees about +Y (0: north), as a spawn
+    /// would: its capsule is switched off for the move so that nothing is swept on the way. Answers false
+    /// when the level has no character.
+    bool PlaceCharacter(const Vec3& position, float yawDegrees);
+
     /// Runs one frame of deltaTime seconds and answers its sample.
     const SimFrame& Step(float deltaTime);
     /// Runs frames; writes each frame's sample as a JSON line to trace when one is given.

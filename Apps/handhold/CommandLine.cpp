@@ -3,7 +3,10 @@
 #include "Engine/Core/NumberText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string_view>
 
@@ -39,6 +42,36 @@ bool ParseSeconds(const std::string& text, float& out)
     }
     out = static_cast<float>(*value);
     return true;
+}
+
+/// A plain decimal number, all of the text, within the limit either side of zero.
+bool ParseNumber(const std::string& text, double limit, float& out)
+{
+    // strtod reads the C locale's decimal point, the one the game runs in.
+    char* end = nullptr;
+    const double value = text.empty() || std::isspace(static_cast<unsigned char>(text.front()))
+                             ? std::nan("")
+                             : std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(std::abs(value) <= limit))
+    {
+        return false;
+    }
+    out = static_cast<float>(value);
+    return true;
+}
+
+/// "X,Y,Z" in metres.
+bool ParsePosition(const std::string& text, float (&out)[3])
+{
+    const size_t first = text.find(',');
+    const size_t second = first == std::string::npos ? first : text.find(',', first + 1);
+    if (second == std::string::npos || text.find(',', second + 1) != std::string::npos)
+    {
+        return false;
+    }
+    return ParseNumber(text.substr(0, first), 100000.0, out[0]) &&
+           ParseNumber(text.substr(first + 1, second - first - 1), 100000.0, out[1]) &&
+           ParseNumber(text.substr(second + 1), 100000.0, out[2]);
 }
 
 /// Reads "--name value" pairs; answers an error sentence, or "" when all were known and had values.
@@ -152,7 +185,7 @@ ParsedCommand ParseReplay(const std::vector<std::string>& arguments)
     command.replay.input = arguments[3];
     command.replay.file = arguments[4];
     std::map<std::string, std::string> values;
-    command.error = ReadOptions(arguments, 5, {"--frames", "--dt"}, values);
+    command.error = ReadOptions(arguments, 5, {"--frames", "--dt", "--at", "--facing"}, values);
     if (!command.error.empty())
     {
         return command;
@@ -166,6 +199,19 @@ ParsedCommand ParseReplay(const std::vector<std::string>& arguments)
     {
         command.error = "--dt must be a number of seconds from 0.001 to 1, not \"" + values["--dt"] + "\"";
     }
+    else if (values.contains("--facing") && !values.contains("--at"))
+    {
+        command.error = "--facing needs --at X,Y,Z";
+    }
+    else if (values.contains("--at") && !ParsePosition(values["--at"], command.replay.at))
+    {
+        command.error = "--at must be X,Y,Z in metres, each within 100000, not \"" + values["--at"] + "\"";
+    }
+    else if (values.contains("--facing") && !ParseNumber(values["--facing"], 360.0, command.replay.facing))
+    {
+        command.error = "--facing must be degrees from -360 to 360, not \"" + values["--facing"] + "\"";
+    }
+    command.replay.placed = values.contains("--at");
     return command;
 }
 
@@ -220,7 +266,8 @@ std::string CommandLine::Synopsis()
            "       handhold sim --level FILE --input SCRIPT [--frames N] [--dt SECONDS] [--trace FILE]\n"
            "                    [--hash] [--mode offline|random|creative] [--server HOST:PORT]\n"
            "       handhold check-level FILE\n"
-           "       handhold replay record LEVEL SCRIPT OUT [--frames N] [--dt SECONDS]\n"
+           "       handhold replay record LEVEL SCRIPT OUT [--frames N] [--dt SECONDS] [--at X,Y,Z]\n"
+           "                              [--facing DEGREES]\n"
            "       handhold replay verify FILE\n"
            "       handhold help\n";
 }

@@ -34,6 +34,11 @@ struct ReplayArguments
     /// Frames to record; 0: up to a second past the script's last step.
     int frames = 0;
     float deltaTime = 1.0f / 60.0f;
+    /// `--at X,Y,Z`: where the character is put before the first frame.
+    bool placed = false;
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    /// `--facing DEGREES` about +Y, 0 north, with `--at`.
+    float facing = 0.0f;
 };
 
 /// The command a command line asks for, with its options, or a usage error.

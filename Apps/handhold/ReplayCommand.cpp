@@ -19,11 +19,10 @@ namespace
 
 /// Sets up a run as `handhold sim` does, from the same generator seed every time (the shared generator
 /// outlives a run in one process), so that a recording and its check start from the same state.
-bool Prepare(SimRunner& runner, const std::string& level, const std::string& input, InputScript* loaded,
-             std::ostream& err)
+bool Prepare(SimRunner& runner, const Replay& setup, InputScript* loaded, std::ostream& err)
 {
     std::string scriptError;
-    std::optional<InputScript> script = InputScript::Load(input, scriptError);
+    std::optional<InputScript> script = InputScript::Load(setup.input, scriptError);
     if (!script)
     {
         err << scriptError << '\n';
@@ -32,10 +31,15 @@ bool Prepare(SimRunner& runner, const std::string& level, const std::string& inp
     Random::Shared().SetSeed(Random::DefaultSeed);
     LocalAdNetwork::Attach(runner.GetScene(),
                            std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
-    const LoadResult result = runner.LoadLevel(level);
+    const LoadResult result = runner.LoadLevel(setup.level);
     if (!result.Ok())
     {
         err << result.ErrorText();
+        return false;
+    }
+    if (setup.start && !runner.PlaceCharacter(setup.start->position, setup.start->facing))
+    {
+        err << setup.level << ": no character to put at the start\n";
         return false;
     }
     if (loaded != nullptr)
@@ -60,14 +64,22 @@ int RunReplayRecordCommand(const ReplayArguments& arguments, std::ostream& out, 
     ComponentRegistry registry;
     RegisterAllComponents(registry);
     SimRunner runner(registry);
+    Replay setup;
+    setup.level = arguments.level;
+    setup.input = arguments.input;
+    setup.deltaTime = arguments.deltaTime;
+    if (arguments.placed)
+    {
+        setup.start =
+            Replay::Start{Vec3(arguments.at[0], arguments.at[1], arguments.at[2]), arguments.facing};
+    }
     InputScript script;
-    if (!Prepare(runner, arguments.level, arguments.input, &script, err))
+    if (!Prepare(runner, setup, &script, err))
     {
         return 1;
     }
     const int frames = arguments.frames > 0 ? arguments.frames : FramesFor(script, arguments.deltaTime);
-    const Replay replay =
-        Replay::Record(runner, arguments.level, arguments.input, frames, arguments.deltaTime);
+    const Replay replay = Replay::Record(runner, std::move(setup), frames);
     std::ofstream file(arguments.file, std::ios::binary | std::ios::trunc);
     file << replay.ToJson();
     file.flush();
@@ -93,7 +105,7 @@ int RunReplayVerifyCommand(const ReplayArguments& arguments, std::ostream& out, 
     ComponentRegistry registry;
     RegisterAllComponents(registry);
     SimRunner runner(registry);
-    if (!Prepare(runner, replay->level, replay->input, nullptr, err))
+    if (!Prepare(runner, *replay, nullptr, err))
     {
         return 1;
     }

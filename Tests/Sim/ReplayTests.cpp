@@ -204,7 +204,8 @@ class BadReplayFile : public testing::TestWithParam<BadReplay>
 
 TEST_P(BadReplayFile, IsRefusedNamingTheFileAndWhereWithExitCodeOne)
 {
-    const Folder folder("hh_replay_bad");
+    // ctest runs the cases side by side: a folder each.
+    const Folder folder(std::string("hh_replay_bad_") + GetParam().name);
     const fs::path file = folder.path / "bad.replay.json";
     const std::string text = GetParam().text;
     // Cases that start at the frame count share the valid head.
