@@ -3,10 +3,8 @@
 #include "Engine/Core/NumberText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string_view>
 
@@ -44,19 +42,15 @@ bool ParseSeconds(const std::string& text, float& out)
     return true;
 }
 
-/// A plain decimal number, all of the text, within the limit either side of zero.
+/// A plain decimal number within the limit either side of zero.
 bool ParseNumber(const std::string& text, double limit, float& out)
 {
-    // strtod reads the C locale's decimal point, the one the game runs in.
-    char* end = nullptr;
-    const double value = text.empty() || std::isspace(static_cast<unsigned char>(text.front()))
-                             ? std::nan("")
-                             : std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !(std::abs(value) <= limit))
+    const std::optional<double> value = ParseDecimal(text);
+    if (!value || !(std::abs(*value) <= limit))
     {
         return false;
     }
-    out = static_cast<float>(value);
+    out = static_cast<float>(*value);
     return true;
 }
 
