@@ -7,6 +7,7 @@
 #include "Apps/handhold/RealTimePacer.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Net/NetSystem.h"
 #include "Engine/Net/NetworkView.h"
@@ -45,6 +46,11 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
     {
         err << scriptError << '\n';
         return 1;
+    }
+    if (arguments.hash)
+    {
+        // A hashed run starts where a fresh process does, so that runs in one process (tests) agree too.
+        Random::Shared().SetSeed(Random::DefaultSeed);
     }
     ComponentRegistry registry;
     RegisterAllComponents(registry);
