@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace hh
 {
@@ -64,7 +65,8 @@ TEST(NetSettings, TheShippedFileLoadsAndFaultsNameTheKey)
     EXPECT_EQ(shipped->port, 5055);
     EXPECT_EQ(shipped->sendRate, 20);
 
-    const std::string path = ::testing::TempDir() + "net-settings-test.json";
+    // Named after this process: other checkouts on the machine may run the same test at the same time.
+    const std::string path = ::testing::TempDir() + "net-settings-test-" + std::to_string(getpid()) + ".json";
     const std::pair<const char*, const char*> faults[] = {
         {R"({"server": "localhost"})", "is not HOST:PORT"},
         {R"({"server": "localhost:0"})", "no port from 1 to 65535"},

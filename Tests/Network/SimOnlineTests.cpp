@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -76,31 +77,41 @@ TEST(SimOnline, TwoScriptedClientsPlayInTheSameRoom)
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
     std::atomic<bool> stop{false};
+    // What the test waits on is read here, on the server's own thread, and handed over.
+    std::atomic<size_t> objects{0};
     std::thread serving(
         [&]
         {
             while (!stop)
             {
                 server.Service(5);
+                objects = server.Stats().objects;
             }
         });
 
     const std::string level = std::string(HANDHOLD_SOURCE_DIR) + "/Tests/Network/Data/NetLevel.json";
-    const std::string input = ::testing::TempDir() + "sim-online-walk.json";
+    // Named after this process: other checkouts on the machine may run the same test at the same time.
+    const std::string run = ::testing::TempDir() + "sim-online-" + std::to_string(getpid()) + "-";
+    const std::string input = run + "walk.json";
     std::ofstream(input) << R"({"steps": [{"time": 0, "move": [0, 1]}]})";
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
-    const std::string firstOutput = ::testing::TempDir() + "sim-online-first.txt";
-    const std::string secondOutput = ::testing::TempDir() + "sim-online-second.txt";
+    const std::string firstOutput = run + "first.txt";
+    const std::string secondOutput = run + "second.txt";
     const pid_t first = StartSim(
-        {"--level", level, "--input", input, "--frames", "240", "--mode", "random", "--server", address},
+        {"--level", level, "--input", input, "--frames", "480", "--mode", "random", "--server", address},
         firstOutput);
-    // The first creates the room; the second, started a moment later, finds it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The first creates the room and spawns its player; the second, started once that player exists (a
+    // loaded machine may take seconds for it), finds the room while the first still plays.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (objects == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const pid_t second = StartSim(
-        {"--level", level, "--input", input, "--frames", "90", "--mode", "random", "--server", address},
+        {"--level", level, "--input", input, "--frames", "120", "--mode", "random", "--server", address},
         secondOutput);
-    const bool secondDone = WaitForExit(second, std::chrono::seconds(20));
-    const bool firstDone = WaitForExit(first, std::chrono::seconds(20));
+    const bool secondDone = WaitForExit(second, std::chrono::seconds(30));
+    const bool firstDone = WaitForExit(first, std::chrono::seconds(30));
     stop = true;
     serving.join();
     ASSERT_TRUE(firstDone && secondDone);
