@@ -56,17 +56,49 @@ void AddSphere(std::vector<MannequinPart>& out, const Vec3& center, float radius
     out.push_back(part);
 }
 
-void AddLimb(const HumanoidPose& pose, const Limb& limb, std::vector<MannequinPart>& out)
+/// Turns of the bend about the limb's line tried, in order, when the joint would sit inside a solid
+/// (degrees).
+constexpr float BendTurns[] = {30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f};
+
+LimbPose SolveLimb(const HumanoidPose& pose, const Limb& limb, const SolidTest& solid)
+{
+    const Vec3 root = pose[limb.root];
+    const Vec3 target = pose[limb.end];
+    const Vec3 fallbackBend = pose.rotation * limb.bendInCharacter;
+    const Vec3 pole = pose.Has(limb.middle) ? pose[limb.middle] : root + fallbackBend;
+    const LimbPose solved =
+        TwoBoneIK::Solve(root, target, pole, limb.upperLength, limb.lowerLength, fallbackBend);
+    if (!solid || !solid(solved.middle, limb.upperRadius))
+    {
+        return solved;
+    }
+    // The joint turns about the line from root to end, keeping the limb's reach and lengths.
+    const Vec3 axis = (solved.end - root).Normalized();
+    if (axis == Vec3::Zero())
+    {
+        return solved;
+    }
+    for (const float turn : BendTurns)
+    {
+        const Vec3 turnedPole = root + Quat::AngleAxis(turn, axis) * (solved.middle - root);
+        const LimbPose turned =
+            TwoBoneIK::Solve(root, target, turnedPole, limb.upperLength, limb.lowerLength, fallbackBend);
+        if (!solid(turned.middle, limb.upperRadius))
+        {
+            return turned;
+        }
+    }
+    return solved;
+}
+
+void AddLimb(const HumanoidPose& pose, const Limb& limb, const SolidTest& solid,
+             std::vector<MannequinPart>& out)
 {
     if (!pose.Has(limb.root) || !pose.Has(limb.end))
     {
         return;
     }
-    const Vec3 root = pose[limb.root];
-    const Vec3 fallbackBend = pose.rotation * limb.bendInCharacter;
-    const Vec3 pole = pose.Has(limb.middle) ? pose[limb.middle] : root + fallbackBend;
-    const LimbPose solved =
-        TwoBoneIK::Solve(root, pose[limb.end], pole, limb.upperLength, limb.lowerLength, fallbackBend);
+    const LimbPose solved = SolveLimb(pose, limb, solid);
     AddCapsule(out, solved.root, solved.middle, limb.upperRadius);
     AddCapsule(out, solved.middle, solved.end, limb.lowerRadius);
     if (limb.end == Bone::LeftHand || limb.end == Bone::RightHand)
@@ -108,7 +140,8 @@ void AddTrunk(const HumanoidPose& pose, std::vector<MannequinPart>& out)
 
 } // namespace
 
-void Build(const HumanoidPose& pose, const LimbLengths& limbs, std::vector<MannequinPart>& out)
+void Build(const HumanoidPose& pose, const LimbLengths& limbs, std::vector<MannequinPart>& out,
+           const SolidTest& solid)
 {
     out.clear();
     AddTrunk(pose, out);
@@ -126,7 +159,7 @@ void Build(const HumanoidPose& pose, const LimbLengths& limbs, std::vector<Manne
     };
     for (const Limb& limb : all)
     {
-        AddLimb(pose, limb, out);
+        AddLimb(pose, limb, solid, out);
     }
 }
 

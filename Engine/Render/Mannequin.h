@@ -5,6 +5,7 @@
 #include "Engine/Core/Vec3.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace hh
@@ -64,8 +65,14 @@ struct MannequinPart
 namespace Mannequin
 {
 
-/// The solids for a pose; bones the pose lacks leave out the parts that need them. Clears out first.
-void Build(const HumanoidPose& pose, const LimbLengths& limbs, std::vector<MannequinPart>& out);
+/// Whether a sphere (centre, radius in metres) would sit inside something solid of the scene.
+using SolidTest = std::function<bool(const Vec3& center, float radius)>;
+
+/// The solids for a pose; bones the pose lacks leave out the parts that need them. Clears out first. With a
+/// solid test, an elbow or knee that would bend into something solid (a knee into the wall the feet are
+/// braced on) turns about its limb's line to the nearest side that is free, so the limb is drawn whole.
+void Build(const HumanoidPose& pose, const LimbLengths& limbs, std::vector<MannequinPart>& out,
+           const SolidTest& solid = {});
 
 } // namespace Mannequin
 } // namespace hh

@@ -201,6 +201,19 @@ void SceneDrawer::DrawCollider(Collider& collider, const Palette& palette)
     }
 }
 
+Mannequin::SolidTest SceneDrawer::SolidTestFor(const AnimationController& controller)
+{
+    PhysicsWorld* world = controller.GetScene().FindSystem<PhysicsWorld>();
+    if (world == nullptr)
+    {
+        return {};
+    }
+    // The character's own capsule is no obstacle to its limbs.
+    const PhysicsLayerMask solids = PhysicsLayerMask::All().Without(controller.GetGameObject().Layer());
+    return [world, solids](const Vec3& center, float radius)
+    { return world->CheckSphere(center, radius, solids, QueryTriggers::Ignore); };
+}
+
 void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& palette)
 {
     if (std::find(_ragdolls.begin(), _ragdolls.end(), &controller) != _ragdolls.end() ||
@@ -220,7 +233,7 @@ void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& 
     }
     const AnimationSkeleton& skeleton = controller.Asset()->skeleton;
     const LimbLengths limbs{skeleton.upperArm, skeleton.lowerArm, skeleton.upperLeg, skeleton.lowerLeg};
-    Mannequin::Build(pose, limbs, _parts);
+    Mannequin::Build(pose, limbs, _parts, SolidTestFor(controller));
     const Rgba body = palette.ColorOf(Surface::Character);
     for (const MannequinPart& part : _parts)
     {

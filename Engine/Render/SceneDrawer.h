@@ -57,6 +57,7 @@ private:
     void CollectCharacter(AnimationController& controller);
     void DrawCollider(Collider& collider, const Palette& palette);
     void DrawMannequin(AnimationController& controller, const Palette& palette);
+    static Mannequin::SolidTest SolidTestFor(const AnimationController& controller);
     void DrawShadow(const CharacterController& character, PhysicsWorld* world);
     Renderer::MeshHandle MeshFor(const MeshCollider& collider);
     void DropUnusedMeshes();

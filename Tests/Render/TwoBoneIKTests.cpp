@@ -2,6 +2,7 @@
 #include "Engine/Render/TwoBoneIK.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace hh
@@ -106,6 +107,54 @@ TEST(Mannequin, HandPinnedWithinReachIsDrawnOnItsTargetAndOneOutOfReachAtArmsLen
     const Vec3 reach = shoulder + (farAway - shoulder).Normalized() * (limbs.upperArm + limbs.lowerArm);
     EXPECT_TRUE(HasSphereAt(parts, reach))
         << "the arm straightens towards an unreachable goal without stretching";
+}
+
+/// A hanging pose: feet braced on the wall in front (its face at z = 0.4), the knees' animated bend towards
+/// the wall. Each knee is drawn outside the wall, with both segments of the leg meeting there.
+TEST(Mannequin, AKneeThatWouldBendIntoTheWallTurnsAsideAndTheLegStaysJoined)
+{
+    using Bone = HumanBodyBones;
+    HumanoidPose pose = StandingPose();
+    pose.Set(Bone::LeftFoot, {-0.15f, 0.45f, 0.3f});
+    pose.Set(Bone::RightFoot, {0.15f, 0.35f, 0.3f});
+    pose.Set(Bone::LeftLowerLeg, {-0.1f, 0.7f, 0.4f});
+    pose.Set(Bone::RightLowerLeg, {0.1f, 0.7f, 0.4f});
+    const float wallFace = 0.4f;
+    const Mannequin::SolidTest wall = [&](const Vec3& center, float radius)
+    { return center.z + radius > wallFace; };
+    const LimbLengths limbs;
+
+    std::vector<MannequinPart> against;
+    Mannequin::Build(pose, limbs, against);
+    std::vector<MannequinPart> parts;
+    Mannequin::Build(pose, limbs, parts, wall);
+
+    int legs = 0;
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+    {
+        const MannequinPart& thigh = parts[i];
+        const MannequinPart& shin = parts[i + 1];
+        if (thigh.kind != MannequinPart::Kind::Capsule || shin.kind != MannequinPart::Kind::Capsule ||
+            Vec3::Distance(thigh.to, shin.from) > Tolerance || thigh.from.y > 1.0f || thigh.from.y < 0.9f ||
+            std::fabs(Vec3::Distance(thigh.from, thigh.to) - limbs.upperLeg) > 0.05f)
+        {
+            continue;
+        }
+        ++legs;
+        EXPECT_LT(thigh.to.z + thigh.radius, wallFace) << "the knee is out of the wall";
+        EXPECT_NEAR(Vec3::Distance(thigh.from, thigh.to), limbs.upperLeg, Tolerance);
+        EXPECT_NEAR(Vec3::Distance(shin.from, shin.to), limbs.lowerLeg, Tolerance);
+    }
+    EXPECT_EQ(legs, 2);
+    // Without the test the knees go into the wall, as they did.
+    const auto intoTheWall = std::count_if(against.begin(), against.end(),
+                                           [&](const MannequinPart& part)
+                                           {
+                                               return part.kind == MannequinPart::Kind::Capsule &&
+                                                      part.to.y < 0.9f && part.to.y > 0.5f &&
+                                                      part.to.z + part.radius > wallFace;
+                                           });
+    EXPECT_GT(intoTheWall, 0);
 }
 
 TEST(Mannequin, BonesThePoseLacksLeaveOutOnlyTheirParts)
