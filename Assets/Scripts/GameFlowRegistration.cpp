@@ -1,7 +1,9 @@
 #include "Assets/Scripts/GameFlowRegistration.h"
 
+#include "Assets/Scripts/Collision/InteracionSystem.h"
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
 #include "Assets/Scripts/Player/HeightCounter.h"
+#include "Assets/Scripts/Player/Tutorial.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Assets/Scripts/UI/SafeAreaFitter.h"
 #include "Assets/Scripts/UI/UIMenu.h"
@@ -60,10 +62,20 @@ void RegisterMenuAndHud(hh::ComponentRegistry& registry)
     registry.Register<SafeAreaFitter>("SafeAreaFitter");
 }
 
+void RegisterTutorialAndPlatforms(hh::ComponentRegistry& registry)
+{
+    registry.Register<Tutorial>("Tutorial")
+        .Field("points", &Tutorial::points)
+        .Field("currentPoint", &Tutorial::currentPoint, hh::FieldRange::Between(0, 1000));
+    registry.Register<InteracionSystem>("InteracionSystem")
+        .Field("interactLayers", &InteracionSystem::interactLayers);
+}
+
 } // namespace
 
 void RegisterGameFlow(hh::ComponentRegistry& registry)
 {
     RegisterElements(registry);
     RegisterMenuAndHud(registry);
+    RegisterTutorialAndPlatforms(registry);
 }

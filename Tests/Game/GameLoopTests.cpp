@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
+#include "Engine/Scene/Prefs.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UIText.h"
 #include "Tests/Game/GameLoopFixture.h"
@@ -184,4 +185,38 @@ TEST(GameLoop, OnlineStartsThatCannotReachTheServerLeaveThePanelsHiddenAndSaySo)
         EXPECT_EQ(StatusText(game), "Disconnected from the game server. No internet connection.") << button;
         EXPECT_EQ(game.Player(), nullptr) << button;
     }
+}
+
+TEST(GameLoop, TheTutorialRunWritesThePreferenceAndTheNextRespawnAndLaunchUseTheSecondSpawnPoint)
+{
+    const Vec3 secondSpawnPoint{20.0f, 0.0f, -20.0f};
+    {
+        GameLoop game("tutorial-run");
+        game.Run(1.0f);
+        StartSingleplayer(game);
+        ASSERT_TRUE(game.IsShown("Tutorial"));
+        for (const char* point : {"Tutorial/Walk Point", "Tutorial/Jump Point", "Tutorial/Climb Point"})
+        {
+            ASSERT_TRUE(game.IsShown(point)) << point << " is the checkpoint to reach now";
+            game.Player()->Node().SetPosition(game.Find(point)->Node().Position() + Vec3(0.0f, 0.1f, 0.0f));
+            game.Run(0.5f);
+            EXPECT_FALSE(game.IsShown(point)) << point << " is done once touched";
+        }
+        EXPECT_FALSE(game.IsShown("Tutorial"));
+        EXPECT_EQ(Prefs(game.prefsFolder).GetInt("Tutorial"), 1);
+        EXPECT_TRUE(NetworkManager::instance->isTutorialCompleted);
+
+        FallIntoThePit(game);
+        ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Respawn"));
+        game.Run(GameAdSettings().rewardedSeconds + 0.5f);
+        ASSERT_NE(game.Player(), nullptr);
+        EXPECT_LT(HorizontalDistance(game.Player()->Node().Position(), secondSpawnPoint), SpawnReach);
+    }
+    GameLoop::Options sameDataFolder;
+    sameDataFolder.clearPrefs = false;
+    GameLoop secondLaunch("tutorial-run", sameDataFolder);
+    EXPECT_FALSE(secondLaunch.IsShown("Tutorial")) << "the second launch starts with the tutorial gone";
+    ASSERT_TRUE(secondLaunch.Tap("Menu/Main Menu/Singleplayer"));
+    ASSERT_NE(secondLaunch.Player(), nullptr);
+    EXPECT_LT(HorizontalDistance(secondLaunch.Player()->Node().Position(), secondSpawnPoint), SpawnReach);
 }

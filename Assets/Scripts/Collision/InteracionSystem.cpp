@@ -1,0 +1,69 @@
+#include "Assets/Scripts/Collision/InteracionSystem.h"
+
+#include "Assets/Scripts/Player/Tutorial.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/SceneNode.h"
+
+void InteracionSystem::Awake()
+{
+    const hh::SceneNode* parent = Node().Parent();
+    _localPlayer = parent != nullptr ? &parent->Owner() : nullptr;
+}
+
+void InteracionSystem::OutPlatformCheckByTag(std::string_view tag)
+{
+    if (tag.find("Platform") != std::string_view::npos)
+    {
+        return;
+    }
+    _onPlatform = false;
+    hh::GameObject* home = _localPlayer.Get();
+    Node().SetParent(home != nullptr ? &home->Node() : nullptr, true);
+}
+
+void InteracionSystem::OnControllerColliderHit(const hh::ControllerColliderHit& hit)
+{
+    if (hit.collider == nullptr)
+    {
+        return;
+    }
+    hh::GameObject& touched = hit.collider->GetGameObject();
+    if (_onPlatform)
+    {
+        OutPlatformCheckByTag(touched.Tag());
+    }
+    if (!interactLayers.Contains(touched.Layer()))
+    {
+        return;
+    }
+    if (touched.CompareTag("Platform"))
+    {
+        if (!_onPlatform)
+        {
+            AttachTo(touched);
+        }
+    }
+    else if (touched.CompareTag("Point"))
+    {
+        AdvanceTutorial(touched);
+    }
+}
+
+void InteracionSystem::AttachTo(hh::GameObject& platform)
+{
+    Node().SetParent(&platform.Node(), true);
+    _onPlatform = true;
+}
+
+void InteracionSystem::AdvanceTutorial(hh::GameObject& checkpoint)
+{
+    if (!_tutorial)
+    {
+        _tutorial = checkpoint.GetComponentInParent<Tutorial>();
+    }
+    if (Tutorial* tutorial = _tutorial.Get())
+    {
+        tutorial->NextPoint();
+    }
+}
