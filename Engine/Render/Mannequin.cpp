@@ -56,9 +56,9 @@ void AddSphere(std::vector<MannequinPart>& out, const Vec3& center, float radius
     out.push_back(part);
 }
 
-/// Turns of the bend about the limb's line tried, in order, when the joint would sit inside a solid
-/// (degrees).
-constexpr float BendTurns[] = {30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f};
+/// Turns of the bend about the limb's line tried, smallest first and each to the outer side first, when the
+/// joint would sit inside a solid (degrees): a climber's knees splay out from the wall.
+constexpr float BendTurns[] = {30.0f, 60.0f, 90.0f, 120.0f};
 
 LimbPose SolveLimb(const HumanoidPose& pose, const Limb& limb, const SolidTest& solid)
 {
@@ -78,14 +78,22 @@ LimbPose SolveLimb(const HumanoidPose& pose, const Limb& limb, const SolidTest& 
     {
         return solved;
     }
-    for (const float turn : BendTurns)
+    // Away from the body's middle: the side of the hips or shoulders the limb hangs from.
+    const Vec3 outward = pose.Has(Bone::Hips) ? root - pose[Bone::Hips] : Vec3::Zero();
+    for (const float magnitude : BendTurns)
     {
-        const Vec3 turnedPole = root + Quat::AngleAxis(turn, axis) * (solved.middle - root);
-        const LimbPose turned =
-            TwoBoneIK::Solve(root, target, turnedPole, limb.upperLength, limb.lowerLength, fallbackBend);
-        if (!solid(turned.middle, limb.upperRadius))
+        const Vec3 towardsPlus = Quat::AngleAxis(magnitude, axis) * (solved.middle - root);
+        const Vec3 towardsMinus = Quat::AngleAxis(-magnitude, axis) * (solved.middle - root);
+        const bool plusFirst = Vec3::Dot(towardsPlus, outward) >= Vec3::Dot(towardsMinus, outward);
+        for (const Vec3& bend :
+             {plusFirst ? towardsPlus : towardsMinus, plusFirst ? towardsMinus : towardsPlus})
         {
-            return turned;
+            const LimbPose turned =
+                TwoBoneIK::Solve(root, target, root + bend, limb.upperLength, limb.lowerLength, fallbackBend);
+            if (!solid(turned.middle, limb.upperRadius))
+            {
+                return turned;
+            }
         }
     }
     return solved;
