@@ -187,6 +187,9 @@ const BadReplay BadReplayCases[] = {
     {"TimeStepInFramesPerSecond",
      R"({"format": "handhold-replay", "version": 1, "level": "l", "input": "i", "timeStep": 60})",
      ": /timeStep: must be a number of seconds from 0.001 to 1"},
+    {"StartWithoutHeight",
+     R"({"format": "handhold-replay", "version": 1, "level": "l", "input": "i", "start": [1, 2]})",
+     ": /start: must be a position [x, y, z], each within 100000 m"},
     {"FewerFramesThanCounted", "frameCount\": 2, \"frames\": [{\"hash\": \"0123456789abcdef\"}]}",
      ": /frames: must list one entry for each of the 2 frames"},
     {"HashNotHex", "frameCount\": 1, \"frames\": [{\"hash\": \"0123456789abcdeg\"}]}",
@@ -254,6 +257,14 @@ TEST(CommandLine, ReadsTheReplayCommandsAndRefusesWrongForms)
     EXPECT_EQ(record.replay.file, "o.json");
     EXPECT_EQ(record.replay.frames, 9);
     EXPECT_FLOAT_EQ(record.replay.deltaTime, 0.02f);
+    EXPECT_FALSE(record.replay.placed);
+    const ParsedCommand placed =
+        CommandLine::Parse({"replay", "record", "l", "i", "o", "--at", "-3.5,0,12", "--facing", "-90"});
+    ASSERT_TRUE(placed.error.empty()) << placed.error;
+    EXPECT_TRUE(placed.replay.placed);
+    EXPECT_FLOAT_EQ(placed.replay.at[0], -3.5f);
+    EXPECT_FLOAT_EQ(placed.replay.at[2], 12.0f);
+    EXPECT_FLOAT_EQ(placed.replay.facing, -90.0f);
 
     const ParsedCommand verify = CommandLine::Parse({"replay", "verify", "r.json"});
     EXPECT_EQ(verify.kind, ParsedCommand::Kind::ReplayVerify);
@@ -268,6 +279,9 @@ TEST(CommandLine, ReadsTheReplayCommandsAndRefusesWrongForms)
         {{"replay", "record", "l.json", "i.json"}, "replay record needs a level, an input script and"},
         {{"replay", "record", "l", "i", "o", "--dt", "60"}, "--dt must be a number of seconds"},
         {{"replay", "record", "l", "i", "o", "--hash"}, "unknown option --hash"},
+        {{"replay", "record", "l", "i", "o", "--at", "1,2"}, "--at must be X,Y,Z in metres"},
+        {{"replay", "record", "l", "i", "o", "--at", "1,2,1e9"}, "--at must be X,Y,Z in metres"},
+        {{"replay", "record", "l", "i", "o", "--facing", "90"}, "--facing needs --at X,Y,Z"},
     };
     for (const auto& [arguments, error] : wrong)
     {

@@ -14,7 +14,7 @@
 #include <vector>
 
 // Every committed route at the frame rates phones run at and with the player's body smaller and larger: the
-// route's goal must not depend on either. Slow under the sanitizers (81 runs of the park), so it runs in the
+// route's goal must not depend on either. Slow under the sanitizers (90 runs of the park), so it runs in the
 // normal configuration only.
 namespace hh::simtest
 {
