@@ -136,9 +136,11 @@ TEST_F(NetworkManagerEdges, OfflineThePlayerRunsEverythingButItsNetworkPartsAndD
     EXPECT_TRUE(player->GetComponent<PlayerInput>()->IsEnabled());
     EXPECT_TRUE(player->GetComponent<AbilityScheduler>()->IsEnabled());
     const auto& localObjects = player->GetComponent<NetworkPlayerSetup>()->localObjects;
-    ASSERT_EQ(localObjects.size(), 2u);
-    EXPECT_TRUE(localObjects[0]->IsActiveSelf()) << "the camera target";
-    EXPECT_TRUE(localObjects[1]->IsActiveSelf()) << "the HUD";
+    ASSERT_EQ(localObjects.size(), 3u) << "the camera target, the HUD and the touch controls";
+    for (const auto& object : localObjects)
+    {
+        EXPECT_TRUE(object->IsActiveSelf()) << object->Name();
+    }
 
     Scene& scene = game.runner.GetScene();
     const size_t objectsBefore = scene.ObjectCount();

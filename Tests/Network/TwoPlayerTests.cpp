@@ -37,7 +37,12 @@ TEST_F(TwoPlayers, TheSecondSeesTheFirstMoveAndAnimateUntilItReturnsToTheMenu)
     {
         EXPECT_FALSE(part->IsEnabled());
     }
-    EXPECT_FALSE(copy->GetComponent<NetworkPlayerSetup>()->localObjects[0]->IsActiveSelf());
+    // Nor does it listen, or take fingers on its touch controls.
+    for (const Ref<GameObject>& object : copy->GetComponent<NetworkPlayerSetup>()->localObjects)
+    {
+        EXPECT_FALSE(object->IsActiveSelf()) << object->Name();
+    }
+    EXPECT_FALSE(copy->GetComponent<NetworkPlayerSetup>()->audioListener->IsEnabled());
     EXPECT_TRUE(copy->GetComponent<PlayerAnimator>()->IsEnabled());
     EXPECT_TRUE(copy->GetComponent<TransformView>()->IsEnabled());
 
