@@ -36,7 +36,7 @@ void UIButton::Click()
 bool UIButton::HasFocus() const
 {
     const UiFocus* focus = GetScene().FindSystem<UiFocus>();
-    return focus != nullptr && focus->Focused() == this;
+    return focus != nullptr && focus->IsShown() && focus->Focused() == this;
 }
 
 bool UIButton::ReceiveMessage(std::string_view operation, const Message& message)

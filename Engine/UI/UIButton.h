@@ -28,7 +28,7 @@ public:
 
     /// Raises `onClick`, as a click does.
     void Click();
-    /// Whether the controller's focus is on this button.
+    /// Whether the controller's focus is on this button and shown.
     bool HasFocus() const;
 
     void OnTouches(UiTouchInput& input) override;

@@ -66,7 +66,8 @@ void UiFocus::Confirm()
 void UiFocus::OnInput(Scene& scene)
 {
     const InputSystem* input = InputSystem::Of(scene);
-    if (input == nullptr || input->LastUsedDevice() != InputDevice::Gamepad)
+    _shown = input != nullptr && input->LastUsedDevice() == InputDevice::Gamepad;
+    if (!_shown)
     {
         return;
     }

@@ -25,6 +25,8 @@ public:
 
     /// The focused button, or nullptr when no navigable button shows.
     UIButton* Focused() const;
+    /// Whether the focus is drawn: only once the pad has been used, and until another device is.
+    bool IsShown() const { return _shown; }
     /// Moves the focus by steps through the ring (down is +1).
     void Move(int steps);
     /// Presses the focused button, if any.
@@ -38,6 +40,7 @@ public:
 private:
     std::vector<UIButton*> _buttons;
     std::size_t _focused = 0;
+    bool _shown = false;
     bool _stickHeld = false;
     bool _confirmHeld = false;
 };

@@ -1,0 +1,129 @@
+#include "Engine/Render/RenderSystem.h"
+#include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Support/PngFile.h"
+#include "Tests/Support/VirtualDisplay.h"
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace hh;
+using namespace hh::test;
+
+namespace
+{
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+struct Region
+{
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+/// Share of the region's pixels for which the test holds.
+float Share(const Image& image, const Region& region, const std::function<bool(const uint8_t*)>& test)
+{
+    int hits = 0;
+    int total = 0;
+    for (int y = region.top; y < region.bottom && y < image.height; ++y)
+    {
+        for (int x = region.left; x < region.right && x < image.width; ++x)
+        {
+            hits += test(image.At(x, y)) ? 1 : 0;
+            ++total;
+        }
+    }
+    return total > 0 ? static_cast<float>(hits) / static_cast<float>(total) : 0.0f;
+}
+
+bool IsText(const uint8_t* p)
+{
+    return p[0] > 215 && p[1] > 215 && p[2] > 215;
+}
+
+bool IsPanel(const uint8_t* p)
+{
+    return p[0] < 60 && p[1] < 60 && p[2] < 70;
+}
+
+bool IsGameOverRed(const uint8_t* p)
+{
+    return p[0] > p[1] + 25 && p[0] > p[2] + 25 && p[1] < 80;
+}
+
+/// The game loop in a window on the virtual display. The pictures go to $HANDHOLD_SCREENSHOT_DIR when it
+/// is set (the README's pictures are made so), to a temporary folder otherwise.
+class GameLoopScreenshots : public testing::Test
+{
+protected:
+    void Open()
+    {
+        game = std::make_unique<GameLoop>("screenshots");
+        WindowSettings settings;
+        settings.width = Width;
+        settings.height = Height;
+        settings.vsync = false;
+        settings.resizable = false;
+        std::string error;
+        render = RenderSystem::Attach(game->GetScene(), settings, error);
+        ASSERT_NE(render, nullptr) << error;
+        game->Run(1.0f);
+    }
+
+    Image Screenshot(const std::string& name)
+    {
+        const char* kept = std::getenv("HANDHOLD_SCREENSHOT_DIR");
+        const std::string path = kept != nullptr ? std::string(kept) + "/" + name : pictures / name;
+        render->RequestScreenshot(path);
+        game->Run(GameLoop::Frame);
+        EXPECT_EQ(render->LastScreenshotError(), "");
+        return LoadPng(path);
+    }
+
+    TemporaryDirectory pictures{"game-loop"};
+    std::unique_ptr<GameLoop> game;
+    RenderSystem* render = nullptr;
+};
+
+} // namespace
+
+TEST_F(GameLoopScreenshots, MenuHudPauseAndGameOverAreDrawnInTheWindow)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_NO_FATAL_FAILURE(Open());
+
+    const Image menu = Screenshot("game-menu.png");
+    ASSERT_EQ(menu.width, Width);
+    const Region mainPanel{240, 150, 600, 570};
+    const Region characterPanel{680, 150, 1040, 570};
+    EXPECT_GT(Share(menu, mainPanel, IsPanel), 0.5f) << "the main menu's panel left of the middle";
+    EXPECT_GT(Share(menu, characterPanel, IsPanel), 0.5f) << "the character panel right of it";
+    EXPECT_GT(Share(menu, mainPanel, IsText), 0.002f) << "the title and the button labels";
+
+    ASSERT_TRUE(game->Tap("Menu/Main Menu/Singleplayer"));
+    game->Run(1.0f);
+    const Image play = Screenshot("game-hud.png");
+    EXPECT_LT(Share(play, mainPanel, IsPanel), 0.3f) << "the menu is gone";
+    EXPECT_GT(Share(play, {560, 10, 720, 70}, IsText), 0.005f) << "the height label at the top";
+    EXPECT_GT(Share(play, {20, 20, 92, 92}, IsText), 0.001f) << "the pause button's label";
+
+    ASSERT_TRUE(game->Tap("Player/HUD/Play/Pause Button"));
+    game->adNetwork.CloseShowingAd();
+    game->Run(0.5f);
+    const Image paused = Screenshot("game-pause.png");
+    const Region middle{440, 220, 840, 500};
+    EXPECT_GT(Share(paused, middle, IsPanel), 0.5f) << "the pause panel";
+    EXPECT_GT(Share(paused, middle, IsText), 0.002f) << "its title and buttons";
+
+    ASSERT_TRUE(game->Tap("Player/HUD/Pause/Resume"));
+    game->Player()->Node().SetPosition({-34.0f, 0.5f, 0.0f});
+    game->Run(3.0f);
+    const Image over = Screenshot("game-over.png");
+    EXPECT_GT(Share(over, middle, IsGameOverRed), 0.5f) << "the game-over panel";
+    EXPECT_GT(Share(over, middle, IsText), 0.002f) << "its title and buttons";
+}
