@@ -19,9 +19,9 @@ using Json = nlohmann::json;
 /// The parts a digest may have; a replay naming another is not one of ours (or from a newer format).
 const std::vector<std::string>& KnownParts()
 {
-    static const std::vector<std::string> parts = {"clock",     "character",  "position", "rotation",
-                                                   "velocity",  "capsule",    "ability",  "climb",
-                                                   "animation", "parameters", "random"};
+    static const std::vector<std::string> parts = {"clock",    "character", "position",   "rotation",
+                                                   "velocity", "capsule",   "ability",    "climb",
+                                                   "health",   "animation", "parameters", "random"};
     return parts;
 }
 
