@@ -82,13 +82,13 @@ public:
         return object != nullptr && object->IsActiveInHierarchy();
     }
 
-    /// Runs frames for about that many seconds of game clock.
-    void Run(float seconds)
+    /// Runs frames of the given length for about that many seconds of game clock.
+    void Run(float seconds, float frame = Frame)
     {
-        const int frames = std::max(1, static_cast<int>(seconds / Frame + 0.5f));
+        const int frames = std::max(1, static_cast<int>(seconds / frame + 0.5f));
         for (int index = 0; index < frames; ++index)
         {
-            runner.Step(Frame);
+            runner.Step(frame);
         }
     }
 

@@ -57,6 +57,16 @@ void StartSingleplayer(GameLoop& game)
     EXPECT_EQ(game.Find("Player/HUD/Play/Height")->GetComponent<UIText>()->text, "0 m");
 }
 
+/// Holds the stick for that long (the camera looks north, so [0, -1] walks south).
+void ScriptedWalk(GameLoop& game, Vec2 stick, float seconds, float frame)
+{
+    InputScript::Step walk;
+    walk.time = game.GetScene().Clock().TimePrecise();
+    walk.actions.move = stick;
+    game.runner.SetInput(InputScript({walk}));
+    game.Run(seconds, frame);
+}
+
 } // namespace
 
 TEST(GameLoop, MenuSingleplayerDeathRespawnAfterTheRewardedAdPauseAndBackToTheMenu)
@@ -219,4 +229,28 @@ TEST(GameLoop, TheTutorialRunWritesThePreferenceAndTheNextRespawnAndLaunchUseThe
     ASSERT_TRUE(secondLaunch.Tap("Menu/Main Menu/Singleplayer"));
     ASSERT_NE(secondLaunch.Player(), nullptr);
     EXPECT_LT(HorizontalDistance(secondLaunch.Player()->Node().Position(), secondSpawnPoint), SpawnReach);
+}
+
+TEST(GameLoop, TheLiftCarriesThePlayerUpAndStepsOntoTheTowerLetItGo)
+{
+    for (const float frame : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f})
+    {
+        GameLoop game("lift");
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+        GameObject* player = game.Player();
+        const GameObject* lift = game.Find("Lift");
+        player->Node().SetPosition(lift->Node().Position() + Vec3(0.0f, 0.3f, 0.0f));
+        game.Run(0.5f, frame);
+        ASSERT_EQ(player->Node().Parent(), &lift->Node()) << "standing on the lift attaches the player";
+        // Half a round trip: the lift is at the top, 2.5 m up.
+        game.Run(4.5f, frame);
+        EXPECT_NEAR(player->Node().Position().y, lift->Node().Position().y + 0.15f, 0.1f)
+            << "1/" << 1.0f / frame;
+        EXPECT_GT(player->Node().Position().y, 2.4f) << "1/" << 1.0f / frame;
+        // Walking south onto the tower's top: the first touch of it lets go of the lift.
+        ScriptedWalk(game, {0.0f, -1.0f}, 0.6f, frame);
+        ScriptedWalk(game, {0.0f, 0.0f}, 0.5f, frame);
+        EXPECT_EQ(player->Node().Parent(), nullptr) << "1/" << 1.0f / frame;
+        EXPECT_NEAR(player->Node().Position().y, 3.0f, 0.1f) << "on the tower, 1/" << 1.0f / frame;
+    }
 }
