@@ -1,0 +1,45 @@
+#include "Apps/handhold/GameOptions.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace hh;
+
+TEST(GameOptions, SafeAreaIsFourWholePixelCountsFromTheLowerLeftCorner)
+{
+    std::string error;
+    const std::optional<GameOptions> options = GameOptions::Parse({"--safe-area", "88,0,2224,1080"}, error);
+    ASSERT_TRUE(options) << error;
+    ASSERT_TRUE(options->safeArea);
+    EXPECT_EQ(options->safeArea->x, 88.0f);
+    EXPECT_EQ(options->safeArea->y, 0.0f);
+    EXPECT_EQ(options->safeArea->width, 2224.0f);
+    EXPECT_EQ(options->safeArea->height, 1080.0f);
+    EXPECT_FALSE(GameOptions::Parse({}, error)->safeArea) << "without the option the window's own";
+}
+
+TEST(GameOptions, ABadSafeAreaIsRefusedWithWhatItTakes)
+{
+    for (const char* value : {"", "1,2,3", "1,2,3,4,5", "0,0,0,720", "-1,0,100,100", "0,0,100,99999",
+                              "0;0;100;100", "0,0,1e3,100", "0,0,100,100 ", "a,b,c,d"})
+    {
+        std::string error;
+        EXPECT_FALSE(GameOptions::Parse({"--safe-area", value}, error)) << '"' << value << '"';
+        EXPECT_NE(error.find("--safe-area takes X,Y,W,H"), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string("\"") + value + "\""), std::string::npos)
+            << "names the value: " << error;
+    }
+}
+
+TEST(GameOptions, DataDirNamesTheFolderAndMustNotBeEmpty)
+{
+    std::string error;
+    const std::optional<GameOptions> options =
+        GameOptions::Parse({"--data-dir", "/tmp/handhold-prefs"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->dataDir, "/tmp/handhold-prefs");
+    EXPECT_FALSE(GameOptions::Parse({"--data-dir", ""}, error));
+    EXPECT_EQ(error, "--data-dir needs a folder");
+    EXPECT_FALSE(GameOptions::Parse({"--data-dir"}, error));
+    EXPECT_EQ(error, "--data-dir needs a value");
+}
