@@ -226,7 +226,13 @@ int RunGame(const std::vector<std::string>& arguments)
         StartScripted(runner.GetScene());
         return RunScripted(runner, *options, render);
     }
+#if defined(__EMSCRIPTEN__)
+    // The page still plays the park at once: its menu waits for a layout that fits a phone held upright,
+    // and the page's touch run drives the placed character.
+    StartScripted(runner.GetScene());
+#else
     StartOnMenu(runner.GetScene());
+#endif
     return PlayInWindow(session, *render);
 }
 
