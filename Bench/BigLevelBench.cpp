@@ -4,9 +4,9 @@
 // Loading is measured at several sizes, so that its growth shows as Google Benchmark's complexity fit.
 
 #include "Apps/handhold/Components.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Engine/Input/InputScript.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Render/RenderSystem.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/FlushLedgeCheck.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 
 #include <ostream>

@@ -1,7 +1,9 @@
 #include "Apps/handhold/Components.h"
 
 #include "Assets/Scripts/GameRegistration.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Animation/AnimationComponents.h"
+#include "Engine/Input/InputComponents.h"
+#include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Render/RenderComponents.h"
 
 namespace hh
@@ -9,7 +11,9 @@ namespace hh
 
 void RegisterAllComponents(ComponentRegistry& registry)
 {
-    RegisterEngineComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterAnimationComponents(registry);
+    RegisterInputComponents(registry);
     RegisterRenderComponents(registry);
     RegisterGameComponents(registry);
 }

@@ -16,7 +16,7 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Input/SdlInputSource.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/UI/UiContext.h"
 #include "Engine/UI/UiTouchInput.h"

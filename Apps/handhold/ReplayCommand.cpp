@@ -6,7 +6,7 @@
 #include "Apps/handhold/Components.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Core/Random.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 
 #include <cmath>
 #include <fstream>

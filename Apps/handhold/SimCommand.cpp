@@ -8,9 +8,9 @@
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Core/Random.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Net/NetSystem.h"
 #include "Engine/Net/NetworkView.h"
+#include "Engine/Registry/ComponentRegistry.h"
 
 #include <fstream>
 #include <ostream>

@@ -52,12 +52,12 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioListener.h"
 #include "Engine/Input/PlayerInput.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/FieldRange.h"
-#include "Engine/Level/FieldValue.h"
 #include "Engine/Net/NetworkView.h"
 #include "Engine/Net/TransformView.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Registry/ComponentRegistry.h"
+#include "Engine/Registry/FieldRange.h"
+#include "Engine/Registry/FieldValue.h"
 
 #include <filesystem>
 #include <memory>

@@ -3,11 +3,11 @@
 #include "Engine/Core/JsonReader.h"
 #include "Engine/Core/JsonSyntax.h"
 #include "Engine/Core/TextFile.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/JsonDocument.h"
 #include "Engine/Level/LevelPlan.h"
 #include "Engine/Level/PlanBuilder.h"
 #include "Engine/Level/PlanReader.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 
 // Internal to the level loader: the state every field decoder of one file shares.
 
+#include "Engine/Level/JsonFieldReader.h"
 #include "Engine/Level/LoadResult.h"
 
 #include <functional>
@@ -22,6 +23,12 @@ class LoadSession
 public:
     LoadSession(const ComponentRegistry& registry, const LayerNames& layers, const ObjectPlan& plan,
                 std::vector<LoadError>& errors);
+    // The reader points back at the session.
+    LoadSession(const LoadSession&) = delete;
+    LoadSession& operator=(const LoadSession&) = delete;
+
+    /// Reads this file's values for its field decoders.
+    const FieldReader& Reader() const { return _reader; }
 
     const ComponentRegistry& Registry() const { return *_registry; }
     const LayerNames& Layers() const { return *_layers; }
@@ -46,6 +53,7 @@ private:
     std::vector<LoadError>* _errors;
     const std::vector<GameObject*>* _built = nullptr;
     std::function<bool(std::string_view)> _isTemplate;
+    JsonFieldReader _reader{*this};
 };
 
 } // namespace hh

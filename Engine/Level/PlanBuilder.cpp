@@ -1,10 +1,10 @@
 #include "Engine/Level/PlanBuilder.h"
 
 #include "Engine/Core/Log.h"
-#include "Engine/Level/FieldValue.h"
 #include "Engine/Level/LevelPlan.h"
 #include "Engine/Level/LoadSession.h"
-#include "Engine/Level/RegisteredType.h"
+#include "Engine/Registry/FieldValue.h"
+#include "Engine/Registry/RegisteredType.h"
 #include "Engine/Scene/Scene.h"
 
 namespace hh
@@ -98,7 +98,7 @@ void PlanBuilder::FillComponents(const ObjectPlan& plan, const std::vector<GameO
     session.SetBuilt(&built);
     for (const Made& entry : made)
     {
-        const FieldValue value(entry.planned->json, entry.planned->jsonPath, session);
+        const FieldValue value(entry.planned->json, entry.planned->jsonPath, session.Reader());
         for (const std::string& key : value.Keys())
         {
             if (const RegisteredType::Field* field = entry.planned->type->FindField(key))

@@ -1,11 +1,11 @@
 #include "Engine/Level/PlanReader.h"
 
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/FieldCodec.h"
-#include "Engine/Level/FieldRange.h"
 #include "Engine/Level/JsonDocument.h"
 #include "Engine/Level/LoadSession.h"
 #include "Engine/Level/NameSuggestion.h"
+#include "Engine/Registry/ComponentRegistry.h"
+#include "Engine/Registry/FieldCodec.h"
+#include "Engine/Registry/FieldRange.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/LayerNames.h"
 
@@ -177,7 +177,7 @@ void PlanReader::Read(const Json& objects, ObjectPlan& plan)
 {
     LoadSession session(*_registry, *_layers, plan, *_errors);
     session.SetTemplateTest([this](std::string_view name) { return _templates(name).known; });
-    const FieldValue list(&objects, "/objects", session);
+    const FieldValue list(&objects, "/objects", session.Reader());
     if (!list.ExpectArray())
     {
         return;
@@ -247,7 +247,7 @@ void PlanReader::ReadObject(const Json& object, const std::string& jsonPath, Obj
 bool PlanReader::ReadHeader(const Json& object, const std::string& jsonPath, PlannedObject& planned,
                             ObjectPlan& plan, LoadSession& session)
 {
-    const FieldValue value(&object, jsonPath, session);
+    const FieldValue value(&object, jsonPath, session.Reader());
     if (!value.ExpectObject())
     {
         return false;
@@ -280,7 +280,7 @@ void PlanReader::ReadComponents(const Json& object, const std::string& jsonPath,
     {
         return;
     }
-    const FieldValue list(&*found, jsonPath + "/components", session);
+    const FieldValue list(&*found, jsonPath + "/components", session.Reader());
     if (!list.ExpectArray())
     {
         planned.hasUnreadComponent = true;
@@ -382,7 +382,7 @@ bool PlanReader::AddToPlan(PlannedObject planned, ObjectPlan& plan, LoadSession&
 
 void PlanReader::CheckFields(const PlannedComponent& component, LoadSession& session)
 {
-    const FieldValue value(component.json, component.jsonPath, session);
+    const FieldValue value(component.json, component.jsonPath, session.Reader());
     void* typed = nullptr;
     const std::unique_ptr<Component> scratch = component.type->CreateDetached(typed);
     const std::vector<std::string> names = FieldNames(*component.type);

@@ -51,4 +51,14 @@ struct PhysicsLayerMask
     constexpr bool operator==(const PhysicsLayerMask&) const = default;
 };
 
+class FieldValue;
+template <class V> struct FieldCodec;
+
+/// Level data names a mask by its layers' names: ["Default", "Climbable"]. Declared beside the mask so that
+/// every field of this type reads it so, wherever the field is registered.
+template <> struct FieldCodec<PhysicsLayerMask>
+{
+    static bool Decode(const FieldValue& value, PhysicsLayerMask& out);
+};
+
 } // namespace hh

@@ -1,7 +1,7 @@
 #include "Engine/Render/RenderComponents.h"
 
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/TypeRegistration.h"
+#include "Engine/Registry/ComponentRegistry.h"
+#include "Engine/Registry/TypeRegistration.h"
 #include "Engine/Render/FollowCamera.h"
 
 namespace hh

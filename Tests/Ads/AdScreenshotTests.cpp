@@ -1,7 +1,7 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/GameStart.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Tests/Ads/AdFixture.h"
 #include "Tests/Support/PngFile.h"

@@ -1,7 +1,7 @@
 #include "Assets/Scripts/GameRegistration.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Tests/Ads/AdFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/UI/DebugOverlay.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Engine/Ads/AdNetworkSettings.h"
 #include "Engine/Ads/LocalAdNetwork.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/UI/UIButton.h"
 #include "Engine/UI/UiTouchInput.h"

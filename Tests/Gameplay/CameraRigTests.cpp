@@ -2,10 +2,12 @@
 #include "Assets/Scripts/GameRegistration.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
+#include "Engine/Animation/AnimationComponents.h"
 #include "Engine/Core/MathUtil.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 
 #include <cmath>
@@ -240,7 +242,9 @@ TEST(CameraRigTests, ThePlayerTemplatesCameraTargetTrailsTheWalkingCharacterAndT
 {
     hh::ComponentRegistry registry;
     hh::Scene scene;
-    hh::RegisterEngineComponents(registry);
+    hh::RegisterPhysicsComponents(registry);
+    hh::RegisterAnimationComponents(registry);
+    hh::RegisterInputComponents(registry);
     RegisterGameComponents(registry);
     const hh::LoadResult loaded =
         hh::LevelLoader(scene, registry)

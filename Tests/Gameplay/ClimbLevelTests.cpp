@@ -5,10 +5,12 @@
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Engine/Animation/AnimationAsset.h"
+#include "Engine/Animation/AnimationComponents.h"
 #include "Engine/Animation/AnimationController.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,9 @@ struct LevelWorld
 
     explicit LevelWorld(const std::string& text)
     {
-        hh::RegisterEngineComponents(registry);
+        hh::RegisterPhysicsComponents(registry);
+        hh::RegisterAnimationComponents(registry);
+        hh::RegisterInputComponents(registry);
         RegisterGameComponents(registry);
         result = hh::LevelLoader(scene, registry)
                      .LoadLevelText(text, std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Test.json");

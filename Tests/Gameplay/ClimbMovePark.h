@@ -6,10 +6,12 @@
 #include "Assets/Scripts/GameRegistration.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Animation/AnimationComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/Collider.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 #include "Tests/Gameplay/MoveRecorder.h"
 
@@ -46,7 +48,9 @@ public:
 
     ClimbMovePark()
     {
-        hh::RegisterEngineComponents(registry);
+        hh::RegisterPhysicsComponents(registry);
+        hh::RegisterAnimationComponents(registry);
+        hh::RegisterInputComponents(registry);
         RegisterGameComponents(registry);
         registry.Register<CameraStandIn>("FollowCamera")
             .Field("target", &CameraStandIn::target)

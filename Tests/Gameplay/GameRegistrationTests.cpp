@@ -1,7 +1,9 @@
 #include "Assets/Scripts/GameRegistration.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Animation/AnimationComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Tests/Gameplay/CharacterScene.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +51,9 @@ struct LevelWorld
 
     explicit LevelWorld(const char* text)
     {
-        hh::RegisterEngineComponents(registry);
+        hh::RegisterPhysicsComponents(registry);
+        hh::RegisterAnimationComponents(registry);
+        hh::RegisterInputComponents(registry);
         RegisterGameComponents(registry);
         registry.Register<LandingCounter>("LandingCounter").Operation("Landed");
         result = hh::LevelLoader(scene, registry).LoadLevelText(text, "character.json");

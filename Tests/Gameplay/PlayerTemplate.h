@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Assets/Scripts/GameRegistration.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Animation/AnimationComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,9 @@ public:
     /// the scene's use of the template.
     explicit PlayerTemplate(hh::Scene& scene) : _scene(scene)
     {
-        hh::RegisterEngineComponents(_registry);
+        hh::RegisterPhysicsComponents(_registry);
+        hh::RegisterAnimationComponents(_registry);
+        hh::RegisterInputComponents(_registry);
         RegisterGameComponents(_registry);
         const hh::LoadResult result =
             hh::LevelLoader(scene, _registry)

@@ -1,7 +1,9 @@
 #include "Assets/Scripts/GameRegistration.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Animation/AnimationComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "PushScene.h"
 
 #include <algorithm>
@@ -356,7 +358,9 @@ TEST(PushAbilityTests, TheHandsGoOnTheBlocksHandTargetsAndAMissingTargetLeavesIt
 TEST(PushAbilityTests, TunablesThatWouldDivideByZeroOrNeverArriveAreRefusedByTheLoader)
 {
     hh::ComponentRegistry registry;
-    hh::RegisterEngineComponents(registry);
+    hh::RegisterPhysicsComponents(registry);
+    hh::RegisterAnimationComponents(registry);
+    hh::RegisterInputComponents(registry);
     RegisterGameComponents(registry);
     hh::Scene scene;
     const hh::LoadResult result = hh::LevelLoader(scene, registry)

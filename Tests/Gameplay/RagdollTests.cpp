@@ -5,14 +5,16 @@
 #include "Assets/Scripts/GameRegistration.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Engine/Animation/AnimationAssetLoader.h"
+#include "Engine/Animation/AnimationComponents.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Animation/HumanBodyBones.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Physics/RigidBody.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +47,9 @@ struct RagdollFixture
 
     explicit RagdollFixture(bool animated = true)
     {
-        hh::RegisterEngineComponents(registry);
+        hh::RegisterPhysicsComponents(registry);
+        hh::RegisterAnimationComponents(registry);
+        hh::RegisterInputComponents(registry);
         const hh::LoadResult loaded =
             hh::LevelLoader(scene, registry).LoadTemplate(SourceFile("Assets/Templates/Skeleton.json"));
         EXPECT_TRUE(loaded.Ok()) << loaded.ErrorText();
@@ -216,7 +220,9 @@ TEST(RagdollTests, ThePlayerTemplateWiresDeathToTheMotorAndSchedulerAndResurrect
 {
     hh::ComponentRegistry registry;
     hh::Scene scene;
-    hh::RegisterEngineComponents(registry);
+    hh::RegisterPhysicsComponents(registry);
+    hh::RegisterAnimationComponents(registry);
+    hh::RegisterInputComponents(registry);
     RegisterGameComponents(registry);
     const hh::LoadResult loaded =
         hh::LevelLoader(scene, registry).LoadLevelText(PlayerLevel, SourceFile("Assets/Levels/Test.json"));

@@ -1,11 +1,13 @@
+#include "Engine/Animation/AnimationComponents.h"
 #include "Engine/Animation/AnimationController.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Input/PlayerInput.h"
-#include "Engine/Level/EngineComponents.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Physics/Joint.h"
 #include "Engine/Physics/MeshCollider.h"
+#include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/SphereCollider.h"
 #include "LevelFixture.h"
@@ -18,7 +20,12 @@ namespace
 class EngineComponentTest : public LevelFixture
 {
 protected:
-    EngineComponentTest() { RegisterEngineComponents(registry); }
+    EngineComponentTest()
+    {
+        RegisterPhysicsComponents(registry);
+        RegisterAnimationComponents(registry);
+        RegisterInputComponents(registry);
+    }
 };
 
 TEST_F(EngineComponentTest, PhysicsComponentsTakeTheirFieldsByName)

@@ -5,10 +5,12 @@
 #include "Assets/Scripts/GameRegistration.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Animation/AnimationComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Net/NetSystem.h"
 #include "Engine/Net/NetworkView.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Prefs.h"
 
 #include <chrono>
@@ -28,7 +30,9 @@ inline const ComponentRegistry& GameRegistry()
     static const auto registry = []
     {
         auto built = std::make_unique<ComponentRegistry>();
-        RegisterEngineComponents(*built);
+        RegisterPhysicsComponents(*built);
+        RegisterAnimationComponents(*built);
+        RegisterInputComponents(*built);
         RegisterGameComponents(*built);
         return built;
     }();

@@ -1,7 +1,7 @@
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Render/FollowCamera.h"
 #include "Engine/Render/RenderComponents.h"
 #include "Engine/Scene/Scene.h"

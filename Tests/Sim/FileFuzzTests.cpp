@@ -3,8 +3,8 @@
 #include "Engine/Animation/AnimationAssetLoader.h"
 #include "Engine/Core/TextFile.h"
 #include "Engine/Input/InputScript.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Level/LevelLoader.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Prefs.h"
 
 #include <array>

@@ -4,10 +4,10 @@
 #include "Assets/Scripts/Components/MovingPlatform.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Input/InputScript.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Registry/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/Mover.h"
 #include "Engine/Input/InputScript.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Render/FollowCamera.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "Apps/handhold/Components.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 
 #include <gtest/gtest.h>
 #include <string>

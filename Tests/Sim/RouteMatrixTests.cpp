@@ -3,8 +3,8 @@
 #include "Apps/handhold/Components.h"
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Engine/Core/Random.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Physics/CharacterController.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/SceneNode.h"
 
 #include <cmath>

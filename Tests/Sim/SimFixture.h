@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Apps/Sim/SimRunner.h"
+#include "Engine/Animation/AnimationComponents.h"
 #include "Engine/Input/IInputReceiver.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Input/InputComponents.h"
 #include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/PhysicsComponents.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/ISimProbe.h"
 
@@ -74,7 +76,9 @@ class SimFixture : public testing::Test
 protected:
     SimFixture()
     {
-        RegisterEngineComponents(registry);
+        RegisterPhysicsComponents(registry);
+        RegisterAnimationComponents(registry);
+        RegisterInputComponents(registry);
         registry.Register<Walker>("Walker").Field("speed", &Walker::speed);
     }
 

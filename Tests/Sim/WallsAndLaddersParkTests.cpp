@@ -5,7 +5,7 @@
 #include "Assets/Scripts/Components/Mover.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Input/InputScript.h"
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "Assets/Scripts/Network/Mode.h"
 #include "Engine/Core/Event.h"
-#include "Engine/Level/TemplateRef.h"
 #include "Engine/Net/IRoomCallbacks.h"
 #include "Engine/Net/NetLogLevel.h"
+#include "Engine/Registry/TemplateRef.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 

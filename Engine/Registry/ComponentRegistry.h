@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Level/RegisteredType.h"
+#include "Engine/Registry/RegisteredType.h"
 
 #include <concepts>
 #include <initializer_list>
@@ -88,7 +88,7 @@ private:
 
 #include "Engine/Core/Assert.h"
 #include "Engine/Core/Log.h"
-#include "Engine/Level/TypeRegistration.h"
+#include "Engine/Registry/TypeRegistration.h"
 
 namespace hh
 {

@@ -1,9 +1,5 @@
-#include "Engine/Level/EngineComponents.h"
+#include "Engine/Physics/PhysicsComponents.h"
 
-#include "Engine/Animation/AnimationAssetLoader.h"
-#include "Engine/Animation/AnimationController.h"
-#include "Engine/Input/PlayerInput.h"
-#include "Engine/Level/ComponentRegistry.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/CharacterController.h"
@@ -12,8 +8,11 @@
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/SphereCollider.h"
+#include "Engine/Registry/ComponentRegistry.h"
 
-#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace hh
 {
@@ -47,7 +46,9 @@ bool CheckMesh(const FieldValue& value, const MeshData& mesh)
     return true;
 }
 
-void RegisterPhysics(ComponentRegistry& registry)
+} // namespace
+
+void RegisterPhysicsComponents(ComponentRegistry& registry)
 {
     registry.RegisterFields<Collider>("Collider").Field("isTrigger", &Collider::SetTrigger);
     registry.Register<BoxCollider>("BoxCollider")
@@ -111,70 +112,6 @@ void RegisterPhysics(ComponentRegistry& registry)
         .Field("stepOffset", &CharacterController::SetStepOffset, FieldRange::Between(0, 10))
         .Field("slopeLimit", &CharacterController::SetSlopeLimit, FieldRange::Between(0, 90))
         .Field("collisionMask", &CharacterController::SetCollisionMask);
-}
-
-/// The controller's asset: a file name, found from the folder of the level or template that names it. The
-/// asset is loaded (once per process) while the file is checked, so its problems stop the load.
-bool ReadAnimationAsset(const FieldValue& value, AnimationController& controller)
-{
-    std::string name;
-    if (!value.ReadString(name))
-    {
-        return false;
-    }
-    const std::filesystem::path path = std::filesystem::path(value.File()).parent_path() / name;
-    const AnimationAssetLoadResult loaded =
-        AnimationAssetLoader::LoadShared(path.lexically_normal().string());
-    if (!loaded.IsOk())
-    {
-        // Every problem of the asset, each at the field that names it, so check-level shows them all.
-        const std::string prefix =
-            "cannot use the animation asset " + path.lexically_normal().string() + ": ";
-        if (loaded.errors.empty())
-        {
-            return value.Fail(prefix + "it could not be read");
-        }
-        for (const AnimationAssetError& error : loaded.errors)
-        {
-            value.Fail(prefix + error.ToString());
-        }
-        return false;
-    }
-    if (value.IsBuilding())
-    {
-        controller.SetAsset(loaded.asset);
-    }
-    return true;
-}
-
-void RegisterAnimation(ComponentRegistry& registry)
-{
-    registry.Register<AnimationController>("AnimationController")
-        .CustomField("asset", &ReadAnimationAsset)
-        .Field("speed", &AnimationController::SetSpeed, FieldRange::Between(0, 100))
-        .Field("applyRootMotion", &AnimationController::SetApplyRootMotion);
-}
-
-void RegisterInput(ComponentRegistry& registry)
-{
-    registry.RegisterEnum<InputDevice>("InputDevice", {{"None", InputDevice::None},
-                                                       {"KeyboardMouse", InputDevice::KeyboardMouse},
-                                                       {"Gamepad", InputDevice::Gamepad},
-                                                       {"Touch", InputDevice::Touch},
-                                                       {"Script", InputDevice::Script}});
-    registry.Register<PlayerInput>("PlayerInput")
-        .Field("autoSwitchControls", &PlayerInput::SetAutoSwitchControls)
-        .Field("controlScheme", &PlayerInput::SetControlScheme)
-        .Operation("DisableAutoSwitchControls");
-}
-
-} // namespace
-
-void RegisterEngineComponents(ComponentRegistry& registry)
-{
-    RegisterPhysics(registry);
-    RegisterAnimation(registry);
-    RegisterInput(registry);
 }
 
 } // namespace hh

@@ -1,4 +1,4 @@
-#include "Engine/Level/RegisteredType.h"
+#include "Engine/Registry/RegisteredType.h"
 
 #include "Engine/Scene/Component.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Engine/Core/Assert.h"
-#include "Engine/Level/FieldRange.h"
-#include "Engine/Level/FieldValue.h"
+#include "Engine/Registry/FieldRange.h"
+#include "Engine/Registry/FieldValue.h"
 
 #include <functional>
 #include <memory>

@@ -1,13 +1,14 @@
-#include "Engine/Level/FieldValue.h"
+#include "Engine/Level/JsonFieldReader.h"
 
 #include "Engine/Core/Curve.h"
 #include "Engine/Core/JsonSyntax.h"
-#include "Engine/Level/ComponentRegistry.h"
-#include "Engine/Level/FieldRange.h"
 #include "Engine/Level/JsonDocument.h"
 #include "Engine/Level/LevelPlan.h"
 #include "Engine/Level/LoadSession.h"
 #include "Engine/Level/NameSuggestion.h"
+#include "Engine/Registry/ComponentRegistry.h"
+#include "Engine/Registry/FieldRange.h"
+#include "Engine/Registry/FieldValue.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/LayerNames.h"
 #include "Engine/Scene/LevelEvent.h"
@@ -107,50 +108,45 @@ bool ReadArgument(const FieldValue& value, const Json& json, LevelEvent::Argumen
 
 } // namespace
 
-FieldValue::FieldValue(const void* json, std::string path, LoadSession& session)
-    : _json(json), _path(std::move(path)), _session(&session)
-{
-}
-
-bool FieldValue::IsBuilding() const
+bool JsonFieldReader::IsBuilding(const FieldValue&) const
 {
     return _session->IsBuilding();
 }
-const std::string& FieldValue::File() const
+const std::string& JsonFieldReader::File(const FieldValue&) const
 {
     return _session->Plan().file;
 }
-bool FieldValue::IsNull() const
+bool JsonFieldReader::IsNull(const FieldValue& value) const
 {
-    return AsJson(_json).is_null();
+    return AsJson(value.Json()).is_null();
 }
-bool FieldValue::IsArray() const
+bool JsonFieldReader::IsArray(const FieldValue& value) const
 {
-    return AsJson(_json).is_array();
+    return AsJson(value.Json()).is_array();
 }
-bool FieldValue::IsObject() const
+bool JsonFieldReader::IsObject(const FieldValue& value) const
 {
-    return AsJson(_json).is_object();
+    return AsJson(value.Json()).is_object();
 }
-std::string FieldValue::KindName() const
+std::string JsonFieldReader::KindName(const FieldValue& value) const
 {
-    return JsonKindName(AsJson(_json));
+    return JsonKindName(AsJson(value.Json()));
 }
 
-bool FieldValue::Fail(std::string sentence) const
+bool JsonFieldReader::Fail(const FieldValue& value, std::string sentence) const
 {
-    _session->AddError(_path, std::move(sentence));
+    _session->AddError(value.Path(), std::move(sentence));
     return false;
 }
 
-bool FieldValue::CheckRange(const FieldRange& range) const
+bool JsonFieldReader::CheckRange(const FieldValue& value, const FieldRange& range) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     if (json.is_array())
     {
         for (size_t index = 0; index < json.size(); ++index)
         {
-            if (!At(index).CheckRange(range))
+            if (!value.At(index).CheckRange(range))
             {
                 return false;
             }
@@ -161,48 +157,49 @@ bool FieldValue::CheckRange(const FieldRange& range) const
     {
         return true;
     }
-    return Fail("must be " + range.Describe() + ", got " + json.dump());
+    return value.Fail("must be " + range.Describe() + ", got " + json.dump());
 }
 
-bool FieldValue::ReadBool(bool& out) const
+bool JsonFieldReader::ReadBool(const FieldValue& value, bool& out) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     if (!json.is_boolean())
     {
-        return Fail("expected true or false, got " + KindName());
+        return value.Fail("expected true or false, got " + value.KindName());
     }
     out = json.get<bool>();
     return true;
 }
 
-bool FieldValue::ReadNumber(double& out) const
+bool JsonFieldReader::ReadNumber(const FieldValue& value, double& out) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     if (!json.is_number())
     {
-        return Fail("expected a number, got " + KindName());
+        return value.Fail("expected a number, got " + value.KindName());
     }
     out = json.get<double>();
     if (!std::isfinite(out) || !FitsInFloat(out))
     {
-        return Fail("the number is too large");
+        return value.Fail("the number is too large");
     }
     return true;
 }
 
-bool FieldValue::ReadInteger(long long& out, long long minimum, long long maximum) const
+bool JsonFieldReader::ReadInteger(const FieldValue& value, long long& out, long long minimum,
+                                  long long maximum) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     if (!json.is_number())
     {
-        return Fail("expected a whole number, got " + KindName());
+        return value.Fail("expected a whole number, got " + value.KindName());
     }
     if (json.is_number_float())
     {
         const double number = json.get<double>();
         if (number != std::floor(number) || std::abs(number) > 9.0e15)
         {
-            return Fail("expected a whole number, got " + json.dump());
+            return value.Fail("expected a whole number, got " + json.dump());
         }
         out = static_cast<long long>(number);
     }
@@ -210,7 +207,7 @@ bool FieldValue::ReadInteger(long long& out, long long minimum, long long maximu
              json.get<unsigned long long>() >
                  static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
     {
-        return Fail("the number " + json.dump() + " is too large");
+        return value.Fail("the number " + json.dump() + " is too large");
     }
     else
     {
@@ -218,40 +215,41 @@ bool FieldValue::ReadInteger(long long& out, long long minimum, long long maximu
     }
     if (out < minimum || out > maximum)
     {
-        return Fail("the number " + std::to_string(out) + " is outside " + std::to_string(minimum) + " to " +
-                    std::to_string(maximum));
+        return value.Fail("the number " + std::to_string(out) + " is outside " + std::to_string(minimum) +
+                          " to " + std::to_string(maximum));
     }
     return true;
 }
 
-bool FieldValue::ReadString(std::string& out) const
+bool JsonFieldReader::ReadString(const FieldValue& value, std::string& out) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     if (!json.is_string())
     {
-        return Fail("expected a string, got " + KindName());
+        return value.Fail("expected a string, got " + value.KindName());
     }
     out = json.get<std::string>();
     return true;
 }
 
-bool FieldValue::ReadNumbers(float* out, size_t count, std::string_view what) const
+bool JsonFieldReader::ReadNumbers(const FieldValue& value, float* out, size_t count,
+                                  std::string_view what) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     const std::string expected =
         "expected a list of " + std::to_string(count) + " numbers (" + std::string(what) + ")";
     if (!json.is_array())
     {
-        return Fail(expected + ", got " + KindName());
+        return value.Fail(expected + ", got " + value.KindName());
     }
     if (json.size() != count)
     {
-        return Fail(expected + ", got a list of " + std::to_string(json.size()));
+        return value.Fail(expected + ", got a list of " + std::to_string(json.size()));
     }
     for (size_t index = 0; index < count; ++index)
     {
         double number = 0.0;
-        if (!At(index).ReadNumber(number))
+        if (!value.At(index).ReadNumber(number))
         {
             return false;
         }
@@ -260,56 +258,56 @@ bool FieldValue::ReadNumbers(float* out, size_t count, std::string_view what) co
     return true;
 }
 
-bool FieldValue::ReadColor(float* rgba) const
+bool JsonFieldReader::ReadColor(const FieldValue& value, float* rgba) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     if (!json.is_array() || (json.size() != 3 && json.size() != 4))
     {
-        return Fail("expected a colour as a list of 3 or 4 numbers (r, g, b, a) from 0 to 1, got " +
-                    (json.is_array() ? "a list of " + std::to_string(json.size()) : KindName()));
+        return value.Fail("expected a colour as a list of 3 or 4 numbers (r, g, b, a) from 0 to 1, got " +
+                          (json.is_array() ? "a list of " + std::to_string(json.size()) : value.KindName()));
     }
     rgba[3] = 1.0f;
     for (size_t index = 0; index < json.size(); ++index)
     {
         double number = 0.0;
-        if (!At(index).ReadNumber(number))
+        if (!value.At(index).ReadNumber(number))
         {
             return false;
         }
         if (number < 0.0 || number > 1.0)
         {
-            return At(index).Fail("a colour channel must be from 0 to 1, got " + json[index].dump());
+            return value.At(index).Fail("a colour channel must be from 0 to 1, got " + json[index].dump());
         }
         rgba[index] = static_cast<float>(number);
     }
     return true;
 }
 
-bool FieldValue::ExpectArray() const
+bool JsonFieldReader::ExpectArray(const FieldValue& value) const
 {
-    return IsArray() || Fail("expected a list, got " + KindName());
+    return value.IsArray() || value.Fail("expected a list, got " + value.KindName());
 }
 
-size_t FieldValue::Size() const
+size_t JsonFieldReader::Size(const FieldValue& value) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     return json.is_array() || json.is_object() ? json.size() : 0;
 }
 
-FieldValue FieldValue::At(size_t index) const
+FieldValue JsonFieldReader::At(const FieldValue& value, size_t index) const
 {
-    return FieldValue(&AsJson(_json)[index], _path + "/" + std::to_string(index), *_session);
+    return FieldValue(&AsJson(value.Json())[index], value.Path() + "/" + std::to_string(index), *this);
 }
 
-bool FieldValue::ExpectObject() const
+bool JsonFieldReader::ExpectObject(const FieldValue& value) const
 {
-    return IsObject() || Fail("expected an object, got " + KindName());
+    return value.IsObject() || value.Fail("expected an object, got " + value.KindName());
 }
 
-std::vector<std::string> FieldValue::Keys() const
+std::vector<std::string> JsonFieldReader::Keys(const FieldValue& value) const
 {
     std::vector<std::string> keys;
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     if (json.is_object())
     {
         for (const auto& item : json.items())
@@ -320,9 +318,9 @@ std::vector<std::string> FieldValue::Keys() const
     return keys;
 }
 
-std::optional<FieldValue> FieldValue::Member(std::string_view key) const
+std::optional<FieldValue> JsonFieldReader::Member(const FieldValue& value, std::string_view key) const
 {
-    const Json& json = AsJson(_json);
+    const Json& json = AsJson(value.Json());
     if (!json.is_object())
     {
         return std::nullopt;
@@ -332,14 +330,14 @@ std::optional<FieldValue> FieldValue::Member(std::string_view key) const
     {
         return std::nullopt;
     }
-    return FieldValue(&*found, _path + JsonSyntax::PointerSegment(key), *_session);
+    return FieldValue(&*found, value.Path() + JsonSyntax::PointerSegment(key), *this);
 }
 
-bool FieldValue::ReadLayerMask(std::uint32_t& bits) const
+bool JsonFieldReader::ReadLayerMask(const FieldValue& value, std::uint32_t& bits) const
 {
-    if (!IsArray())
+    if (!value.IsArray())
     {
-        return Fail("expected a list of layer names, got " + KindName());
+        return value.Fail("expected a list of layer names, got " + value.KindName());
     }
     const LayerNames& layers = _session->Layers();
     std::vector<std::string> known;
@@ -351,17 +349,17 @@ bool FieldValue::ReadLayerMask(std::uint32_t& bits) const
         }
     }
     std::uint32_t mask = 0;
-    for (size_t index = 0; index < Size(); ++index)
+    for (size_t index = 0; index < value.Size(); ++index)
     {
         std::string name;
-        if (!At(index).ReadString(name))
+        if (!value.At(index).ReadString(name))
         {
             return false;
         }
         const std::optional<int> layer = layers.IndexOf(name);
         if (!layer)
         {
-            return At(index).Fail("unknown layer " + Quoted(name) + DidYouMean(name, known));
+            return value.At(index).Fail("unknown layer " + Quoted(name) + DidYouMean(name, known));
         }
         mask |= LayerNames::MaskOf(*layer);
     }
@@ -369,16 +367,16 @@ bool FieldValue::ReadLayerMask(std::uint32_t& bits) const
     return true;
 }
 
-bool FieldValue::ReadCurve(Curve& out) const
+bool JsonFieldReader::ReadCurve(const FieldValue& value, Curve& out) const
 {
-    if (!IsArray())
+    if (!value.IsArray())
     {
-        return Fail("expected a curve as a list of keys, got " + KindName());
+        return value.Fail("expected a curve as a list of keys, got " + value.KindName());
     }
     std::vector<Keyframe> keys;
-    for (size_t index = 0; index < Size(); ++index)
+    for (size_t index = 0; index < value.Size(); ++index)
     {
-        const FieldValue key = At(index);
+        const FieldValue key = value.At(index);
         Keyframe keyframe;
         if (key.IsArray())
         {
@@ -432,17 +430,17 @@ bool FieldValue::ReadCurve(Curve& out) const
     return true;
 }
 
-bool FieldValue::ReadEvent(LevelEvent& out) const
+bool JsonFieldReader::ReadEvent(const FieldValue& value, LevelEvent& out) const
 {
-    if (!IsArray())
+    if (!value.IsArray())
     {
-        return Fail("expected a list of listeners ({\"object\": path, \"operation\": name}), got " +
-                    KindName());
+        return value.Fail("expected a list of listeners ({\"object\": path, \"operation\": name}), got " +
+                          value.KindName());
     }
     LevelEvent event;
-    for (size_t index = 0; index < Size(); ++index)
+    for (size_t index = 0; index < value.Size(); ++index)
     {
-        if (!At(index).ReadListener(event))
+        if (!ReadListener(value.At(index), event))
         {
             return false;
         }
@@ -451,25 +449,25 @@ bool FieldValue::ReadEvent(LevelEvent& out) const
     return true;
 }
 
-bool FieldValue::ReadListener(LevelEvent& event) const
+bool JsonFieldReader::ReadListener(const FieldValue& value, LevelEvent& event) const
 {
-    if (!ExpectObject())
+    if (!value.ExpectObject())
     {
         return false;
     }
-    for (const std::string& key : Keys())
+    for (const std::string& key : value.Keys())
     {
         if (key != "object" && key != "operation" && key != "argument")
         {
-            return Member(key)->Fail("a listener has no field " + Quoted(key) +
-                                     " (it has object, operation, argument)");
+            return value.Member(key)->Fail("a listener has no field " + Quoted(key) +
+                                           " (it has object, operation, argument)");
         }
     }
-    const std::optional<FieldValue> objectValue = Member("object");
-    const std::optional<FieldValue> operationValue = Member("operation");
+    const std::optional<FieldValue> objectValue = value.Member("object");
+    const std::optional<FieldValue> operationValue = value.Member("operation");
     if (!objectValue || !operationValue)
     {
-        return Fail("a listener needs an \"object\" and an \"operation\"");
+        return value.Fail("a listener needs an \"object\" and an \"operation\"");
     }
     GameObject* target = nullptr;
     std::string operation;
@@ -481,7 +479,7 @@ bool FieldValue::ReadListener(LevelEvent& event) const
     {
         return operationValue->Fail("the operation name is empty");
     }
-    if (!IsBuilding())
+    if (!value.IsBuilding())
     {
         std::string path;
         objectValue->ReadString(path);
@@ -492,10 +490,10 @@ bool FieldValue::ReadListener(LevelEvent& event) const
         }
     }
     std::optional<LevelEvent::Argument> argument;
-    if (const std::optional<FieldValue> argumentValue = Member("argument"))
+    if (const std::optional<FieldValue> argumentValue = value.Member("argument"))
     {
         LevelEvent::Argument fixed;
-        if (!ReadArgument(*argumentValue, AsJson(argumentValue->_json), fixed))
+        if (!ReadArgument(*argumentValue, AsJson(argumentValue->Json()), fixed))
         {
             return false;
         }
@@ -508,25 +506,25 @@ bool FieldValue::ReadListener(LevelEvent& event) const
     return true;
 }
 
-bool FieldValue::ReadTemplateName(std::string& out) const
+bool JsonFieldReader::ReadTemplateName(const FieldValue& value, std::string& out) const
 {
     std::string name;
-    if (!ReadString(name))
+    if (!value.ReadString(name))
     {
         return false;
     }
-    if (!name.empty() && !IsBuilding() && !_session->IsTemplate(name))
+    if (!name.empty() && !value.IsBuilding() && !_session->IsTemplate(name))
     {
-        return Fail("no template " + Quoted(name) + " is known; list its file under \"templates\"");
+        return value.Fail("no template " + Quoted(name) + " is known; list its file under \"templates\"");
     }
     out = std::move(name);
     return true;
 }
 
-bool FieldValue::ReadObject(GameObject*& out) const
+bool JsonFieldReader::ReadObject(const FieldValue& value, GameObject*& out) const
 {
     std::string path;
-    if (!ReadString(path))
+    if (!value.ReadString(path))
     {
         return false;
     }
@@ -535,16 +533,17 @@ bool FieldValue::ReadObject(GameObject*& out) const
     {
         return _session->Plan().IsFailed(path)
                    ? false
-                   : Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
+                   : value.Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
     }
     out = _session->Built(index);
     return true;
 }
 
-bool FieldValue::ReadComponent(ComponentTest test, std::type_index wanted, Component*& out) const
+bool JsonFieldReader::ReadComponent(const FieldValue& value, FieldValue::ComponentTest test,
+                                    std::type_index wanted, Component*& out) const
 {
     std::string reference;
-    if (!ReadString(reference))
+    if (!value.ReadString(reference))
     {
         return false;
     }
@@ -559,7 +558,7 @@ bool FieldValue::ReadComponent(ComponentTest test, std::type_index wanted, Compo
     {
         return _session->Plan().IsFailed(path)
                    ? false
-                   : Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
+                   : value.Fail("no object " + Quoted(path) + " in this " + _session->Plan().kind);
     }
     const RegisteredType* named = nullptr;
     if (!typeName.empty())
@@ -567,15 +566,15 @@ bool FieldValue::ReadComponent(ComponentTest test, std::type_index wanted, Compo
         named = registry.FindComponentType(typeName);
         if (named == nullptr)
         {
-            return Fail("unknown component type " + Quoted(typeName) +
-                        DidYouMean(typeName, registry.ComponentTypeNames()));
+            return value.Fail("unknown component type " + Quoted(typeName) +
+                              DidYouMean(typeName, registry.ComponentTypeNames()));
         }
         if (!test(named->Prototype()))
         {
-            return Fail("a " + typeName + " is not a " + wantedName);
+            return value.Fail("a " + typeName + " is not a " + wantedName);
         }
     }
-    if (IsBuilding())
+    if (value.IsBuilding())
     {
         out = nullptr;
         if (GameObject* object = _session->Built(index))
@@ -594,8 +593,8 @@ bool FieldValue::ReadComponent(ComponentTest test, std::type_index wanted, Compo
     const PlannedObject& planned = _session->Plan().objects[static_cast<size_t>(index)];
     if (planned.opaque)
     {
-        return Fail(Quoted(path) + " is built by code (template " + Quoted(planned.templateName) +
-                    "), so level data cannot refer to its components");
+        return value.Fail(Quoted(path) + " is built by code (template " + Quoted(planned.templateName) +
+                          "), so level data cannot refer to its components");
     }
     for (const RegisteredType* type : TypesOn(planned))
     {
@@ -609,37 +608,37 @@ bool FieldValue::ReadComponent(ComponentTest test, std::type_index wanted, Compo
     {
         return false;
     }
-    return Fail("object " + Quoted(path) + " has no " + (named != nullptr ? typeName + " " : "") +
-                "component" + (named != nullptr ? "" : " that is a " + wantedName));
+    return value.Fail("object " + Quoted(path) + " has no " + (named != nullptr ? typeName + " " : "") +
+                      "component" + (named != nullptr ? "" : " that is a " + wantedName));
 }
 
-bool FieldValue::ReadEnum(std::type_index type, long long& out) const
+bool JsonFieldReader::ReadEnum(const FieldValue& value, std::type_index type, long long& out) const
 {
     const ComponentRegistry::EnumType* enumType = _session->Registry().FindEnum(type);
     if (enumType == nullptr)
     {
-        return Fail("the enumeration " + _session->Registry().NameOf(type) + " is not registered");
+        return value.Fail("the enumeration " + _session->Registry().NameOf(type) + " is not registered");
     }
     std::string name;
-    if (!ReadString(name))
+    if (!value.ReadString(name))
     {
         return false;
     }
     std::vector<std::string> names;
-    for (const auto& [valueName, value] : enumType->values)
+    for (const auto& [valueName, enumValue] : enumType->values)
     {
         if (valueName == name)
         {
-            out = value;
+            out = enumValue;
             return true;
         }
         names.push_back(valueName);
     }
-    return Fail(Quoted(name) + " is not a " + enumType->name + "; it is one of " + JoinQuoted(names));
+    return value.Fail(Quoted(name) + " is not a " + enumType->name + "; it is one of " + JoinQuoted(names));
 }
 
-bool FieldValue::ReadStruct(std::type_index staticType, void* asStatic, std::type_index dynamicType,
-                            void* asDynamic) const
+bool JsonFieldReader::ReadStruct(const FieldValue& value, std::type_index staticType, void* asStatic,
+                                 std::type_index dynamicType, void* asDynamic) const
 {
     const ComponentRegistry& registry = _session->Registry();
     const RegisteredType* type = registry.FindType(dynamicType);
@@ -651,9 +650,9 @@ bool FieldValue::ReadStruct(std::type_index staticType, void* asStatic, std::typ
     }
     if (type == nullptr)
     {
-        return Fail("the type " + registry.NameOf(dynamicType) + " of this field is not registered");
+        return value.Fail("the type " + registry.NameOf(dynamicType) + " of this field is not registered");
     }
-    if (!ExpectObject())
+    if (!value.ExpectObject())
     {
         return false;
     }
@@ -663,9 +662,9 @@ bool FieldValue::ReadStruct(std::type_index staticType, void* asStatic, std::typ
         fieldNames.push_back(field.name);
     }
     bool ok = true;
-    for (const std::string& key : Keys())
+    for (const std::string& key : value.Keys())
     {
-        const FieldValue member = *Member(key);
+        const FieldValue member = *value.Member(key);
         const RegisteredType::Field* field = type->FindField(key);
         if (field == nullptr)
         {

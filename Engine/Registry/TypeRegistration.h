@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Engine/Core/Assert.h"
-#include "Engine/Level/FieldCodec.h"
-#include "Engine/Level/RegisteredType.h"
+#include "Engine/Registry/FieldCodec.h"
+#include "Engine/Registry/RegisteredType.h"
 
 #include <concepts>
 #include <functional>

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace hh
@@ -16,17 +17,25 @@ class Curve;
 struct FieldRange;
 class GameObject;
 class LevelEvent;
-class LoadSession;
+class FieldReader;
 
-/// One JSON value of a level or template file, as a field decoder sees it. Every `Read…` checks the value's
-/// type and meaning, records a clear error at the value's JSON path when it is wrong, and answers whether it
-/// succeeded; decoders stop at the first false. The same decoders run twice: once to check a whole file
-/// before anything is built (`IsBuilding()` false: references are only checked), then to build.
+/// One JSON value of a level or template file, as a field decoder sees it. The reading itself is done by the
+/// level loader's `FieldReader`, so that the layers that register fields need not know the file format. Every
+/// `Read…` checks the value's type and meaning, records a clear error at the value's JSON path when it is
+/// wrong, and answers whether it succeeded; decoders stop at the first false. The same decoders run twice:
+/// once to check a whole file before anything is built (`IsBuilding()` false: references are only checked),
+/// then to build.
 class FieldValue
 {
 public:
-    /// A value of a document; `json` points at the document's own value type (kept out of this header).
-    FieldValue(const void* json, std::string path, LoadSession& session);
+    /// A value of a document; `json` points at the document's own value type, which only `reader` knows.
+    FieldValue(const void* json, std::string path, const FieldReader& reader)
+        : _json(json), _path(std::move(path)), _reader(&reader)
+    {
+    }
+
+    /// The document's own value, for the reader.
+    const void* Json() const { return _json; }
 
     const std::string& Path() const { return _path; }
     /// The file the value is in, as the loader was given it (files it names are found from its folder).
@@ -91,12 +100,9 @@ public:
                     void* asDynamic) const;
 
 private:
-    /// One {"object", "operation", "argument"} entry of an event; added to the event while building.
-    bool ReadListener(LevelEvent& event) const;
-
     const void* _json;
     std::string _path;
-    LoadSession* _session;
+    const FieldReader* _reader;
 };
 
 } // namespace hh

@@ -1,4 +1,4 @@
-#include "Engine/Level/FieldRange.h"
+#include "Engine/Registry/FieldRange.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "Engine/Level/ComponentRegistry.h"
+#include "Engine/Registry/ComponentRegistry.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,9 +5,8 @@
 #include "Engine/Core/Rgba.h"
 #include "Engine/Core/Vec2.h"
 #include "Engine/Core/Vec3.h"
-#include "Engine/Level/FieldValue.h"
-#include "Engine/Level/TemplateRef.h"
-#include "Engine/Physics/PhysicsLayerMask.h"
+#include "Engine/Registry/FieldValue.h"
+#include "Engine/Registry/TemplateRef.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/LevelEvent.h"
@@ -25,7 +24,8 @@ namespace hh
 {
 
 /// Customisation point for field types the loader does not know: specialise with
-/// `static bool Decode(const FieldValue& value, V& out)` (for example a layer mask type of another layer).
+/// `static bool Decode(const FieldValue& value, V& out)` (a type of a layer above this one, such as the
+/// physics layer mask).
 template <class V> struct FieldCodec;
 
 namespace detail
@@ -200,10 +200,6 @@ template <class V> bool DecodeField(const FieldValue& value, V& out)
         }
         out = Rgba{rgba[0], rgba[1], rgba[2], rgba[3]};
         return true;
-    }
-    else if constexpr (std::is_same_v<V, PhysicsLayerMask>)
-    {
-        return value.ReadLayerMask(out.bits);
     }
     else if constexpr (std::is_same_v<V, Curve>)
     {
