@@ -31,6 +31,13 @@ struct UiRectTransform
         return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-2.0f * margin, -2.0f * margin}};
     }
 
+    /// The same rectangle with its pixel offsets and sizes multiplied by factor (the anchors, being
+    /// fractions, stay), for a layout drawn at another scale than the one it was written for.
+    constexpr UiRectTransform Scaled(float factor) const
+    {
+        return {anchorMin, anchorMax, pivot, anchoredPosition * factor, sizeDelta * factor};
+    }
+
     /// The rectangle on the screen inside the given parent rectangle.
     constexpr UiRect Resolve(const UiRect& parent) const
     {

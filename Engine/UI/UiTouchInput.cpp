@@ -92,6 +92,12 @@ void UiTouchInput::OnInput(Scene& scene)
     }
 }
 
+float UiTouchInput::LayoutScale() const
+{
+    const float shortSide = std::min(_screen.screenSize.x, _screen.screenSize.y);
+    return std::clamp(shortSide / LayoutShortSide, 0.35f, 3.0f);
+}
+
 void UiTouchInput::UpdateScreen()
 {
     const UiContext* ui = UiContext::Current();

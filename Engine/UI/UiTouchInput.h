@@ -45,6 +45,10 @@ public:
     Vec2 ToUi(Vec2 touchPosition) const { return {touchPosition.x, _screen.screenSize.y - touchPosition.y}; }
     /// The screen the controls are laid out on.
     const SafeArea& Screen() const { return _screen; }
+    /// How much the on-screen controls' pixel layout, written for a screen whose short side is
+    /// `LayoutShortSide` pixels, is scaled to fit this one: a phone's 390-pixel-wide portrait screen draws
+    /// them at about half size, a 4K desktop at up to three times.
+    float LayoutScale() const;
     void SetHeadlessScreenSize(Vec2 size) { _headlessSize = size; }
 
     /// The desktop's left mouse button acts as a finger and the controls show from the start.
@@ -69,6 +73,7 @@ public:
     void OnInput(Scene& scene) override;
 
     static constexpr Vec2 HeadlessScreenSize{1280.0f, 720.0f};
+    static constexpr float LayoutShortSide = 720.0f;
 
 private:
     void UpdateScreen();

@@ -147,6 +147,33 @@ TEST(TouchControls, TheStickReportsItsDeflectionClampedToOneAndMovesItsHandle)
     }
 }
 
+TEST(TouchControls, OnAPhoneInPortraitTheLayoutShrinksToTheShortSideAndTheStickReadsTheSame)
+{
+    ControlsScene world;
+    const hh::Vec2 portrait{390.0f, 844.0f};
+    hh::UiTouchInput::Of(world.scene).SetHeadlessScreenSize(portrait);
+    AddStick(world);
+    const float scale = portrait.x / hh::UiTouchInput::LayoutShortSide;
+    const auto at = [&](hh::Vec2 uiPosition, long long id, hh::TouchPhase phase) {
+        return hh::Touch{id, {uiPosition.x, portrait.y - uiPosition.y}, hh::Vec2::Zero(), phase};
+    };
+
+    // Where the stick sits on a 720-pixel-high screen is off the shrunk stick.
+    world.Step({at(StickCentre, 1, hh::TouchPhase::Began)});
+    world.Step({at(StickCentre + hh::Vec2(40.0f, 0.0f), 1, hh::TouchPhase::Moved)});
+    EXPECT_TRUE(world.TakeLog().empty());
+    world.Step({});
+
+    EXPECT_NEAR(hh::UiTouchInput::Of(world.scene).LayoutScale(), scale, 1e-5f);
+    const hh::Vec2 centre = StickCentre * scale;
+    world.Step({at(centre, 2, hh::TouchPhase::Began)});
+    world.Step({at(centre + hh::Vec2(40.0f * scale, 0.0f), 2, hh::TouchPhase::Moved)});
+    const auto log = world.TakeLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NEAR(log[1].vector.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(log[1].vector.y, 0.0f, 1e-4f);
+}
+
 TEST(TouchControls, ReleasingTheStickReportsZeroOnceAndCentresTheHandleWhereverTheFingerWent)
 {
     ControlsScene world;

@@ -30,7 +30,8 @@ void UIVirtualButton::OnDisable()
 
 void UIVirtualButton::OnTouches(hh::UiTouchInput& input)
 {
-    const hh::PointerEvents events = _pointer.Update(input, containerRect.Resolve(input.Screen().Rect()));
+    const hh::PointerEvents events =
+        _pointer.Update(input, containerRect.Scaled(input.LayoutScale()).Resolve(input.Screen().Rect()));
     if (events.pressed)
     {
         OutputButtonStateValue(true);
@@ -52,7 +53,7 @@ void UIVirtualButton::LateUpdate()
     {
         return;
     }
-    const hh::UiRect rect = containerRect.Resolve(input->Screen().Rect());
+    const hh::UiRect rect = containerRect.Scaled(input->LayoutScale()).Resolve(input->Screen().Rect());
     const float radius = std::min(rect.Size().x, rect.Size().y) * 0.5f;
     hh::UiCanvas::FilledCircle(rect.Center(), radius,
                                _pointer.IsHeld() ? TouchControlsLook::Pressed : TouchControlsLook::Face);

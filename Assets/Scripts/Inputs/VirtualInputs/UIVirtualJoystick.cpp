@@ -50,7 +50,7 @@ void UIVirtualJoystick::SetupHandle()
 
 hh::UiRect UIVirtualJoystick::Container(const hh::UiTouchInput& input) const
 {
-    return containerRect.Resolve(input.Screen().Rect());
+    return containerRect.Scaled(input.LayoutScale()).Resolve(input.Screen().Rect());
 }
 
 void UIVirtualJoystick::OnTouches(hh::UiTouchInput& input)
@@ -127,7 +127,7 @@ void UIVirtualJoystick::LateUpdate()
     hh::UiCanvas::Circle(container.Center(), radius, TouchControlsLook::Rim, 3.0f);
     if (handleRect)
     {
-        const hh::UiRect handle = handleRect->Resolve(container);
+        const hh::UiRect handle = handleRect->Scaled(input->LayoutScale()).Resolve(container);
         const float handleRadius = std::min(handle.Size().x, handle.Size().y) * 0.5f;
         hh::UiCanvas::FilledCircle(handle.Center(), handleRadius,
                                    _pointer.IsHeld() ? TouchControlsLook::Pressed : TouchControlsLook::Face);

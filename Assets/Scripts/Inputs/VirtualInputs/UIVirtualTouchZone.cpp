@@ -13,7 +13,9 @@ void UIVirtualTouchZone::Awake()
 
 bool UIVirtualTouchZone::IsInside(const hh::UiTouchInput& input, hh::Vec2 touchPosition) const
 {
-    return containerRect.Resolve(input.Screen().Rect()).Contains(input.ToUi(touchPosition));
+    return containerRect.Scaled(input.LayoutScale())
+        .Resolve(input.Screen().Rect())
+        .Contains(input.ToUi(touchPosition));
 }
 
 void UIVirtualTouchZone::TouchLook()
