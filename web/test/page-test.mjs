@@ -111,8 +111,11 @@ async function main() {
     const start = status.positions.at(-1);
 
     const fingers = new Fingers(await context.newCDPSession(page));
-    const stick = { x: Viewport.width * 0.2, y: Viewport.height * 0.82 };
-    const jump = { x: Viewport.width * 0.86, y: Viewport.height * 0.86 };
+    // Where the player template puts the stick and the Jump button (pixels from the lower corners, for a
+    // 720-pixel short side, scaled to this one as the game does).
+    const scale = Math.min(Viewport.width, Viewport.height) / 720;
+    const stick = { x: 190 * scale, y: Viewport.height - 190 * scale };
+    const jump = { x: Viewport.width - 115 * scale, y: Viewport.height - 115 * scale };
     await fingers.press(0, stick.x, stick.y);
     for (let step = 1; step <= 10; ++step) {
       await fingers.move(0, stick.x, stick.y - step * 5);
