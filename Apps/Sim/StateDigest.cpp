@@ -100,6 +100,18 @@ std::optional<std::string> Ask(const GameObject& character,
     return std::nullopt;
 }
 
+StateDigest::Part HealthPart(const GameObject& character)
+{
+    for (const ISimProbe* probe : character.GetComponentsInChildren<ISimProbe>())
+    {
+        if (const std::optional<float> hitPoints = probe->HitPoints())
+        {
+            return PartWriter("health").Float(*hitPoints).Done();
+        }
+    }
+    return PartWriter("health").Text("none").Done();
+}
+
 std::string StateName(const AnimationLayerDef& layer, const AnimatorStateInfo& info)
 {
     const int state = info.valid ? layer.FindState(info.fullPathHash) : -1;
@@ -168,6 +180,7 @@ void AddCharacterParts(GameObject& character, std::vector<StateDigest::Part>& pa
     parts.push_back(
         PartWriter("ability").Text(Ask(character, &ISimProbe::CurrentAbility).value_or("")).Done());
     parts.push_back(PartWriter("climb").Text(Ask(character, &ISimProbe::ClimbingState).value_or("")).Done());
+    parts.push_back(HealthPart(character));
     const auto* animator = character.GetComponentInChildren<AnimationController>();
     parts.push_back(AnimationPart(animator));
     parts.push_back(ParametersPart(animator));

@@ -26,8 +26,8 @@ struct StateDigest
     std::uint64_t hash = 0;
 
     /// The digest of the scene's frame as it stands, watching the character (nullptr: none this frame).
-    /// Parts, in order: clock, position, rotation, velocity, capsule, ability, climb, animation, parameters,
-    /// random (the shared generator).
+    /// Parts, in order: clock, position, rotation, velocity, capsule, ability, climb, health, animation,
+    /// parameters, random (the shared generator).
     static StateDigest Of(Scene& scene, GameObject* character);
     /// The part of that name, or nullptr.
     const Part* Find(const std::string& name) const;
