@@ -12,11 +12,11 @@ namespace
 {
 
 /// Converts SDL's decoded buffer to mono floats at the clip rate; empty on failure (with error set).
-std::vector<float> ToMonoFloats(const SDL_AudioSpec& spec, const Uint8* data, Uint32 length,
+std::vector<float> ToMonoFloats(const SDL_AudioSpec& wave, const Uint8* data, Uint32 length,
                                 std::string& error)
 {
     SDL_AudioCVT convert;
-    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
+    if (SDL_BuildAudioCVT(&convert, wave.format, wave.channels, wave.freq, AUDIO_F32SYS, 1,
                           AudioClip::SampleRate) < 0)
     {
         error = std::string("its sample format cannot be converted: ") + SDL_GetError();
@@ -40,16 +40,16 @@ std::vector<float> ToMonoFloats(const SDL_AudioSpec& spec, const Uint8* data, Ui
 
 std::shared_ptr<const AudioClip> Load(const std::string& path, std::string& error)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wave;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &data, &length) == nullptr)
+    if (SDL_LoadWAV(path.c_str(), &wave, &data, &length) == nullptr)
     {
         error = path + ": not a sound file SDL can read (" + SDL_GetError() + ")";
         return nullptr;
     }
     const double seconds =
-        static_cast<double>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels * spec.freq);
+        static_cast<double>(length) / (SDL_AUDIO_BITSIZE(wave.format) / 8 * wave.channels * wave.freq);
     if (seconds > AudioClip::LongestSeconds)
     {
         SDL_FreeWAV(data);
@@ -58,7 +58,7 @@ std::shared_ptr<const AudioClip> Load(const std::string& path, std::string& erro
         return nullptr;
     }
     std::string problem;
-    std::vector<float> samples = ToMonoFloats(spec, data, length, problem);
+    std::vector<float> samples = ToMonoFloats(wave, data, length, problem);
     SDL_FreeWAV(data);
     if (!problem.empty())
     {
