@@ -187,4 +187,48 @@ ExactBoxSweep::Contact ExactBoxSweep::Nearest(const btVector3& coreLow, const bt
     return contact;
 }
 
+std::optional<ExactBoxSweep::Contact> ExactBoxSweep::RayEntry(const btVector3& origin,
+                                                              const btVector3& unitDirection, float distance,
+                                                              const btTransform& boxPose,
+                                                              const btVector3& halfExtents)
+{
+    const btVector3 from = boxPose.invXform(origin);
+    const btVector3 along = boxPose.getBasis().transpose() * unitDirection;
+    float enter = -SIMD_INFINITY;
+    float leave = SIMD_INFINITY;
+    btVector3 enteredFace(0, 0, 0);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float half = halfExtents[axis];
+        if (std::fabs(along[axis]) < 1e-9f)
+        {
+            // Parallel to this pair of faces: inside their slab (its faces included) or never in the box.
+            if (std::fabs(from[axis]) > half)
+            {
+                return std::nullopt;
+            }
+            continue;
+        }
+        const float towardLow = (-half - from[axis]) / along[axis];
+        const float towardHigh = (half - from[axis]) / along[axis];
+        const float near = std::min(towardLow, towardHigh);
+        leave = std::min(leave, std::max(towardLow, towardHigh));
+        if (near > enter)
+        {
+            enter = near;
+            enteredFace = btVector3(0, 0, 0);
+            enteredFace[axis] = along[axis] > 0.0f ? -1.0f : 1.0f;
+        }
+    }
+    if (enter < 0.0f || enter > leave || enter > distance)
+    {
+        return std::nullopt;
+    }
+    Contact contact;
+    contact.distance = enter;
+    contact.point = origin + unitDirection * enter;
+    contact.contactNormal = boxPose.getBasis() * enteredFace;
+    return contact;
+}
+
 } // namespace hh

@@ -42,6 +42,13 @@ public:
     static std::optional<Contact> Sweep(const btVector3& coreLow, const btVector3& coreHigh, float radius,
                                         const btVector3& unitDirection, float distance,
                                         const btTransform& boxPose, const btVector3& halfExtents);
+
+    /// Where a ray from origin along unitDirection enters the box within distance, with the entered face's
+    /// outward normal. nullopt when it passes by, or starts inside. Bullet's ray against a convex shape stops
+    /// within a centimetre of it, which with our margin-free boxes reports rays grazing past a face as hits.
+    static std::optional<Contact> RayEntry(const btVector3& origin, const btVector3& unitDirection,
+                                           float distance, const btTransform& boxPose,
+                                           const btVector3& halfExtents);
 };
 
 } // namespace hh

@@ -612,10 +612,32 @@ std::optional<RawHit> SweepThinBox(const ShapeContext& context, const ColliderPr
     return hit;
 }
 
+std::optional<RawHit> RayOntoBox(const ShapeContext& context, const ColliderProxy& proxy,
+                                 const btVector3& direction, float distance, float closestFraction)
+{
+    const std::optional<ExactBoxSweep::Contact> entry = ExactBoxSweep::RayEntry(
+        context.start.getOrigin(), direction, distance, proxy.worldTransform, proxy.halfExtents);
+    if (!entry || entry->distance >= closestFraction * distance)
+    {
+        return std::nullopt;
+    }
+    RawHit hit;
+    hit.collider = proxy.owner;
+    hit.distance = entry->distance;
+    hit.point = entry->point;
+    hit.contactNormal = entry->contactNormal;
+    hit.normal = BoxFaceNormal(proxy, hit.point, hit.contactNormal, direction);
+    return hit;
+}
+
 std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy& proxy,
                                btCollisionObject* object, const btVector3& direction, float distance,
                                float closestFraction)
 {
+    if (context.IsRay() && proxy.kind == ColliderProxy::ShapeKind::Box)
+    {
+        return RayOntoBox(context, proxy, direction, distance, closestFraction);
+    }
     if (!context.IsRay() && IsThinBox(proxy))
     {
         return SweepThinBox(context, proxy, direction, distance, closestFraction);

@@ -275,6 +275,34 @@ TEST_F(CastTable, FirstHitsMeetFacesEdgesAndCornersWithFaceNormals)
     }
 }
 
+// The world's bounds grow by Bullet's contact margin at its first step, which lets rays that pass close by a
+// box reach its exact test; that test must then tell a millimetre off from a millimetre in.
+TEST_F(CastTable, RaysAMillimetreOffABoxFaceMissItAndAMillimetreInHitItOnceTheWorldHasStepped)
+{
+    scene.Tick(1.0f / 60.0f);
+    struct RayCase
+    {
+        std::string name;
+        Vec3 origin;
+        Vec3 direction;
+        bool hits;
+    };
+    const float turned = std::sqrt(2.0f);
+    for (const RayCase& c : std::vector<RayCase>{
+             {"above the top", {0, 1.001f, 0}, {0, 0, 1}, false},
+             {"below the top", {0, 0.999f, 0}, {0, 0, 1}, true},
+             {"beside the east face", {1.001f, 0, 0}, {0, 0, 1}, false},
+             {"down past the north face", {0, 5, 6.001f}, {0, -1, 0}, false},
+             {"down just inside the north face", {0, 5, 5.999f}, {0, -1, 0}, true},
+             {"past the turned box's corner", {-10 + turned + 0.001f, 0, -5}, {0, 0, 1}, false},
+             {"onto the turned box's corner", {-10 + turned - 0.001f, 0, -5}, {0, 0, 1}, true},
+         })
+    {
+        CastHit hit;
+        EXPECT_EQ(World().Raycast(c.origin, c.direction, hit, 7.0f), c.hits) << c.name;
+    }
+}
+
 TEST_F(CastTable, MeshTrianglesAreOneSided)
 {
     CastHit hit;
