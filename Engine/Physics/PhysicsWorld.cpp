@@ -257,7 +257,7 @@ void PhysicsWorld::Impl::RefreshStructure()
     {
         RefreshJoint(*joint);
     }
-    syncedPoseVersion = ~uint64_t{0};
+    mirrorAllPoses = true;
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderProxy& proxy)
@@ -356,6 +356,12 @@ void PhysicsWorld::Impl::RefreshCollider(Collider& collider)
     proxy.object->setWorldTransform(proxy.worldTransform);
     world.addCollisionObject(proxy.object.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    // A resting object is one whose bounds Bullet leaves alone each step (see the world's setup), as Bullet
+    // does with its own static bodies: it still meets every awake body, and the pose sync moves its bounds
+    // when its node moves. Adding leaves the bounds without the contact margin that every later update adds,
+    // and queries grazing a face would miss the collider, so they are brought to that form once here.
+    proxy.object->setActivationState(ISLAND_SLEEPING);
+    world.updateSingleAabb(proxy.object.get());
     proxy.inWorld = true;
     mirrorsDirty = true;
 }
@@ -519,33 +525,25 @@ void PhysicsWorld::Impl::RefreshJoint(Joint& joint)
 
 void PhysicsWorld::Impl::SyncPoses()
 {
-    const uint64_t version = SceneNode::PoseVersion();
-    if (version == syncedPoseVersion)
-    {
-        return;
-    }
-    syncedPoseVersion = version;
     if (mirrorsDirty)
     {
         RebuildMirrors();
     }
-    for (const NodeMirror& mirror : mirrors)
+    scene.PoseChangesSinceSync().TakeAll(movedNodes);
+    if (mirrorAllPoses)
     {
-        ColliderProxy& proxy = *mirror.proxy;
-        const SceneNode& node = *mirror.node;
-        // Most colliders of a level stand on root nodes, whose local pose is their world pose.
-        const bool root = node.Parent() == nullptr;
-        const Vec3 position = root ? node.LocalPosition() : node.Position();
-        const Quat rotation = root ? node.LocalRotation() : node.Rotation();
-        if (position == proxy.syncedPosition && rotation == proxy.syncedRotation)
+        mirrorAllPoses = false;
+        for (const NodeMirror& mirror : mirrors)
         {
-            continue;
+            SyncMirror(*mirror.node, *mirror.proxy);
         }
-        proxy.syncedPosition = position;
-        proxy.syncedRotation = rotation;
-        proxy.worldTransform = ToBt(position, rotation) * proxy.localOffset;
-        proxy.object->setWorldTransform(proxy.worldTransform);
-        world.updateSingleAabb(proxy.object.get());
+    }
+    else
+    {
+        for (const SceneNode* node : movedNodes)
+        {
+            SyncMirrorsBelow(*node);
+        }
     }
     for (RigidBody* body : bodies)
     {
@@ -579,12 +577,12 @@ void PhysicsWorld::Impl::SyncPoses()
     }
 }
 
-void PhysicsWorld::Impl::RebuildMirrors()
+void PhysicsWorld::Impl::SyncMirrorsBelow(const SceneNode& node)
 {
-    mirrorsDirty = false;
-    mirrors.clear();
-    for (Collider* collider : colliders)
+    // A moved node carries its whole subtree: a collider on a child moved with it.
+    for (const auto& component : node.Owner().Components())
     {
+        auto* collider = dynamic_cast<Collider*>(component.get());
         if (collider == nullptr)
         {
             continue;
@@ -592,7 +590,52 @@ void PhysicsWorld::Impl::RebuildMirrors()
         ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
         if (proxy.inWorld)
         {
-            mirrors.push_back({&collider->Node(), &proxy});
+            SyncMirror(node, proxy);
+        }
+    }
+    for (const SceneNode* child : node.Children())
+    {
+        SyncMirrorsBelow(*child);
+    }
+}
+
+void PhysicsWorld::Impl::SyncMirror(const SceneNode& node, ColliderProxy& proxy)
+{
+    // Most colliders of a level stand on root nodes, whose local pose is their world pose.
+    const bool root = node.Parent() == nullptr;
+    const Vec3 position = root ? node.LocalPosition() : node.Position();
+    const Quat rotation = root ? node.LocalRotation() : node.Rotation();
+    if (position == proxy.syncedPosition && rotation == proxy.syncedRotation)
+    {
+        return;
+    }
+    proxy.syncedPosition = position;
+    proxy.syncedRotation = rotation;
+    proxy.worldTransform = ToBt(position, rotation) * proxy.localOffset;
+    proxy.object->setWorldTransform(proxy.worldTransform);
+    world.updateSingleAabb(proxy.object.get());
+}
+
+void PhysicsWorld::Impl::RebuildMirrors()
+{
+    mirrorsDirty = false;
+    mirrors.clear();
+    triggers.clear();
+    for (Collider* collider : colliders)
+    {
+        if (collider == nullptr)
+        {
+            continue;
+        }
+        ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
+        if (!proxy.inWorld)
+        {
+            continue;
+        }
+        mirrors.push_back({&collider->Node(), &proxy});
+        if (collider->IsTrigger())
+        {
+            triggers.push_back(collider);
         }
     }
 }
@@ -632,29 +675,23 @@ void PhysicsWorld::Impl::WriteBackBodies()
             childProxy.worldTransform = pose * childProxy.localOffset;
         }
     }
-    // Colliders on the children of dynamic bodies (a trigger carried by a block) moved with them. Without
-    // a dynamic body nothing moved, and a large static level is not walked again.
+    // Colliders on the children of dynamic bodies (a trigger carried by a block) moved with them.
     if (wroteBack)
     {
-        syncedPoseVersion = ~uint64_t{0};
+        SyncPoses();
     }
-    SyncPoses();
 }
 
 void PhysicsWorld::Impl::UpdateTriggers()
 {
     currentPairs.clear();
-    for (Collider* collider : colliders)
+    if (mirrorsDirty)
     {
-        if (collider == nullptr)
-        {
-            continue;
-        }
+        RebuildMirrors();
+    }
+    for (Collider* collider : triggers)
+    {
         ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
-        if (!collider->IsTrigger() || !proxy.inWorld)
-        {
-            continue;
-        }
         QueryEngine::TriggerContacts(*this, proxy, overlapping);
         for (Collider* other : overlapping)
         {

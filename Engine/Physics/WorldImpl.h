@@ -60,16 +60,20 @@ struct PhysicsWorld::Impl
     std::vector<btCollisionObject*> candidates;
     std::vector<RawHit> rawHits;
     std::vector<Collider*> overlapping;
-    uint64_t syncedPoseVersion = ~uint64_t{0};
+    /// After a change of structure every mirror is synced; otherwise only those below the nodes that moved.
+    bool mirrorAllPoses = true;
+    std::vector<SceneNode*> movedNodes;
 
     /// A node-driven collider as the pose sync visits it, in one array so that the walk after any node moved
-    /// reads little memory; rebuilt whenever a collider's own object enters or leaves the world.
+    /// reads little memory. The mirrors and the triggers among them are rebuilt whenever a collider's own
+    /// object enters or leaves the world, so that neither the sync nor the trigger pass walks every collider.
     struct NodeMirror
     {
         const SceneNode* node = nullptr;
         ColliderProxy* proxy = nullptr;
     };
     std::vector<NodeMirror> mirrors;
+    std::vector<Collider*> triggers;
     bool mirrorsDirty = true;
 
     struct TriggerPair
@@ -104,6 +108,8 @@ private:
     void DetachBody(BodyProxy& proxy);
     void RemoveOwnObject(ColliderProxy& proxy);
     void SyncPoses();
+    void SyncMirrorsBelow(const SceneNode& node);
+    void SyncMirror(const SceneNode& node, ColliderProxy& proxy);
     void RebuildMirrors();
     void WriteBackBodies();
     void UpdateTriggers();

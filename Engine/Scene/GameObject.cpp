@@ -54,12 +54,12 @@ bool GameObject::SendMessage(std::string_view operation, const Message& message)
     return handled;
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component)
+Component& GameObject::Attach(std::unique_ptr<Component> component, ComponentHooks hooks)
 {
     component->_object = this;
     Component& attached = *component;
     _components.push_back(std::move(component));
-    _scene->OnComponentAttached(attached);
+    _scene->OnComponentAttached(attached, hooks);
     return attached;
 }
 

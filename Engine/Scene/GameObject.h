@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Scene/ComponentHooks.h"
 #include "Engine/Scene/Message.h"
 #include "Engine/Scene/SceneNode.h"
 #include "Engine/Scene/Tracked.h"
@@ -68,7 +69,7 @@ private:
     friend class Scene;
     friend class Component;
 
-    Component& Attach(std::unique_ptr<Component> component);
+    Component& Attach(std::unique_ptr<Component> component, ComponentHooks hooks);
     void ForEachInHierarchy(bool includeInactive, const auto& visit) const;
 
     Scene* _scene;
@@ -85,7 +86,7 @@ private:
 template <class T, class... Args> T& GameObject::AddComponent(Args&&... args)
 {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    return static_cast<T&>(Attach(std::move(component)));
+    return static_cast<T&>(Attach(std::move(component), ComponentHooks::Of<T>()));
 }
 
 template <class T> T* GameObject::GetComponent() const

@@ -163,10 +163,10 @@ void Scene::Tick(float deltaTime)
     RunPhysicsSteps(physicsSteps);
 
     StartPendingComponents();
-    CallComponents([](Component& component) { component.Update(); });
+    CallComponents(_updaters, [](Component& component) { component.Update(); });
 
     ForEachSystem([this](SceneSystem& system) { system.OnAnimate(*this, _clock.DeltaTime()); });
-    CallComponents([](Component& component) { component.LateUpdate(); });
+    CallComponents(_lateUpdaters, [](Component& component) { component.LateUpdate(); });
 
     ResumeRoutines();
 
@@ -176,10 +176,22 @@ void Scene::Tick(float deltaTime)
     RemoveDestroyed();
 }
 
-void Scene::OnComponentAttached(Component& component)
+void Scene::OnComponentAttached(Component& component, ComponentHooks hooks)
 {
     component._order = _nextComponentOrder++;
     _components.push_back(&component);
+    if (hooks.fixedUpdate)
+    {
+        _fixedUpdaters.push_back(&component);
+    }
+    if (hooks.update)
+    {
+        _updaters.push_back(&component);
+    }
+    if (hooks.lateUpdate)
+    {
+        _lateUpdaters.push_back(&component);
+    }
     if (_constructionDepth > 0)
     {
         _awaitingAwake.push_back(&component);
@@ -207,6 +219,10 @@ void Scene::RefreshEnabledState(Component& component)
         return;
     }
     component._receivingCalls = shouldReceiveCalls;
+    if (shouldReceiveCalls && !component._started)
+    {
+        _awaitingStart.emplace(component._order, &component);
+    }
     if (shouldReceiveCalls)
     {
         component.OnEnable();
@@ -291,15 +307,20 @@ void Scene::EndConstruction()
 
 void Scene::StartPendingComponents()
 {
-    const size_t count = _components.size();
-    for (size_t index = 0; index < count; ++index)
+    // In creation order, as a walk over every component would go: one that starts waiting behind the walk,
+    // or is created during it, waits for the next walk.
+    const uint64_t createdBefore = _nextComponentOrder;
+    for (auto next = _awaitingStart.begin(); next != _awaitingStart.end() && next->first < createdBefore;)
     {
-        Component& component = *_components[index];
+        Component& component = *next->second;
+        const uint64_t visited = next->first;
+        _awaitingStart.erase(next);
         if (component._receivingCalls && !component._started)
         {
             component._started = true;
             component.Start();
         }
+        next = _awaitingStart.upper_bound(visited);
     }
 }
 
@@ -309,19 +330,19 @@ void Scene::RunPhysicsSteps(int steps)
     {
         _clock.SetInFixedStep(true);
         StartPendingComponents();
-        CallComponents([](Component& component) { component.FixedUpdate(); });
+        CallComponents(_fixedUpdaters, [](Component& component) { component.FixedUpdate(); });
         ForEachSystem([this](SceneSystem& system) { system.OnPhysicsStep(*this, _clock.FixedDeltaTime()); });
         _clock.SetInFixedStep(false);
     }
 }
 
-template <class Hook> void Scene::CallComponents(Hook hook)
+template <class Hook> void Scene::CallComponents(const std::vector<Component*>& callees, Hook hook)
 {
     // Components created during this stage wait for the next one: they have not had their Start yet.
-    const size_t count = _components.size();
+    const size_t count = callees.size();
     for (size_t index = 0; index < count; ++index)
     {
-        Component& component = *_components[index];
+        Component& component = *callees[index];
         if (component._receivingCalls && component._started && !component._destroyed)
         {
             hook(component);
@@ -400,8 +421,13 @@ void Scene::RemoveDestroyed()
             component->OnDestroy();
         }
     }
-    std::erase_if(_components, [](const Component* component) { return component->_destroyed; });
-    std::erase_if(_awaitingAwake, [](const Component* component) { return component->_destroyed; });
+    const auto destroyed = [](const Component* component) { return component->_destroyed; };
+    std::erase_if(_components, destroyed);
+    std::erase_if(_fixedUpdaters, destroyed);
+    std::erase_if(_updaters, destroyed);
+    std::erase_if(_lateUpdaters, destroyed);
+    std::erase_if(_awaitingStart, [](const auto& waiting) { return waiting.second->_destroyed; });
+    std::erase_if(_awaitingAwake, destroyed);
     for (const auto& object : _objects)
     {
         std::erase_if(object->_components, [](const auto& component) { return component->_destroyed; });

@@ -6,6 +6,7 @@
 #include "Engine/Scene/GameClock.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/LayerNames.h"
+#include "Engine/Scene/PoseChanges.h"
 #include "Engine/Scene/Routine.h"
 #include "Engine/Scene/SceneSystem.h"
 
@@ -76,6 +77,8 @@ public:
     GameClock& Clock() { return _clock; }
     const GameClock& Clock() const { return _clock; }
     DebugDraw& Debug() { return _debugDraw; }
+    /// The nodes that moved since the physics world last mirrored them.
+    PoseChanges& PoseChangesSinceSync() { return _poseChanges; }
     LayerNames& Layers() { return _layers; }
     const LayerNames& Layers() const { return _layers; }
 
@@ -102,7 +105,7 @@ private:
         uint64_t waitFrame = 0;
     };
 
-    void OnComponentAttached(Component& component);
+    void OnComponentAttached(Component& component, ComponentHooks hooks);
     void BringToLife(Component& component);
     void RefreshEnabledState(Component& component);
     void RefreshHierarchy(GameObject& object);
@@ -112,15 +115,23 @@ private:
 
     void StartPendingComponents();
     void RunPhysicsSteps(int steps);
-    template <class Hook> void CallComponents(Hook hook);
+    template <class Hook> void CallComponents(const std::vector<Component*>& callees, Hook hook);
     template <class Stage> void ForEachSystem(Stage stage);
     void ResumeRoutines();
     void RemoveDestroyed();
     void MarkDestroyed(GameObject& object);
 
+    // Before the objects: their nodes leave it as they go.
+    PoseChanges _poseChanges;
     std::vector<std::unique_ptr<GameObject>> _objects;
+    /// Every component in creation order, and for each per-frame hook the ones whose type overrides it.
     std::vector<Component*> _components;
+    std::vector<Component*> _fixedUpdaters;
+    std::vector<Component*> _updaters;
+    std::vector<Component*> _lateUpdaters;
     std::vector<Component*> _awaitingAwake;
+    /// Components that began to receive calls before their Start, by creation order.
+    std::map<uint64_t, Component*> _awaitingStart;
     std::vector<RunningRoutine> _routines;
     std::vector<std::unique_ptr<SceneSystem>> _systems;
     std::map<std::string, TemplateBuilder, std::less<>> _templates;

@@ -1,6 +1,7 @@
 #include "Engine/Scene/SceneNode.h"
 
 #include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/Scene.h"
 
 #include <algorithm>
 
@@ -9,12 +10,22 @@ namespace hh
 
 SceneNode::~SceneNode()
 {
-    ++s_poseVersion;
     DetachFromParent();
     for (SceneNode* child : _children)
     {
+        // An orphan's local pose becomes its world pose.
         child->_parent = nullptr;
+        child->NotePoseChanged();
     }
+    if (_poseChangeIndex != NotListed)
+    {
+        _owner->GetScene().PoseChangesSinceSync().Forget(*this);
+    }
+}
+
+void SceneNode::ListPoseChange()
+{
+    _owner->GetScene().PoseChangesSinceSync().Note(*this);
 }
 
 Vec3 SceneNode::Position() const
@@ -25,7 +36,7 @@ Vec3 SceneNode::Position() const
 void SceneNode::SetPosition(const Vec3& worldPosition)
 {
     _localPosition = _parent == nullptr ? worldPosition : _parent->InverseTransformPoint(worldPosition);
-    ++s_poseVersion;
+    NotePoseChanged();
 }
 
 Quat SceneNode::Rotation() const
@@ -37,7 +48,7 @@ void SceneNode::SetRotation(const Quat& worldRotation)
 {
     const Quat rotation = worldRotation.Normalized();
     _localRotation = _parent == nullptr ? rotation : (_parent->Rotation().Inverse() * rotation).Normalized();
-    ++s_poseVersion;
+    NotePoseChanged();
 }
 
 void SceneNode::SetPositionAndRotation(const Vec3& worldPosition, const Quat& worldRotation)
@@ -61,7 +72,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose)
     const Quat worldRotation = Rotation();
     DetachFromParent();
     _parent = parent;
-    ++s_poseVersion;
+    NotePoseChanged();
     if (_parent != nullptr)
     {
         _parent->_children.push_back(this);
@@ -130,7 +141,7 @@ void SceneNode::DetachFromParent()
     auto& siblings = _parent->_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     _parent = nullptr;
-    ++s_poseVersion;
+    NotePoseChanged();
 }
 
 } // namespace hh

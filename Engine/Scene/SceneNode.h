@@ -3,7 +3,7 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Vec3.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,18 +36,14 @@ public:
     void SetLocalPosition(const Vec3& localPosition)
     {
         _localPosition = localPosition;
-        ++s_poseVersion;
+        NotePoseChanged();
     }
     const Quat& LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const Quat& localRotation)
     {
         _localRotation = localRotation.Normalized();
-        ++s_poseVersion;
+        NotePoseChanged();
     }
-
-    /// A counter that grows whenever any node's pose or parent changes, so that a system mirroring node poses
-    /// (the physics world) can skip its sync when nothing moved.
-    static uint64_t PoseVersion() { return s_poseVersion; }
 
     /// World axes of the node: its local +Z, +X and +Y.
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
@@ -79,15 +75,28 @@ public:
     Vec3 InverseTransformDirection(const Vec3& worldDirection) const;
 
 private:
-    void DetachFromParent();
+    friend class PoseChanges;
 
-    inline static uint64_t s_poseVersion = 0;
+    static constexpr size_t NotListed = ~size_t{0};
+
+    void DetachFromParent();
+    /// Lists the node in its scene's `PoseChanges` (once until they are taken): its own world pose and its
+    /// descendants' may have changed.
+    void NotePoseChanged()
+    {
+        if (_poseChangeIndex == NotListed)
+        {
+            ListPoseChange();
+        }
+    }
+    void ListPoseChange();
 
     GameObject* _owner;
     SceneNode* _parent = nullptr;
     std::vector<SceneNode*> _children;
     Vec3 _localPosition;
     Quat _localRotation;
+    size_t _poseChangeIndex = NotListed;
 };
 
 } // namespace hh

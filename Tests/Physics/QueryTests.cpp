@@ -540,6 +540,37 @@ TEST_F(MovingColliders, QueriesSeeNodesWhereTheyAreNow)
     ExpectNear(hit.normal, {-1, 0, 0}, 1e-3f, "turned face normal");
 }
 
+// Between steps only the nodes that moved are mirrored: a collider must follow whatever moved above it.
+TEST_F(MovingColliders, CollidersFollowMovedAncestorsAndNewParentsBetweenSteps)
+{
+    GameObject& root = Object("Root", {0, 0, 0});
+    GameObject& middle = Object("Middle", {0, 0, 0});
+    GameObject& ledge = Object("Ledge", {0, 0, 5});
+    middle.Node().SetParent(&root.Node());
+    ledge.Node().SetParent(&middle.Node());
+    ledge.AddComponent<BoxCollider>().SetSize({2, 2, 2});
+    GameObject& other = Object("Other", {0, 0, 10});
+    scene.Tick(1.0f / 60.0f);
+    const auto distanceAhead = [this]
+    {
+        CastHit hit;
+        return World().Raycast({0, 0, 0}, {0, 0, 1}, hit, 50.0f) ? hit.distance : -1.0f;
+    };
+    EXPECT_NEAR(distanceAhead(), 4.0f, Tolerance) << "where it was built";
+
+    root.Node().SetPosition({0, 0, 1});
+    scene.Tick(1.0f / 60.0f);
+    EXPECT_NEAR(distanceAhead(), 5.0f, Tolerance) << "its grandparent moved";
+
+    ledge.Node().SetParent(&other.Node(), false);
+    scene.Tick(1.0f / 60.0f);
+    EXPECT_NEAR(distanceAhead(), 14.0f, Tolerance) << "a new parent, its local pose kept";
+
+    ledge.Node().SetParent(nullptr, false);
+    scene.Tick(1.0f / 60.0f);
+    EXPECT_NEAR(distanceAhead(), 4.0f, Tolerance) << "back at the root, its local pose now its world pose";
+}
+
 TEST_F(MovingColliders, ChangedGeometryIsSeenAtOnce)
 {
     BoxCollider& box = Box({0, 0, 5}, {2, 2, 2});

@@ -77,6 +77,33 @@ private:
     bool _started = false;
 };
 
+/// Takes its hooks from Recorder without declaring any of its own.
+class InheritedRecorder : public Recorder
+{
+public:
+    using Recorder::Recorder;
+};
+
+/// In its Start, notes it and switches its target on.
+class Enabler : public Component
+{
+public:
+    Enabler(Journal& journal, std::string name) : _journal(journal), _name(std::move(name)) {}
+
+    Component* target = nullptr;
+
+protected:
+    void Start() override
+    {
+        _journal.push_back(_name + ".Start");
+        target->SetEnabled(true);
+    }
+
+private:
+    Journal& _journal;
+    std::string _name;
+};
+
 } // namespace
 
 TEST(FrameOrder, HooksAndStagesRunInTheFrameOrder)
@@ -152,4 +179,51 @@ TEST(FrameOrder, DisabledComponentStartsOnlyOnceEnabled)
     ASSERT_GE(journal.size(), 2u);
     EXPECT_EQ(journal[0], "r.OnEnable");
     EXPECT_EQ(journal[1], "r.Start");
+}
+
+TEST(FrameOrder, HooksInheritedFromABaseComponentAreCalled)
+{
+    Journal journal;
+    Scene scene;
+    scene.CreateObject("Object").AddComponent<InheritedRecorder>(journal, "r");
+    scene.Tick(0.02f);
+    EXPECT_EQ(journal,
+              (Journal{"r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+// Starts go in creation order, whatever order the components were switched on in. One switched on during a
+// Start starts in the same pass if it was created later, and in the next pass (before the updates) if
+// earlier.
+TEST(FrameOrder, StartsFollowCreationOrderAndOnesSwitchedOnDuringAStartWaitIfCreatedEarlier)
+{
+    Journal journal;
+    Scene scene;
+    GameObject& object = scene.CreateObject("Object");
+    Recorder& first = object.AddComponent<Recorder>(journal, "first");
+    Recorder& second = object.AddComponent<Recorder>(journal, "second");
+    first.SetEnabled(false);
+    second.SetEnabled(false);
+    second.SetEnabled(true);
+    first.SetEnabled(true);
+    Recorder& earlier = object.AddComponent<Recorder>(journal, "earlier");
+    earlier.SetEnabled(false);
+    object.AddComponent<Enabler>(journal, "enablerOfEarlier").target = &earlier;
+    Enabler& enablerOfLater = object.AddComponent<Enabler>(journal, "enablerOfLater");
+    Recorder& later = object.AddComponent<Recorder>(journal, "later");
+    later.SetEnabled(false);
+    enablerOfLater.target = &later;
+    journal.clear();
+
+    // One physics step: its start pass, its fixed updates, then the start pass before the updates.
+    scene.Tick(0.02f);
+    Journal starts;
+    for (const std::string& entry : journal)
+    {
+        if (entry.ends_with(".Start") || entry == "first.FixedUpdate")
+        {
+            starts.push_back(entry);
+        }
+    }
+    EXPECT_EQ(starts, (Journal{"first.Start", "second.Start", "enablerOfEarlier.Start",
+                               "enablerOfLater.Start", "later.Start", "first.FixedUpdate", "earlier.Start"}));
 }
