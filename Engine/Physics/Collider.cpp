@@ -69,7 +69,7 @@ void Collider::MarkShapeChanged()
     }
     if (PhysicsInternals::World* world = PhysicsInternals::ExistingWorldOf(*this))
     {
-        world->MarkStructureChanged();
+        world->QueueRefresh(*this);
     }
 }
 

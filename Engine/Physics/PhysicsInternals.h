@@ -62,6 +62,9 @@ struct ColliderProxy
     size_t worldIndex = 0;
     bool shapeDirty = true;
     bool inWorld = false;
+    /// Queued for a refresh, at this place in the world's pending list.
+    bool pendingRefresh = false;
+    size_t pendingIndex = 0;
     /// Geometry for exact normals: box half extents, sphere/capsule radius and capsule half segment (along
     /// the shape's local Y).
     btVector3 halfExtents{0, 0, 0};

@@ -81,6 +81,11 @@ template <class Visit> void ForEachListener(GameObject& object, const Visit& vis
     }
 }
 
+bool RegisteredBefore(Collider* a, Collider* b)
+{
+    return PhysicsInternals::Proxy(*a).worldIndex < PhysicsInternals::Proxy(*b).worldIndex;
+}
+
 } // namespace
 
 // ---- Impl -----------------------------------------------------------------------------------------------
@@ -133,7 +138,33 @@ void PhysicsWorld::Impl::Register(Collider& collider)
     proxy.registered = true;
     proxy.worldIndex = colliders.size();
     colliders.push_back(&collider);
+    QueueRefresh(collider);
+}
+
+void PhysicsWorld::Impl::QueueRefresh(Collider& collider)
+{
     structureDirty = true;
+    ColliderProxy& proxy = PhysicsInternals::Proxy(collider);
+    if (proxy.pendingRefresh)
+    {
+        return;
+    }
+    proxy.pendingRefresh = true;
+    proxy.pendingIndex = pendingColliders.size();
+    pendingColliders.push_back(&collider);
+}
+
+void PhysicsWorld::Impl::QueueCollidersOf(const RigidBody& body)
+{
+    // A collider joins the body on its own object, or leaves it for an object of its own.
+    for (const auto& component : body.GetGameObject().Components())
+    {
+        auto* collider = dynamic_cast<Collider*>(component.get());
+        if (collider != nullptr && PhysicsInternals::Proxy(*collider).registered)
+        {
+            QueueRefresh(*collider);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::Unregister(Collider& collider)
@@ -150,6 +181,11 @@ void PhysicsWorld::Impl::Unregister(Collider& collider)
         proxy.body = nullptr;
     }
     proxy.registered = false;
+    if (proxy.pendingRefresh)
+    {
+        pendingColliders[proxy.pendingIndex] = nullptr;
+        proxy.pendingRefresh = false;
+    }
     colliders[proxy.worldIndex] = nullptr;
     ++colliderHoles;
     CompactCollidersIfSparse();
@@ -181,6 +217,7 @@ void PhysicsWorld::Impl::Register(RigidBody& body)
     proxy.dirty = true;
     bodies.push_back(&body);
     structureDirty = true;
+    QueueCollidersOf(body);
 }
 
 void PhysicsWorld::Impl::Unregister(RigidBody& body)
@@ -199,6 +236,7 @@ void PhysicsWorld::Impl::Unregister(RigidBody& body)
     proxy.registered = false;
     EraseValue(bodies, &body);
     structureDirty = true;
+    QueueCollidersOf(body);
 }
 
 void PhysicsWorld::Impl::Register(Joint& joint)
@@ -241,12 +279,14 @@ void PhysicsWorld::Impl::Prepare()
 void PhysicsWorld::Impl::RefreshStructure()
 {
     structureDirty = false;
-    for (Collider* collider : colliders)
+    refreshing.clear();
+    refreshing.swap(pendingColliders);
+    std::erase(refreshing, nullptr);
+    // In registration order, the order Bullet then holds its objects in.
+    std::sort(refreshing.begin(), refreshing.end(), RegisteredBefore);
+    for (Collider* collider : refreshing)
     {
-        if (collider == nullptr)
-        {
-            continue;
-        }
+        PhysicsInternals::Proxy(*collider).pendingRefresh = false;
         RefreshCollider(*collider);
     }
     for (RigidBody* body : bodies)
@@ -257,7 +297,6 @@ void PhysicsWorld::Impl::RefreshStructure()
     {
         RefreshJoint(*joint);
     }
-    mirrorAllPoses = true;
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderProxy& proxy)
@@ -266,7 +305,7 @@ void PhysicsWorld::Impl::RemoveOwnObject(ColliderProxy& proxy)
     {
         world.removeCollisionObject(proxy.object.get());
         proxy.inWorld = false;
-        mirrorsDirty = true;
+        EraseValue(triggers, proxy.owner);
     }
 }
 
@@ -363,7 +402,15 @@ void PhysicsWorld::Impl::RefreshCollider(Collider& collider)
     proxy.object->setActivationState(ISLAND_SLEEPING);
     world.updateSingleAabb(proxy.object.get());
     proxy.inWorld = true;
-    mirrorsDirty = true;
+    if (collider.IsTrigger())
+    {
+        AddTrigger(collider);
+    }
+}
+
+void PhysicsWorld::Impl::AddTrigger(Collider& trigger)
+{
+    triggers.insert(std::upper_bound(triggers.begin(), triggers.end(), &trigger, RegisteredBefore), &trigger);
 }
 
 namespace
@@ -378,13 +425,10 @@ constexpr float AngularDamping = 0.05f;
 std::vector<Collider*> PhysicsWorld::Impl::ChildrenOf(const RigidBody& body) const
 {
     std::vector<Collider*> children;
-    for (Collider* collider : colliders)
+    for (const auto& component : body.GetGameObject().Components())
     {
-        if (collider == nullptr)
-        {
-            continue;
-        }
-        if (PhysicsInternals::Proxy(*collider).body == &body)
+        auto* collider = dynamic_cast<Collider*>(component.get());
+        if (collider != nullptr && PhysicsInternals::Proxy(*collider).body == &body)
         {
             children.push_back(collider);
         }
@@ -525,25 +569,11 @@ void PhysicsWorld::Impl::RefreshJoint(Joint& joint)
 
 void PhysicsWorld::Impl::SyncPoses()
 {
-    if (mirrorsDirty)
-    {
-        RebuildMirrors();
-    }
+    // A collider that entered the world took its node's pose then; from there on only moved nodes matter.
     scene.PoseChangesSinceSync().TakeAll(movedNodes);
-    if (mirrorAllPoses)
+    for (const SceneNode* node : movedNodes)
     {
-        mirrorAllPoses = false;
-        for (const NodeMirror& mirror : mirrors)
-        {
-            SyncMirror(*mirror.node, *mirror.proxy);
-        }
-    }
-    else
-    {
-        for (const SceneNode* node : movedNodes)
-        {
-            SyncMirrorsBelow(*node);
-        }
+        SyncMirrorsBelow(*node);
     }
     for (RigidBody* body : bodies)
     {
@@ -616,30 +646,6 @@ void PhysicsWorld::Impl::SyncMirror(const SceneNode& node, ColliderProxy& proxy)
     world.updateSingleAabb(proxy.object.get());
 }
 
-void PhysicsWorld::Impl::RebuildMirrors()
-{
-    mirrorsDirty = false;
-    mirrors.clear();
-    triggers.clear();
-    for (Collider* collider : colliders)
-    {
-        if (collider == nullptr)
-        {
-            continue;
-        }
-        ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
-        if (!proxy.inWorld)
-        {
-            continue;
-        }
-        mirrors.push_back({&collider->Node(), &proxy});
-        if (collider->IsTrigger())
-        {
-            triggers.push_back(collider);
-        }
-    }
-}
-
 void PhysicsWorld::Impl::Step(float fixedDeltaTime)
 {
     Prepare();
@@ -685,10 +691,6 @@ void PhysicsWorld::Impl::WriteBackBodies()
 void PhysicsWorld::Impl::UpdateTriggers()
 {
     currentPairs.clear();
-    if (mirrorsDirty)
-    {
-        RebuildMirrors();
-    }
     for (Collider* collider : triggers)
     {
         ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);

@@ -35,6 +35,9 @@ struct PhysicsWorld::Impl
     void Register(Joint& joint);
     void Unregister(Joint& joint);
     void MarkStructureChanged() { structureDirty = true; }
+    /// The collider's shape, trigger flag or body may have changed: it is refreshed before the next query
+    /// or step.
+    void QueueRefresh(Collider& collider);
 
     /// Brings the Bullet side up to date: rebuilt shapes and bodies, then poses from the nodes.
     void CompactCollidersIfSparse();
@@ -60,21 +63,13 @@ struct PhysicsWorld::Impl
     std::vector<btCollisionObject*> candidates;
     std::vector<RawHit> rawHits;
     std::vector<Collider*> overlapping;
-    /// After a change of structure every mirror is synced; otherwise only those below the nodes that moved.
-    bool mirrorAllPoses = true;
+    /// The colliders to refresh (null where one was unregistered meanwhile); only they are looked at, so
+    /// switching one collider on or off costs nothing in a big level.
+    std::vector<Collider*> pendingColliders;
+    std::vector<Collider*> refreshing;
     std::vector<SceneNode*> movedNodes;
-
-    /// A node-driven collider as the pose sync visits it, in one array so that the walk after any node moved
-    /// reads little memory. The mirrors and the triggers among them are rebuilt whenever a collider's own
-    /// object enters or leaves the world, so that neither the sync nor the trigger pass walks every collider.
-    struct NodeMirror
-    {
-        const SceneNode* node = nullptr;
-        ColliderProxy* proxy = nullptr;
-    };
-    std::vector<NodeMirror> mirrors;
+    /// The triggers whose own object is in the world, in registration order, which the notices follow.
     std::vector<Collider*> triggers;
-    bool mirrorsDirty = true;
 
     struct TriggerPair
     {
@@ -110,7 +105,8 @@ private:
     void SyncPoses();
     void SyncMirrorsBelow(const SceneNode& node);
     void SyncMirror(const SceneNode& node, ColliderProxy& proxy);
-    void RebuildMirrors();
+    void AddTrigger(Collider& trigger);
+    void QueueCollidersOf(const RigidBody& body);
     void WriteBackBodies();
     void UpdateTriggers();
     void DeliverTrigger(const TriggerEvent& event);
