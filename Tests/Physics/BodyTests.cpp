@@ -76,6 +76,29 @@ TEST_F(Bodies, GravitySwitchKinematicSwitchAndVelocity)
     }
 }
 
+// Switching a body off hands its collider an object of its own that stays where the node is; switching it on
+// takes the collider back into the falling body.
+TEST_F(Bodies, ABodySwitchedOffLeavesItsColliderStandingAndSwitchedOnAgainFalls)
+{
+    Box({0, -0.5f, 0}, {10, 1, 10});
+    RigidBody& body = DynamicBox({0, 5, 0}, 1.0f);
+    Steps(5);
+    body.SetEnabled(false);
+    const float heldAt = body.Node().Position().y;
+    Steps(20);
+    EXPECT_EQ(body.Node().Position().y, heldAt) << "nothing moves it while its body is off";
+    CastHit hit;
+    ASSERT_TRUE(World().Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->AttachedRigidBody(), nullptr) << "its collider stands alone";
+    EXPECT_NEAR(hit.point.y, heldAt + 0.5f, 1e-3f);
+
+    body.SetEnabled(true);
+    Steps(200);
+    EXPECT_NEAR(body.Node().Position().y, 0.5f, 0.02f) << "on again, it falls to the floor";
+    ASSERT_TRUE(World().Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->AttachedRigidBody(), &body);
+}
+
 TEST_F(Bodies, AKinematicBodyFollowsItsNodeAndPushesDynamicOnes)
 {
     Box({0, -0.5f, 0}, {20, 1, 20});
