@@ -86,6 +86,25 @@ bool RegisteredBefore(Collider* a, Collider* b)
     return PhysicsInternals::Proxy(*a).worldIndex < PhysicsInternals::Proxy(*b).worldIndex;
 }
 
+/// A fixed scramble of a collider's place in the world's list (the finaliser of splitmix64).
+uint64_t Scrambled(size_t worldIndex)
+{
+    uint64_t value = static_cast<uint64_t>(worldIndex) + 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+/// Bullet's broadphase tree takes its objects one at a time and never rebalances much; fed in a level
+/// file's order (a grid row by row, say) it grows deep, and adding 100,000 boxes, then settling them into its
+/// static tree a few steps later, took seconds each. In a scrambled order the tree stays shallow. The order
+/// is a function of the registration order only, so every run adds them alike.
+bool AddedBefore(Collider* a, Collider* b)
+{
+    return Scrambled(PhysicsInternals::Proxy(*a).worldIndex) <
+           Scrambled(PhysicsInternals::Proxy(*b).worldIndex);
+}
+
 } // namespace
 
 // ---- Impl -----------------------------------------------------------------------------------------------
@@ -282,8 +301,7 @@ void PhysicsWorld::Impl::RefreshStructure()
     refreshing.clear();
     refreshing.swap(pendingColliders);
     std::erase(refreshing, nullptr);
-    // In registration order, the order Bullet then holds its objects in.
-    std::sort(refreshing.begin(), refreshing.end(), RegisteredBefore);
+    std::sort(refreshing.begin(), refreshing.end(), AddedBefore);
     for (Collider* collider : refreshing)
     {
         PhysicsInternals::Proxy(*collider).pendingRefresh = false;
