@@ -81,6 +81,18 @@ template <class Visit> void ForEachListener(GameObject& object, const Visit& vis
     }
 }
 
+/// Calls visit(ColliderProxy&) for every collider component of the object.
+template <class Visit> void ForEachColliderOf(const GameObject& object, const Visit& visit)
+{
+    for (const auto& component : object.Components())
+    {
+        if (auto* collider = dynamic_cast<Collider*>(component.get()))
+        {
+            visit(PhysicsInternals::Proxy(*collider));
+        }
+    }
+}
+
 bool RegisteredBefore(Collider* a, Collider* b)
 {
     return PhysicsInternals::Proxy(*a).worldIndex < PhysicsInternals::Proxy(*b).worldIndex;
@@ -176,14 +188,14 @@ void PhysicsWorld::Impl::QueueRefresh(Collider& collider)
 void PhysicsWorld::Impl::QueueCollidersOf(const RigidBody& body)
 {
     // A collider joins the body on its own object, or leaves it for an object of its own.
-    for (const auto& component : body.GetGameObject().Components())
-    {
-        auto* collider = dynamic_cast<Collider*>(component.get());
-        if (collider != nullptr && PhysicsInternals::Proxy(*collider).registered)
-        {
-            QueueRefresh(*collider);
-        }
-    }
+    ForEachColliderOf(body.GetGameObject(),
+                      [this](ColliderProxy& proxy)
+                      {
+                          if (proxy.registered)
+                          {
+                              QueueRefresh(*proxy.owner);
+                          }
+                      });
 }
 
 void PhysicsWorld::Impl::Unregister(Collider& collider)
@@ -443,14 +455,14 @@ constexpr float AngularDamping = 0.05f;
 std::vector<Collider*> PhysicsWorld::Impl::ChildrenOf(const RigidBody& body) const
 {
     std::vector<Collider*> children;
-    for (const auto& component : body.GetGameObject().Components())
-    {
-        auto* collider = dynamic_cast<Collider*>(component.get());
-        if (collider != nullptr && PhysicsInternals::Proxy(*collider).body == &body)
-        {
-            children.push_back(collider);
-        }
-    }
+    ForEachColliderOf(body.GetGameObject(),
+                      [&](const ColliderProxy& proxy)
+                      {
+                          if (proxy.body == &body)
+                          {
+                              children.push_back(proxy.owner);
+                          }
+                      });
     std::sort(children.begin(), children.end(),
               [](const Collider* a, const Collider* b) { return a->StableId() < b->StableId(); });
     return children;
@@ -628,19 +640,14 @@ void PhysicsWorld::Impl::SyncPoses()
 void PhysicsWorld::Impl::SyncMirrorsBelow(const SceneNode& node)
 {
     // A moved node carries its whole subtree: a collider on a child moved with it.
-    for (const auto& component : node.Owner().Components())
-    {
-        auto* collider = dynamic_cast<Collider*>(component.get());
-        if (collider == nullptr)
-        {
-            continue;
-        }
-        ColliderProxy& proxy = PhysicsInternals::Proxy(*collider);
-        if (proxy.inWorld)
-        {
-            SyncMirror(node, proxy);
-        }
-    }
+    ForEachColliderOf(node.Owner(),
+                      [&](ColliderProxy& proxy)
+                      {
+                          if (proxy.inWorld)
+                          {
+                              SyncMirror(node, proxy);
+                          }
+                      });
     for (const SceneNode* child : node.Children())
     {
         SyncMirrorsBelow(*child);
