@@ -303,6 +303,36 @@ TEST_F(CastTable, RaysAMillimetreOffABoxFaceMissItAndAMillimetreInHitItOnceTheWo
     }
 }
 
+// The climb's re-acquisition after an outside corner sweeps a sphere down past the face of a box turned by an
+// odd angle; a sweep that grazes the face must still meet the top's edge, wherever along the edge it runs.
+TEST(TurnedBoxSweeps, SpheresSweptDownJustOutsideATurnedFaceMeetItsTopEdge)
+{
+    constexpr float Radius = 0.1f;
+    for (const float yaw : {120.0f, -60.0f})
+    {
+        Scene scene;
+        GameObject& box = scene.CreateObject("Box");
+        const Quat turn = Quat::Euler(0, yaw, 0);
+        box.Node().SetPositionAndRotation({0, 1, 0}, turn);
+        box.AddComponent<BoxCollider>().SetSize({2, 2, 2});
+        scene.Tick(1.0f / 60.0f);
+        PhysicsWorld& world = PhysicsWorld::Of(scene);
+        int misses = 0;
+        for (int step = 0; step <= 200; ++step)
+        {
+            const float along = -0.95f + 1.9f * static_cast<float>(step) / 200.0f;
+            for (const float outside : {0.0f, 0.05f, 0.099f})
+            {
+                const Vec3 origin = Vec3{0, 1, 0} + turn * Vec3{1.0f + outside, 2.0f, along};
+                CastHit hit;
+                const bool met = world.SphereCast(origin, Radius, {0, -1, 0}, hit, 3.0f);
+                misses += met && std::fabs(hit.point.y - 2.0f) < 1e-3f ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(misses, 0) << "turned " << yaw << " degrees";
+    }
+}
+
 TEST_F(CastTable, MeshTrianglesAreOneSided)
 {
     CastHit hit;
