@@ -11,6 +11,7 @@
 #include "Engine/Registry/FieldRange.h"
 #include "Engine/UI/UIButton.h"
 #include "Engine/UI/UIImage.h"
+#include "Engine/UI/UIPortraitRect.h"
 #include "Engine/UI/UIText.h"
 
 namespace
@@ -19,6 +20,7 @@ namespace
 void RegisterElements(hh::ComponentRegistry& registry)
 {
     registry.RegisterFields<hh::UIElement>("UIElement").Field("rect", &hh::UIElement::rect);
+    registry.Register<hh::UIPortraitRect>("UIPortraitRect").Field("rect", &hh::UIPortraitRect::rect);
     registry.Register<hh::UIImage>("UIImage").Base<hh::UIElement>().Field("color", &hh::UIImage::color);
     registry.Register<hh::UIText>("UIText")
         .Base<hh::UIElement>()

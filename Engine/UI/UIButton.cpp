@@ -14,6 +14,8 @@ constexpr Rgba Pressed{0.35f, 0.55f, 0.85f, 0.9f};
 constexpr Rgba Rim{1.0f, 1.0f, 1.0f, 0.5f};
 constexpr Rgba FocusRim{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr float LabelScale = 1.4f;
+// Keeps a long label off the button's rim.
+constexpr float LabelPadding = 6.0f;
 
 void Outline(const UiRect& area, const Rgba& color, float thickness)
 {
@@ -84,12 +86,15 @@ void UIButton::OnTouches(UiTouchInput& input)
 
 void UIButton::LateUpdate()
 {
+    const float layoutScale = LayoutScale();
     const UiRect area = ScreenRect();
     const PointerEvents mouse = _mouse.Update(area);
     UiCanvas::FilledRect(area, _finger.IsHeld() || mouse.held ? Pressed : Face);
     const bool focused = HasFocus();
-    Outline(area, focused ? FocusRim : Rim, focused ? 3.0f : 1.0f);
-    UiCanvas::TextCentered(area.Center(), label, Rgba::White(), LabelScale);
+    Outline(area, focused ? FocusRim : Rim, (focused ? 3.0f : 1.0f) * layoutScale);
+    const Vec2 padding{LabelPadding * layoutScale, 0.0f};
+    UiCanvas::TextFitted({area.min + padding, area.max - padding}, label, Rgba::White(),
+                         LabelScale * layoutScale);
     if (mouse.clicked && !_clickedThisFrame)
     {
         Click();

@@ -9,7 +9,7 @@ void UIText::LateUpdate()
 {
     if (!text.empty())
     {
-        UiCanvas::TextCentered(ScreenRect().Center(), text, color, scale);
+        UiCanvas::TextFitted(ScreenRect(), text, color, scale * LayoutScale());
     }
 }
 

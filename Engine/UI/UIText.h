@@ -8,13 +8,14 @@
 namespace hh
 {
 
-/// A line of text centred in its rectangle.
+/// A line of text centred in its rectangle, drawn at the element's layout scale and smaller where it
+/// would be wider than the rectangle.
 class UIText : public UIElement
 {
 public:
     std::string text;
     Rgba color = Rgba::White();
-    /// Multiplies the UI font's size.
+    /// Multiplies the UI font's size (before the layout scale).
     float scale = 1.0f;
 
 protected:

@@ -48,6 +48,18 @@ void TextCentered(Vec2 position, std::string_view text, const Rgba& color, float
     Text(position - size * 0.5f, text, color, scale);
 }
 
+void TextFitted(const UiRect& rect, std::string_view text, const Rgba& color, float scale)
+{
+    if (OpenDrawList() == nullptr)
+    {
+        return;
+    }
+    const float width = TextSize(text, scale).x;
+    const float room = rect.Size().x;
+    const float fitted = width > room && width > 0.0f ? scale * room / width : scale;
+    TextCentered(rect.Center(), text, color, fitted);
+}
+
 Vec2 TextSize(std::string_view text, float scale)
 {
     if (UiContext::Current() == nullptr)

@@ -19,6 +19,8 @@ namespace UiCanvas
 void Text(Vec2 position, std::string_view text, const Rgba& color, float scale = 1.0f);
 /// Text centred on position.
 void TextCentered(Vec2 position, std::string_view text, const Rgba& color, float scale = 1.0f);
+/// Text centred in the rectangle at that scale, or smaller where it would be wider than the rectangle.
+void TextFitted(const UiRect& rect, std::string_view text, const Rgba& color, float scale = 1.0f);
 /// Size of the text in pixels with the UI font at that scale (zero when no UI context exists).
 Vec2 TextSize(std::string_view text, float scale = 1.0f);
 void FilledRect(const UiRect& rect, const Rgba& color);

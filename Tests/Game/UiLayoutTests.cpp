@@ -1,0 +1,143 @@
+#include "Engine/UI/UIButton.h"
+#include "Engine/UI/UIElement.h"
+#include "Engine/UI/UiContext.h"
+#include "Tests/Game/GameLoopFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace hh;
+using namespace hh::test;
+
+namespace
+{
+
+/// A finger needs about 44 of a phone's logical pixels (the UI's pixels) to hit a button reliably.
+constexpr float FingerSize = 44.0f;
+
+struct Screen
+{
+    const char* name;
+    Vec2 size;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+bool Inside(const UiRect& inner, const UiRect& outer)
+{
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.max.x <= outer.max.x &&
+           inner.max.y <= outer.max.y;
+}
+
+bool Overlap(const UiRect& a, const UiRect& b)
+{
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+std::string Describe(const UiRect& rect)
+{
+    return "[" + std::to_string(rect.min.x) + ", " + std::to_string(rect.min.y) + "] - [" +
+           std::to_string(rect.max.x) + ", " + std::to_string(rect.max.y) + "]";
+}
+
+/// The game opened on the menu on a screen of that size: the UI context reports it, with its safe area, as
+/// a platform would.
+struct GameOnScreen
+{
+    explicit GameOnScreen(const Screen& screen)
+    {
+        ui.BeginFrame(screen.size, GameLoop::Frame);
+        ui.EndFrame();
+        ui.SetSafeAreaInsets(screen.left, screen.top, screen.right, screen.bottom);
+        game = std::make_unique<GameLoop>("layout-" + std::to_string(::getpid()));
+        game->Run(GameLoop::Frame);
+    }
+
+    UiRect Rect(const std::string& path) { return game->Find(path)->GetComponent<UIElement>()->ScreenRect(); }
+    UiRect SafeRect() { return UiTouchInput::Of(game->GetScene()).Screen().Rect(); }
+
+    /// Every listed element lies inside the safe area, and every button among them is big enough for a
+    /// finger.
+    void ExpectFitsAndFingerSized(const Screen& screen, const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths)
+        {
+            const UiRect rect = Rect(path);
+            EXPECT_TRUE(Inside(rect, SafeRect())) << screen.name << ": " << path << " at " << Describe(rect)
+                                                  << " leaves the safe area " << Describe(SafeRect());
+            if (game->Find(path)->GetComponent<UIButton>() != nullptr)
+            {
+                EXPECT_GE(rect.Size().x, FingerSize) << screen.name << ": " << path;
+                EXPECT_GE(rect.Size().y, FingerSize) << screen.name << ": " << path;
+            }
+        }
+    }
+
+    UiContext ui;
+    std::unique_ptr<GameLoop> game;
+};
+
+} // namespace
+
+TEST(UiLayout, MenuHudPauseAndGameOverFitTheSafeAreaWithFingerSizedButtonsOnEveryScreen)
+{
+    // Desktop windows, and phones and a tablet in both orientations with the insets their notches and home
+    // bars leave.
+    const std::vector<Screen> screens{
+        {"desktop window", {1280.0f, 720.0f}},
+        {"small desktop window", {800.0f, 600.0f}},
+        {"4K desktop", {3840.0f, 2160.0f}},
+        {"phone held upright", {390.0f, 844.0f}, 0.0f, 47.0f, 0.0f, 34.0f},
+        {"phone on its side", {844.0f, 390.0f}, 47.0f, 0.0f, 47.0f, 21.0f},
+        {"small phone held upright", {375.0f, 667.0f}, 0.0f, 20.0f, 0.0f, 0.0f},
+        {"tablet held upright", {820.0f, 1180.0f}, 0.0f, 24.0f, 0.0f, 20.0f},
+    };
+    for (const Screen& screen : screens)
+    {
+        GameOnScreen on(screen);
+        GameLoop& game = *on.game;
+        on.ExpectFitsAndFingerSized(screen, {"Menu/Status", "Menu/Main Menu", "Menu/Character Menu",
+                                             "Menu/Main Menu/Singleplayer", "Menu/Main Menu/Join Random",
+                                             "Menu/Main Menu/Creative", "Menu/Main Menu/Quit"});
+        EXPECT_FALSE(Overlap(on.Rect("Menu/Main Menu"), on.Rect("Menu/Character Menu"))) << screen.name;
+
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer")) << screen.name;
+        ASSERT_NE(game.Player(), nullptr) << screen.name << ": the tap on Singleplayer missed";
+        game.Run(0.5f);
+        on.ExpectFitsAndFingerSized(screen, {"Player/HUD/Play/Height", "Player/HUD/Play/Pause Button"});
+
+        ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button")) << screen.name;
+        ASSERT_TRUE(game.IsShown("Player/HUD/Pause"))
+            << screen.name << ": the tap on the pause button missed";
+        on.ExpectFitsAndFingerSized(screen,
+                                    {"Player/HUD/Pause", "Player/HUD/Pause/Resume", "Player/HUD/Pause/Menu"});
+        ASSERT_TRUE(game.Tap("Player/HUD/Pause/Resume")) << screen.name;
+
+        game.Hud()->GameOverScreen(true);
+        on.ExpectFitsAndFingerSized(
+            screen, {"Player/HUD/Game Over", "Player/HUD/Game Over/Respawn", "Player/HUD/Game Over/Menu"});
+    }
+}
+
+TEST(UiLayout, TheDesktopWindowShowsTheLayoutAsWrittenAndALargerScreenGrowsIt)
+{
+    struct Row
+    {
+        Screen screen;
+        float scale;
+    };
+    for (const Row& row :
+         {Row{{"desktop window", {1280.0f, 720.0f}}, 1.0f},
+          Row{{"full HD desktop", {1920.0f, 1080.0f}}, 1.5f}, Row{{"4K desktop", {3840.0f, 2160.0f}}, 3.0f}})
+    {
+        GameOnScreen on(row.screen);
+        const UiRect button = on.Rect("Menu/Main Menu/Singleplayer");
+        EXPECT_FLOAT_EQ(button.Size().x, 320.0f * row.scale) << row.screen.name;
+        EXPECT_FLOAT_EQ(button.Size().y, 64.0f * row.scale) << row.screen.name;
+    }
+}
