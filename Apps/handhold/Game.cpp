@@ -143,7 +143,7 @@ bool PlayFrame(GameSession& session, float frameSeconds)
 {
     session.runner.Step(std::min(frameSeconds, LongestFrameSeconds));
 #if defined(__EMSCRIPTEN__)
-    session.pageStatus.Report(session.runner.LastFrame(), frameSeconds);
+    session.pageStatus.Report(session.runner.GetScene(), session.runner.LastFrame(), frameSeconds);
 #endif
     return !session.runner.GetScene().IsQuitRequested();
 }
@@ -226,13 +226,7 @@ int RunGame(const std::vector<std::string>& arguments)
         StartScripted(runner.GetScene());
         return RunScripted(runner, *options, render);
     }
-#if defined(__EMSCRIPTEN__)
-    // The page still plays the park at once: its menu waits for a layout that fits a phone held upright,
-    // and the page's touch run drives the placed character.
-    StartScripted(runner.GetScene());
-#else
     StartOnMenu(runner.GetScene());
-#endif
     return PlayInWindow(session, *render);
 }
 
