@@ -61,12 +61,12 @@ bool IsGameOverRed(const uint8_t* p)
 class GameLoopScreenshots : public testing::Test
 {
 protected:
-    void Open()
+    void Open(int width = Width, int height = Height)
     {
         game = std::make_unique<GameLoop>("screenshots");
         WindowSettings settings;
-        settings.width = Width;
-        settings.height = Height;
+        settings.width = width;
+        settings.height = height;
         settings.vsync = false;
         settings.resizable = false;
         std::string error;
@@ -126,4 +126,33 @@ TEST_F(GameLoopScreenshots, MenuHudPauseAndGameOverAreDrawnInTheWindow)
     const Image over = Screenshot("game-over.png");
     EXPECT_GT(Share(over, middle, IsGameOverRed), 0.5f) << "the game-over panel";
     EXPECT_GT(Share(over, middle, IsText), 0.002f) << "its title and buttons";
+}
+
+TEST_F(GameLoopScreenshots, OnAPhoneHeldUprightTheMenuPanelsStackAndThePausePanelFitsTheWidth)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    constexpr int PhoneWidth = 390;
+    constexpr int PhoneHeight = 844;
+    ASSERT_NO_FATAL_FAILURE(Open(PhoneWidth, PhoneHeight));
+
+    const Image menu = Screenshot("game-menu-phone.png");
+    ASSERT_EQ(menu.width, PhoneWidth);
+    // The main panel lies over the sky, where its dark face shows clearly; the character panel's text
+    // shows below it.
+    const Region mainPanel{40, 60, 350, 380};
+    const Region characterPanel{40, 500, 350, 780};
+    EXPECT_GT(Share(menu, mainPanel, IsPanel), 0.5f) << "the main menu's panel above the middle";
+    EXPECT_GT(Share(menu, mainPanel, IsText), 0.002f) << "the title and the button labels";
+    EXPECT_GT(Share(menu, characterPanel, IsText), 0.002f) << "the character panel's lines below it";
+    EXPECT_LT(Share(menu, {0, 60, 6, 380}, IsPanel), 0.1f) << "the main panel keeps clear of the left edge";
+    EXPECT_LT(Share(menu, {384, 60, 390, 380}, IsPanel), 0.1f) << "and of the right edge";
+
+    ASSERT_TRUE(game->Tap("Menu/Main Menu/Singleplayer"));
+    game->Run(1.0f);
+    ASSERT_TRUE(game->Tap("Player/HUD/Play/Pause Button"));
+    game->adNetwork.CloseShowingAd();
+    game->Run(0.5f);
+    const Image paused = Screenshot("game-pause-phone.png");
+    EXPECT_GT(Share(paused, {40, 330, 350, 510}, IsPanel), 0.5f) << "the pause panel across the middle";
+    EXPECT_LT(Share(paused, {0, 330, 6, 510}, IsPanel), 0.1f) << "inside the screen's width";
 }
