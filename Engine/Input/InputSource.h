@@ -2,6 +2,7 @@
 
 #include "Engine/Input/ActionState.h"
 #include "Engine/Input/InputDevice.h"
+#include "Engine/Input/MenuKeys.h"
 #include "Engine/Input/Touch.h"
 
 #include <vector>
@@ -25,6 +26,8 @@ public:
     virtual InputDevice LastUsedDevice() const = 0;
     /// Whether the device has a touch screen (the on-screen controls then show without being asked).
     virtual bool HasTouchScreen() const { return false; }
+    /// The menu keys pressed since the previous `Poll`, read after it.
+    virtual MenuKeys MenuKeysPressed() const { return {}; }
 
 protected:
     InputSource() = default;

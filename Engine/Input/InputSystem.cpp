@@ -54,6 +54,7 @@ void InputSystem::OnInput(Scene& scene)
 {
     _actions = ActionState{};
     _touches.clear();
+    _menuKeys = MenuKeys{};
     _previousBySource.resize(_sources.size());
     for (size_t index = 0; index < _sources.size(); ++index)
     {
@@ -69,6 +70,9 @@ void InputSystem::OnInput(Scene& scene)
         }
         memory = SourceMemory{fromSource, device};
         Merge(fromSource);
+        const MenuKeys keys = _sources[index]->MenuKeysPressed();
+        _menuKeys.steps += keys.steps;
+        _menuKeys.confirm = _menuKeys.confirm || keys.confirm;
     }
     std::erase_if(_players, [](const Ref<PlayerInput>& entry) { return entry.Get() == nullptr; });
     // A copy: a receiver may enable or disable players while it handles an action.

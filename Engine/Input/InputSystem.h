@@ -47,6 +47,8 @@ public:
     bool HasTouchScreen() const;
     /// The device that was used last, across all sources.
     InputDevice LastUsedDevice() const { return _lastUsedDevice; }
+    /// This frame's presses of the keyboard's menu keys, across all sources (for the buttons' focus).
+    const MenuKeys& MenuKeysPressed() const { return _menuKeys; }
 
     void Attach(PlayerInput& player);
     void Detach(const PlayerInput& player);
@@ -67,6 +69,7 @@ private:
     std::vector<Ref<PlayerInput>> _players;
     ActionState _actions;
     std::vector<Touch> _touches;
+    MenuKeys _menuKeys;
     InputDevice _lastUsedDevice = InputDevice::None;
 };
 

@@ -243,6 +243,7 @@ void SdlInputSource::Poll(Scene& scene, ActionState& actions, std::vector<Touch>
         return;
     }
     _state->mouseDelta = Vec2::Zero();
+    _menuKeys = MenuKeys{};
     std::erase_if(_state->touches,
                   [](const State::TrackedTouch& touch) { return touch.ended || touch.cancelled; });
     for (State::TrackedTouch& touch : _state->touches)
@@ -273,6 +274,7 @@ void SdlInputSource::Handle(const SDL_Event& event, Scene& scene)
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        HandleMenuKey(event);
         if (event.key.repeat == 0 && event.key.keysym.scancode < SDL_NUM_SCANCODES)
         {
             _state->keys[static_cast<size_t>(event.key.keysym.scancode)] = event.type == SDL_KEYDOWN;
@@ -436,6 +438,35 @@ void SdlInputSource::AdvanceTouches(std::vector<Touch>& touches)
     }
 }
 
+void SdlInputSource::HandleMenuKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN)
+    {
+        return;
+    }
+    const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0 || _state->IsDown(SDL_SCANCODE_LSHIFT) ||
+                       _state->IsDown(SDL_SCANCODE_RSHIFT);
+    switch (event.key.keysym.scancode)
+    {
+    case SDL_SCANCODE_TAB:
+        _menuKeys.steps += shift ? -1 : 1;
+        break;
+    case SDL_SCANCODE_DOWN:
+        _menuKeys.steps += 1;
+        break;
+    case SDL_SCANCODE_UP:
+        _menuKeys.steps -= 1;
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        _menuKeys.confirm = true;
+        break;
+    default:
+        return;
+    }
+    _lastUsed = InputDevice::KeyboardMouse;
+}
+
 std::vector<SdlInputSource::Binding> SdlInputSource::Bindings()
 {
     return {
@@ -448,6 +479,7 @@ std::vector<SdlInputSource::Binding> SdlInputSource::Bindings()
         {"R, pad Y", "Roll"},
         {"Q, pad left shoulder", "Drop"},
         {"E, pad X", "Interact"},
+        {"Tab, Shift+Tab, Up, Down, Enter; pad stick, A", "Menu buttons"},
     };
 }
 

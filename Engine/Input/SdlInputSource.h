@@ -40,6 +40,7 @@ public:
     InputDevice LastUsedDevice() const override { return _lastUsed; }
     /// A touch screen SDL knows of, or one that has been touched (some platforms list none until then).
     bool HasTouchScreen() const override;
+    MenuKeys MenuKeysPressed() const override { return _menuKeys; }
 
     /// Called with every SDL event this source pumps, after it has read it.
     void AddEventListener(std::function<void(const SDL_Event&)> listener);
@@ -56,6 +57,7 @@ private:
     struct State;
 
     void Handle(const SDL_Event& event, Scene& scene);
+    void HandleMenuKey(const SDL_Event& event);
     void HandleMouseMotion(const SDL_Event& event);
     void HandleMouseButton(const SDL_Event& event);
     void HandleTouch(const SDL_Event& event);
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<State> _state;
     std::vector<std::function<void(const SDL_Event&)>> _listeners;
     InputDevice _lastUsed = InputDevice::None;
+    MenuKeys _menuKeys;
     float _gamepadLookSpeed = 600.0f;
     float _mouseSensitivity = 1.0f;
     bool _ready = false;

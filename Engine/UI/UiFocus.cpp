@@ -66,12 +66,42 @@ void UiFocus::Confirm()
 void UiFocus::OnInput(Scene& scene)
 {
     const InputSystem* input = InputSystem::Of(scene);
-    _shown = input != nullptr && input->LastUsedDevice() == InputDevice::Gamepad;
-    if (!_shown)
+    if (input == nullptr)
+    {
+        _shown = false;
+        return;
+    }
+    if (input->LastUsedDevice() == InputDevice::Gamepad)
+    {
+        _shown = true;
+        FollowPad(*input);
+        return;
+    }
+    FollowKeyboard(*input);
+}
+
+void UiFocus::FollowKeyboard(const InputSystem& input)
+{
+    const bool pointerUsed = std::any_of(input.Touches().begin(), input.Touches().end(),
+                                         [](const Touch& touch) { return touch.phase == TouchPhase::Began; });
+    const MenuKeys& keys = input.MenuKeysPressed();
+    const bool wasShown = _shown && _keyboardFocus;
+    _keyboardFocus = !pointerUsed && (_keyboardFocus || keys.Any());
+    _shown = _keyboardFocus && input.LastUsedDevice() == InputDevice::KeyboardMouse;
+    if (!_shown || !wasShown)
     {
         return;
     }
-    const float vertical = input->Actions().Stick(InputAction::Move).y;
+    Move(keys.steps);
+    if (keys.confirm)
+    {
+        Confirm();
+    }
+}
+
+void UiFocus::FollowPad(const InputSystem& input)
+{
+    const float vertical = input.Actions().Stick(InputAction::Move).y;
     const bool stickOut = std::abs(vertical) >= StickThreshold;
     if (stickOut && !_stickHeld)
     {
@@ -79,7 +109,7 @@ void UiFocus::OnInput(Scene& scene)
         Move(vertical > 0.0f ? -1 : 1);
     }
     _stickHeld = stickOut;
-    const bool confirm = input->Actions().IsPressed(InputAction::Jump);
+    const bool confirm = input.Actions().IsPressed(InputAction::Jump);
     if (confirm && !_confirmHeld)
     {
         Confirm();

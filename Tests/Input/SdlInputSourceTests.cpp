@@ -109,6 +109,28 @@ TEST_F(SdlInputSourceTest, KeysHoldActionsUntilReleasedAndDiagonalsAreUnitLength
     EXPECT_EQ(actions.move, Vec2(0.0f, 1.0f));
 }
 
+TEST_F(SdlInputSourceTest, MenuKeysStepTheFocusAndEnterConfirmsForOneFrame)
+{
+    Key(SDL_SCANCODE_TAB, true);
+    Key(SDL_SCANCODE_TAB, false);
+    Key(SDL_SCANCODE_DOWN, true);
+    Poll();
+    EXPECT_EQ(source.MenuKeysPressed().steps, 2);
+    EXPECT_FALSE(source.MenuKeysPressed().confirm);
+    EXPECT_EQ(source.LastUsedDevice(), InputDevice::KeyboardMouse);
+
+    Key(SDL_SCANCODE_LSHIFT, true);
+    Key(SDL_SCANCODE_TAB, true);
+    Key(SDL_SCANCODE_UP, true);
+    Key(SDL_SCANCODE_RETURN, true);
+    Poll();
+    EXPECT_EQ(source.MenuKeysPressed().steps, -2) << "Shift+Tab and Up step back";
+    EXPECT_TRUE(source.MenuKeysPressed().confirm);
+
+    Poll();
+    EXPECT_FALSE(source.MenuKeysPressed().Any()) << "a held key presses once";
+}
+
 TEST_F(SdlInputSourceTest, EveryButtonHasAKey)
 {
     const std::pair<SDL_Scancode, InputAction> keys[] = {{SDL_SCANCODE_C, InputAction::Crouch},
