@@ -8,6 +8,14 @@
 #include <array>
 #include <cmath>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// How many fingers the browser says its screen takes (0 without a touch screen).
+EM_JS(int, hh_browser_touch_points, (),
+      { return typeof navigator == 'undefined' ? 0 : navigator.maxTouchPoints | 0; });
+#endif
+
 namespace hh
 {
 namespace
@@ -358,7 +366,19 @@ void SdlInputSource::HandleMouseButton(const SDL_Event& event)
 
 bool SdlInputSource::HasTouchScreen() const
 {
-    return _fingerSeen || (_ready && SDL_GetNumTouchDevices() > 0);
+    return _fingerSeen || (_ready && SDL_GetNumTouchDevices() > 0) || BrowserHasTouchScreen();
+}
+
+bool SdlInputSource::BrowserHasTouchScreen()
+{
+#if defined(__EMSCRIPTEN__)
+    // SDL learns of a page's touch screen only from its first touch; the browser knows before, so that a
+    // phone's page opens without the keyboard's help over its menu.
+    static const bool touchScreen = hh_browser_touch_points() > 0;
+    return touchScreen;
+#else
+    return false;
+#endif
 }
 
 void SdlInputSource::HandleTouch(const SDL_Event& event)

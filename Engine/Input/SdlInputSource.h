@@ -58,6 +58,8 @@ private:
 
     void Handle(const SDL_Event& event, Scene& scene);
     void HandleMenuKey(const SDL_Event& event);
+    /// Whether the page's browser reports a touch screen (false outside a browser).
+    static bool BrowserHasTouchScreen();
     void HandleMouseMotion(const SDL_Event& event);
     void HandleMouseButton(const SDL_Event& event);
     void HandleTouch(const SDL_Event& event);

@@ -1,7 +1,9 @@
 // The browser build's end-to-end test: serves the page on 127.0.0.1, opens it in headless Chromium at a
-// phone's viewport with touch emulation, plays a short touch run with the on-screen stick and jump button,
-// and checks that the character moved and that the picture shows the park, the character and the controls.
-// Usage: node page-test.mjs PAGE_DIR SCREENSHOT.png [--frames-seconds S]
+// phone's viewport with touch emulation, checks that it opens on the main menu, taps Singleplayer with a
+// finger, plays a short touch run with the on-screen stick and jump button, and checks that the character
+// moved and that the picture shows the park, the character and the controls. The menu's picture goes next
+// to the screenshot (NAME-menu.png).
+// Usage: node page-test.mjs PAGE_DIR SCREENSHOT.png
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -30,16 +32,27 @@ function findChromium() {
   throw new Error('no Chromium found on PATH (set CHROMIUM to its path)');
 }
 
-// The page's status lines: "handhold-page: fps 59.8 position [x, y, z] ability Locomotion".
+// The page's status lines: "handhold-page: fps 59.8 position [x, y, z] ability Locomotion" (no ability while
+// nobody plays), and "handhold-page: buttons Singleplayer [195.0, 171.4], Quit [...]" when the buttons on the
+// screen change, with their centres in the page's pixels.
 function watchStatus(page) {
-  const status = { running: false, positions: [], fps: [], errors: [] };
+  const status = { running: false, positions: [], abilities: [], fps: [], buttons: null, errors: [] };
   page.on('console', (message) => {
     const text = message.text();
     if (text.startsWith('handhold-page: running')) status.running = true;
-    const match = text.match(/^handhold-page: fps ([\d.]+) position \[([-\d.]+), ([-\d.]+), ([-\d.]+)\]/);
+    const match = text.match(/^handhold-page: fps ([\d.]+) position \[([-\d.]+), ([-\d.]+), ([-\d.]+)\] ability ?(.*)$/);
     if (match) {
       status.fps.push(Number(match[1]));
       status.positions.push([Number(match[2]), Number(match[3]), Number(match[4])]);
+      status.abilities.push(match[5]);
+    }
+    const buttonsPrefix = 'handhold-page: buttons';
+    if (text.startsWith(buttonsPrefix)) {
+      status.buttons = new Map();
+      const list = text.slice(buttonsPrefix.length);
+      for (const [, label, x, y] of list.matchAll(/(?:^ |, )([^,\[]+) \[([-\d.]+), ([-\d.]+)\]/g)) {
+        status.buttons.set(label, { x: Number(x), y: Number(y) });
+      }
     }
   });
   page.on('pageerror', (error) => status.errors.push(String(error)));
@@ -107,10 +120,25 @@ async function main() {
     const page = await context.newPage();
     const status = watchStatus(page);
     await page.goto(server.url);
-    await waitFor(() => status.running && status.positions.length >= 2, StartTimeoutMs, 'the game to run');
-    const start = status.positions.at(-1);
+    await waitFor(() => status.running && status.buttons?.has('Singleplayer'), StartTimeoutMs,
+                  'the main menu to open');
+    const failures = [];
+    if (status.abilities.some((ability) => ability !== '')) failures.push('somebody played before Singleplayer');
+    const menuPicture = screenshotFile.replace(/\.png$/, '') + '-menu.png';
+    writeFileSync(menuPicture, await page.screenshot());
 
     const fingers = new Fingers(await context.newCDPSession(page));
+    const singleplayer = status.buttons.get('Singleplayer');
+    await fingers.press(2, singleplayer.x, singleplayer.y);
+    await sleep(100);
+    await fingers.lift(2);
+    await waitFor(() => status.abilities.at(-1), 20000, 'Singleplayer to start the game');
+    if (status.buttons.has('Singleplayer')) failures.push('the menu still shows after Singleplayer');
+    // Until the spawned character has dropped onto the ground.
+    const playing = status.positions.length;
+    await waitFor(() => status.positions.length >= playing + 3, 10000, 'the game to run after the spawn');
+    const start = status.positions.at(-1);
+
     // Where the player template puts the stick and the Jump button (pixels from the lower corners, for a
     // 720-pixel short side, scaled to this one as the game does).
     const scale = Math.min(Viewport.width, Viewport.height) / 720;
@@ -137,11 +165,11 @@ async function main() {
     const colours = describeColours(picture);
     const moved = Math.hypot(end[0] - start[0], end[2] - start[2]);
     const fps = status.fps.slice(-4);
+    console.log(`page-test: menu ${menuPicture}, tapped Singleplayer at [${singleplayer.x}, ${singleplayer.y}]`);
     console.log(`page-test: screenshot ${picture.width}x${picture.height}, moved ${moved.toFixed(2)} m from ` +
                 `[${start.join(', ')}] to [${end.join(', ')}], fps ${fps.join(' ')}, colours ` +
                 JSON.stringify(colours));
 
-    const failures = [];
     if (status.errors.length) failures.push(`page errors: ${status.errors.join('; ')}`);
     if (picture.width !== Viewport.width * PixelRatio) failures.push('the screenshot is not at the device pixel ratio');
     if (moved < 1.0) failures.push(`the character moved only ${moved.toFixed(2)} m under the on-screen stick`);

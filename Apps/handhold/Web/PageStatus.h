@@ -13,7 +13,7 @@ struct SimFrame;
 /// with the browser's console open, can read. The first report also says that the game runs. When the
 /// buttons on the screen have changed since the last report (the menu opens, the pause panel shows), a line
 /// names the showing ones and where their centres are in the page's pixels ("handhold-page: buttons
-/// Singleplayer [195.0, 129.4], ..."), so that a test can tap them where a player would.
+/// Singleplayer [195.0, 171.4], ..."), so that a test can tap them where a player would.
 class PageStatus
 {
 public:
