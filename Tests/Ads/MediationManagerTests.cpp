@@ -3,6 +3,7 @@
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Tests/Ads/AdFixture.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ TEST(MediationManager, InstanceIsEmptyOnceTheManagerIsGoneSoTheNextLevelsManager
 
 struct CounterCase
 {
+    const char* name;
+    friend void PrintTo(const CounterCase& row, std::ostream* out) { *out << row.name; }
     int before;
     bool ready;
     int after;
@@ -98,10 +101,15 @@ TEST_P(InterstitialCounter, SteppedRequestFollowsTheCounterTable)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InterstitialCounter,
-    ::testing::Values(CounterCase{3, true, 1, true, false}, CounterCase{7, true, 1, true, false},
-                      CounterCase{3, false, 3, false, false}, CounterCase{2, true, 3, false, false},
-                      CounterCase{2, false, 3, false, true}, CounterCase{1, true, 2, false, false},
-                      CounterCase{1, false, 2, false, false}, CounterCase{-4, true, -3, false, false}));
+    ::testing::Values(CounterCase{"ThirdRequestShowsAndStartsOver", 3, true, 1, true, false},
+                      CounterCase{"PastTheThirdShowsAndStartsOver", 7, true, 1, true, false},
+                      CounterCase{"ThirdRequestWithoutAnAdWaits", 3, false, 3, false, false},
+                      CounterCase{"SecondRequestCounts", 2, true, 3, false, false},
+                      CounterCase{"SecondRequestWithoutAnAdCountsAndLoadsOne", 2, false, 3, false, true},
+                      CounterCase{"FirstRequestCounts", 1, true, 2, false, false},
+                      CounterCase{"FirstRequestWithoutAnAdCounts", 1, false, 2, false, false},
+                      CounterCase{"NegativeCounterCountsUp", -4, true, -3, false, false}),
+    hh::test::CaseName());
 
 TEST(MediationManager, UnsteppedRequestShowsAReadyAdAndNeverTouchesTheCounter)
 {

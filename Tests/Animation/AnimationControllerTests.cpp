@@ -4,6 +4,7 @@
 #include "Engine/Animation/IAnimatorMoveReceiver.h"
 #include "Tests/Animation/AnimationFixture.h"
 #include "Tests/Core/Near.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -119,18 +120,14 @@ TEST_F(ControllerTest, MissingStatesAndParametersAreSilentlySkipped)
     EXPECT_FALSE(controller.GetCurrentStateInfo(7).valid);
 }
 
-struct CrossFadeCase
-{
-    float framesPerSecond;
-};
-
-class CrossFadeTiming : public testing::TestWithParam<CrossFadeCase>
+/// Frames a second.
+class CrossFadeTiming : public testing::TestWithParam<float>
 {
 };
 
 TEST_P(CrossFadeTiming, TransitionLastsItsFixedTimeWhateverTheFrameRate)
 {
-    const float dt = 1.0f / GetParam().framesPerSecond;
+    const float dt = 1.0f / GetParam();
     AnimatedCharacter character(AssetFromText(TestAsset));
     AnimationController& controller = character.controller;
     controller.CrossFadeInFixedTime("Group.Loop", 0.25f, -1, 0.05f);
@@ -151,8 +148,7 @@ TEST_P(CrossFadeTiming, TransitionLastsItsFixedTimeWhateverTheFrameRate)
     EXPECT_NEAR(controller.GetCurrentStateInfo(0).normalizedTime, (0.05f + 0.3f) / 0.5f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, CrossFadeTiming,
-                         testing::Values(CrossFadeCase{30}, CrossFadeCase{60}, CrossFadeCase{120}));
+INSTANTIATE_TEST_SUITE_P(FrameRates, CrossFadeTiming, testing::Values(30.0f, 60.0f, 120.0f), FrameRateName);
 
 TEST_F(ControllerTest, CrossFadeToTheStateAlreadyFadedToIsIgnoredAndZeroDurationSwitchesAtOnce)
 {
@@ -195,6 +191,8 @@ TEST_F(ControllerTest, CrossFadesInterruptedEveryFrameStillBlendToTheLastRequest
 
 struct TimeCase
 {
+    const char* name;
+    friend void PrintTo(const TimeCase& row, std::ostream* out) { *out << row.name; }
     const char* state;
     float seconds;
     float expectedNormalizedTime;
@@ -215,13 +213,14 @@ TEST_P(NormalizedTime, CountsPassesOfTheStatesLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NormalizedTime,
-                         testing::Values(TimeCase{"Group.Loop", 0.25f, 0.5f},
+                         testing::Values(TimeCase{"HalfWayThroughTheFirstLoop", "Group.Loop", 0.25f, 0.5f},
                                          // The integer part counts completed loops.
-                                         TimeCase{"Group.Loop", 1.25f, 2.5f},
+                                         TimeCase{"TwoLoopsAndAHalf", "Group.Loop", 1.25f, 2.5f},
                                          // A state that does not loop keeps counting past its end.
-                                         TimeCase{"Slide", 3.0f, 1.5f},
+                                         TimeCase{"PastTheEndOfAOneShot", "Slide", 3.0f, 1.5f},
                                          // Blend of a 1 s and a 0.5 s clip at 0: the 1 s clip sets the pace.
-                                         TimeCase{"Move", 0.5f, 0.5f}));
+                                         TimeCase{"BlendPacedByItsLongerClip", "Move", 0.5f, 0.5f}),
+                         CaseName());
 
 TEST_F(ControllerTest, SpeedParameterScalesTheStatesPace)
 {
@@ -291,7 +290,7 @@ TEST_P(RootMotionSums, DeltasAddUpToTheClipsDisplacementAndTurn)
     EXPECT_TRUE(SameRotation(character.object.Node().Rotation(), Quat::Euler(0.0f, 90.0f, 0.0f), 0.05f));
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, RootMotionSums, testing::Values(30.0f, 60.0f, 120.0f));
+INSTANTIATE_TEST_SUITE_P(FrameRates, RootMotionSums, testing::Values(30.0f, 60.0f, 120.0f), FrameRateName);
 
 TEST_F(ControllerTest, RootMotionFollowsTheCharactersHeadingAndGoesToAMoveReceiverWhenThereIsOne)
 {
@@ -403,8 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
                   90.0f,
                   {0.7f, 1.95f, 1.1f},
                   90.0f}),
-    [](const testing::TestParamInfo<MatchCase>& caseInfo)
-    { return "Case" + std::to_string(caseInfo.index); });
+    CaseNameFromWords());
 
 TEST_F(ControllerTest, MatchTargetIsRefusedDuringATransitionOrPastItsWindowAndEndsWithTheState)
 {
@@ -453,18 +451,14 @@ TEST_F(ControllerTest, MirroringFlipsThePoseAndTheSidewaysRootMotion)
     EXPECT_TRUE(SameRotation(character.object.Node().Rotation(), Quat::Euler(0.0f, -90.0f, 0.0f), 0.05f));
 }
 
-struct EventCase
-{
-    float framesPerSecond;
-};
-
-class EventCrossings : public testing::TestWithParam<EventCase>
+/// Frames a second.
+class EventCrossings : public testing::TestWithParam<float>
 {
 };
 
 TEST_P(EventCrossings, FireOncePerCrossingWithThePayload)
 {
-    const float dt = 1.0f / GetParam().framesPerSecond;
+    const float dt = 1.0f / GetParam();
     AnimatedCharacter character(AssetFromText(TestAsset));
     // The slowest case's frames are longer than the clock's usual clamp.
     character.scene.Clock().SetMaximumDeltaTime(dt);
@@ -477,8 +471,8 @@ TEST_P(EventCrossings, FireOncePerCrossingWithThePayload)
     EXPECT_FLOAT_EQ(recorder.calls.front().weight, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, EventCrossings,
-                         testing::Values(EventCase{30}, EventCase{60}, EventCase{120}, EventCase{7}));
+INSTANTIATE_TEST_SUITE_P(FrameRates, EventCrossings, testing::Values(30.0f, 60.0f, 120.0f, 7.0f),
+                         FrameRateName);
 
 TEST_F(ControllerTest, EventsCarryTheWeightOfTheClipThatRaisedThem)
 {

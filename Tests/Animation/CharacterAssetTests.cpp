@@ -1,6 +1,7 @@
 #include "Engine/Animation/AnimationController.h"
 #include "Tests/Animation/AnimationFixture.h"
 #include "Tests/Core/Near.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -97,6 +98,7 @@ struct WaitCase
 {
     const char* state;
     float waitedFor;
+    friend void PrintTo(const WaitCase& row, std::ostream* out) { *out << row.state; }
 };
 
 class StatesTheGameWaitsOn : public CharacterAssetTest, public testing::WithParamInterface<WaitCase>
@@ -122,12 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitCase{"Hang Climb Up - End", 0.91f}, WaitCase{"Climb.Braced Drop", 0.91f},
                     WaitCase{"Climb.Jump From Wall", 0.91f}, WaitCase{"Climb.Hop Side", 0.41f},
                     WaitCase{"Climb.Drop to Ledge Bellow", 0.96f}),
-    [](const testing::TestParamInfo<WaitCase>& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
+    [](const testing::TestParamInfo<WaitCase>& row) { return Identifier(row.param.state); });
 
 struct ExitCase
 {
     const char* state;
     const char* next;
+    friend void PrintTo(const ExitCase& row, std::ostream* out) { *out << row.state << " -> " << row.next; }
 };
 
 class ExitsOfTheCharacter : public CharacterAssetTest, public testing::WithParamInterface<ExitCase>
@@ -151,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"Climb.Hang Climb up", "Hang Climb Up - End"},
                     ExitCase{"Climb.Hop Left", "Climb.Brace Idle"}, ExitCase{"Roll", "Grounded"},
                     ExitCase{"Climb.Braced Drop", "Air.Falling"}),
-    [](const testing::TestParamInfo<ExitCase>& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
+    [](const testing::TestParamInfo<ExitCase>& row)
+    { return Identifier(row.param.state) + "Into" + Identifier(row.param.next); });
 
 /// A ledge whose wall faces -Z with its top edge at the grab point, and the character hanging from it as
 /// the climbing code places it: at grab + outward normal * hangOffset.x + up * hangOffset.y, facing the wall.
@@ -235,6 +239,8 @@ TEST_F(CharacterAssetTest, DropToTheLedgeBelowEndsInTheHangUnderTheEdge)
 
 struct ShimmyCase
 {
+    const char* name;
+    friend void PrintTo(const ShimmyCase& row, std::ostream* out) { *out << row.name; }
     float hangWeight;
     float horizontal;
     float expectedSpeed;
@@ -262,15 +268,19 @@ TEST_P(Shimmy, HangingBlendMovesSidewaysWithHorizontal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Shimmy,
-                         testing::Values(ShimmyCase{0.0f, 1.0f, 0.6f}, ShimmyCase{0.0f, -1.0f, -0.6f},
-                                         ShimmyCase{0.0f, 0.0f, 0.0f}, ShimmyCase{1.0f, 1.0f, 0.5f},
-                                         ShimmyCase{1.0f, -1.0f, -0.5f}));
+                         testing::Values(ShimmyCase{"BracedRight", 0.0f, 1.0f, 0.6f},
+                                         ShimmyCase{"BracedLeft", 0.0f, -1.0f, -0.6f},
+                                         ShimmyCase{"BracedStill", 0.0f, 0.0f, 0.0f},
+                                         ShimmyCase{"HangingRight", 1.0f, 1.0f, 0.5f},
+                                         ShimmyCase{"HangingLeft", 1.0f, -1.0f, -0.5f}),
+                         CaseName());
 
 struct MoveCase
 {
     const char* state;
     Vec3 displacement;
     float turn;
+    friend void PrintTo(const MoveCase& row, std::ostream* out) { *out << row.state; }
 };
 
 class RootMotionOfMoves : public CharacterAssetTest, public testing::WithParamInterface<MoveCase>
@@ -297,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RootMotionOfMoves,
                                          MoveCase{"Climb.Hop Right", {0.0f, 0.0f, 0.0f}, 0.0f},
                                          MoveCase{"Climb.Climb up", {0.0f, 1.9f, 1.15f}, 0.0f},
                                          MoveCase{"Climb.Drop to Ledge Bellow", {0.0f, -2.0f, 0.9f}, 180.0f}),
-                         [](const testing::TestParamInfo<MoveCase>& caseInfo)
-                         { return "Case" + std::to_string(caseInfo.index); });
+                         [](const testing::TestParamInfo<MoveCase>& row)
+                         { return Identifier(row.param.state); });
 
 TEST_F(CharacterAssetTest, WalkingStepsComeFromTheDominantClipOfTheSpeedBlend)
 {

@@ -1,5 +1,7 @@
 #include "Engine/Core/Curve.h"
 
+#include "Tests/Support/CaseNames.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -15,32 +17,43 @@ struct SampleCase
     float value;
 };
 
+struct NamedSample
+{
+    const char* name;
+    friend void PrintTo(const NamedSample& row, std::ostream* out) { *out << row.name; }
+    SampleCase sample;
+};
+
 // Three keys with values beyond [0, 1] and steep tangents, as an overshooting tween curve would have.
 Curve OvershootCurve()
 {
     return Curve({{0.0f, 0.0f, 0.0f, 3.0f}, {0.7f, 1.2f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
 }
 
-class OvershootCurveTest : public testing::TestWithParam<SampleCase>
+class OvershootCurveTest : public testing::TestWithParam<NamedSample>
 {
 };
 
 TEST_P(OvershootCurveTest, Evaluates)
 {
-    EXPECT_NEAR(OvershootCurve().Evaluate(GetParam().time), GetParam().value, 1e-5f)
-        << "t = " << GetParam().time;
+    const SampleCase& c = GetParam().sample;
+    EXPECT_NEAR(OvershootCurve().Evaluate(c.time), c.value, 1e-5f) << "t = " << c.time;
 }
 
 // Between keys: cubic Hermite, h00 v0 + h10 span m0 + h01 v1 + h11 span m1 with s = (t - t0) / span.
 // t = 0.35 is the middle of the first segment: 0.5 * 0 + 0.125 * 0.7 * 3 + 0.5 * 1.2 - 0 = 0.8625.
 // t = 0.85 is the middle of the second: 0.5 * 1.2 + 0.5 * 1.0 = 1.1.
 INSTANTIATE_TEST_SUITE_P(Cases, OvershootCurveTest,
-                         testing::Values(SampleCase{0.0f, 0.0f}, SampleCase{0.7f, 1.2f},
-                                         SampleCase{1.0f, 1.0f}, SampleCase{0.35f, 0.8625f},
-                                         SampleCase{0.85f, 1.1f},
+                         testing::Values(NamedSample{"AtTheFirstKey", {0.0f, 0.0f}},
+                                         NamedSample{"AtTheOvershootingKey", {0.7f, 1.2f}},
+                                         NamedSample{"AtTheLastKey", {1.0f, 1.0f}},
+                                         NamedSample{"MiddleOfTheFirstSegment", {0.35f, 0.8625f}},
+                                         NamedSample{"MiddleOfTheSecondSegment", {0.85f, 1.1f}},
                                          // Flat in time beyond the keys.
-                                         SampleCase{-2.0f, 0.0f}, SampleCase{1.5f, 1.0f},
-                                         SampleCase{1e9f, 1.0f}));
+                                         NamedSample{"BeforeTheFirstKey", {-2.0f, 0.0f}},
+                                         NamedSample{"AfterTheLastKey", {1.5f, 1.0f}},
+                                         NamedSample{"FarAfterTheLastKey", {1e9f, 1.0f}}),
+                         test::CaseName());
 
 TEST(Curve, TangentsCanCarryTheValueBeyondBothKeys)
 {

@@ -1,5 +1,7 @@
 #include "Engine/Core/MathUtil.h"
 
+#include "Tests/Support/CaseNames.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -10,6 +12,8 @@ namespace
 
 struct AngleCase
 {
+    const char* name;
+    friend void PrintTo(const AngleCase& row, std::ostream* out) { *out << row.name; }
     float current;
     float target;
     float delta;
@@ -29,13 +33,21 @@ TEST_P(DeltaAngleTest, GivesTheShortestSignedTurnInHalfOpenRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeltaAngleTest,
-                         testing::Values(AngleCase{0, 180, 180}, AngleCase{0, -180, 180},
-                                         AngleCase{90, -90, 180}, AngleCase{0, 540, 180},
-                                         AngleCase{0, -540, 180}, AngleCase{0, 190, -170},
-                                         AngleCase{350, 10, 20}, AngleCase{10, 350, -20},
-                                         AngleCase{-10, 10, 20}, AngleCase{0, 179.5f, 179.5f},
-                                         AngleCase{0, -179.5f, -179.5f}, AngleCase{720, 0, 0},
-                                         AngleCase{0, 360, 0}, AngleCase{45, 45, 0}));
+                         testing::Values(AngleCase{"HalfTurnAheadIsPlus180", 0, 180, 180},
+                                         AngleCase{"HalfTurnBackIsPlus180Too", 0, -180, 180},
+                                         AngleCase{"HalfTurnFromNinety", 90, -90, 180},
+                                         AngleCase{"HalfTurnAndAWholeTurn", 0, 540, 180},
+                                         AngleCase{"HalfTurnAndAWholeTurnBack", 0, -540, 180},
+                                         AngleCase{"PastAHalfTurnGoesTheOtherWay", 0, 190, -170},
+                                         AngleCase{"AcrossZeroUpwards", 350, 10, 20},
+                                         AngleCase{"AcrossZeroDownwards", 10, 350, -20},
+                                         AngleCase{"FromANegativeAngle", -10, 10, 20},
+                                         AngleCase{"JustShortOfAHalfTurn", 0, 179.5f, 179.5f},
+                                         AngleCase{"JustShortOfAHalfTurnBack", 0, -179.5f, -179.5f},
+                                         AngleCase{"TwoWholeTurnsAreNoTurn", 720, 0, 0},
+                                         AngleCase{"AWholeTurnIsNoTurn", 0, 360, 0},
+                                         AngleCase{"SameAngleIsNoTurn", 45, 45, 0}),
+                         test::CaseName());
 
 TEST(DeltaAngle, HalfTurnsAreExactlyPlus180)
 {
@@ -46,6 +58,8 @@ TEST(DeltaAngle, HalfTurnsAreExactlyPlus180)
 
 struct ApproxCase
 {
+    const char* name;
+    friend void PrintTo(const ApproxCase& row, std::ostream* out) { *out << row.name; }
     float a;
     float b;
     bool equal;
@@ -65,16 +79,23 @@ TEST_P(ApproximatelyTest, UsesRelativeToleranceWithATinyAbsoluteFloor)
 constexpr float Tiny = std::numeric_limits<float>::denorm_min();
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApproximatelyTest,
-                         testing::Values(ApproxCase{1.0f, 1.0f, true}, ApproxCase{1.0f, 1.0000001f, true},
-                                         ApproxCase{1.0f, 1.00001f, false}, ApproxCase{0.0f, 0.0f, true},
-                                         ApproxCase{0.0f, Tiny, true}, ApproxCase{0.0f, 8.0f * Tiny, false},
-                                         ApproxCase{0.0f, 1e-40f, false}, ApproxCase{1e6f, 1000000.5f, true},
-                                         ApproxCase{1e6f, 1000001.0f, true},
-                                         ApproxCase{1e6f, 1000002.0f, false},
-                                         ApproxCase{-2.0f, 2.0f, false}));
+                         testing::Values(ApproxCase{"EqualValues", 1.0f, 1.0f, true},
+                                         ApproxCase{"OneUlpApartNearOne", 1.0f, 1.0000001f, true},
+                                         ApproxCase{"AHundredThousandthApartNearOne", 1.0f, 1.00001f, false},
+                                         ApproxCase{"BothZero", 0.0f, 0.0f, true},
+                                         ApproxCase{"ZeroAndTheSmallestDenormal", 0.0f, Tiny, true},
+                                         ApproxCase{"ZeroAndEightDenormals", 0.0f, 8.0f * Tiny, false},
+                                         ApproxCase{"ZeroAndATinyNormal", 0.0f, 1e-40f, false},
+                                         ApproxCase{"HalfApartNearAMillion", 1e6f, 1000000.5f, true},
+                                         ApproxCase{"OneApartNearAMillion", 1e6f, 1000001.0f, true},
+                                         ApproxCase{"TwoApartNearAMillion", 1e6f, 1000002.0f, false},
+                                         ApproxCase{"OppositeSigns", -2.0f, 2.0f, false}),
+                         test::CaseName());
 
 struct MoveCase
 {
+    const char* name;
+    friend void PrintTo(const MoveCase& row, std::ostream* out) { *out << row.name; }
     float from;
     float to;
     float maxDelta;
@@ -92,11 +113,14 @@ TEST_P(MoveTowardsTest, StepsAtMostMaxDelta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoveTowardsTest,
-                         testing::Values(MoveCase{0, 1, 0.5f, 0.5f}, MoveCase{0, 1, 1, 1},
-                                         MoveCase{0, 1, 2, 1}, MoveCase{0, -1, 0.25f, -0.25f},
-                                         MoveCase{3, 3, 0, 3},
+                         testing::Values(MoveCase{"HalfWay", 0, 1, 0.5f, 0.5f},
+                                         MoveCase{"ExactlyThere", 0, 1, 1, 1},
+                                         MoveCase{"StopsAtTheTarget", 0, 1, 2, 1},
+                                         MoveCase{"Downwards", 0, -1, 0.25f, -0.25f},
+                                         MoveCase{"AlreadyThere", 3, 3, 0, 3},
                                          // A negative step moves away, as the rule a + s * sign(b - a) says.
-                                         MoveCase{0, 1, -0.5f, -0.5f}));
+                                         MoveCase{"ANegativeStepMovesAway", 0, 1, -0.5f, -0.5f}),
+                         test::CaseName());
 
 TEST(MoveTowards, ReachesTheTargetExactlyOnTheLastStep)
 {
@@ -110,6 +134,8 @@ TEST(MoveTowards, ReachesTheTargetExactlyOnTheLastStep)
 
 struct RoundCase
 {
+    const char* name;
+    friend void PrintTo(const RoundCase& row, std::ostream* out) { *out << row.name; }
     float value;
     int expected;
 };
@@ -123,11 +149,15 @@ TEST_P(RoundToIntTest, RoundsHalvesToEven)
     EXPECT_EQ(MathUtil::RoundToInt(GetParam().value), GetParam().expected) << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RoundToIntTest,
-                         testing::Values(RoundCase{2.5f, 2}, RoundCase{3.5f, 4}, RoundCase{-2.5f, -2},
-                                         RoundCase{-3.5f, -4}, RoundCase{0.5f, 0}, RoundCase{-0.5f, 0},
-                                         RoundCase{1.5f, 2}, RoundCase{2.4999f, 2}, RoundCase{2.5001f, 3},
-                                         RoundCase{-1.2f, -1}, RoundCase{104.7f, 105}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundToIntTest,
+    testing::Values(RoundCase{"TwoAndAHalfDown", 2.5f, 2}, RoundCase{"ThreeAndAHalfUp", 3.5f, 4},
+                    RoundCase{"MinusTwoAndAHalfUp", -2.5f, -2},
+                    RoundCase{"MinusThreeAndAHalfDown", -3.5f, -4}, RoundCase{"AHalfToZero", 0.5f, 0},
+                    RoundCase{"MinusAHalfToZero", -0.5f, 0}, RoundCase{"OneAndAHalfUp", 1.5f, 2},
+                    RoundCase{"JustBelowAHalf", 2.4999f, 2}, RoundCase{"JustAboveAHalf", 2.5001f, 3},
+                    RoundCase{"NegativeNotAtAHalf", -1.2f, -1}, RoundCase{"LargeNotAtAHalf", 104.7f, 105}),
+    test::CaseName());
 
 TEST(MathUtil, SignOfZeroIsPositive)
 {

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Core/Near.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ TEST(Quat, ProductRotatesByTheRightFactorFirst)
 
 struct YawCase
 {
+    const char* name;
+    friend void PrintTo(const YawCase& row, std::ostream* out) { *out << row.name; }
     float yawIn;
     float yawOut;
 };
@@ -55,13 +58,17 @@ TEST_P(EulerYawTest, YawComesBackInZeroTo360)
     EXPECT_FALSE(std::signbit(angles.y));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EulerYawTest,
-                         testing::Values(YawCase{0, 0}, YawCase{-0.0f, 0}, YawCase{90, 90}, YawCase{-90, 270},
-                                         YawCase{-180, 180}, YawCase{180, 180}, YawCase{359.5f, 359.5f},
-                                         YawCase{360, 0}, YawCase{450, 90}, YawCase{-720, 0},
-                                         YawCase{-45, 315},
-                                         // Just below 0 rounds to 360 in float, which must wrap to 0.
-                                         YawCase{-1e-6f, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EulerYawTest,
+    testing::Values(YawCase{"Zero", 0, 0}, YawCase{"NegativeZeroGivesPositiveZero", -0.0f, 0},
+                    YawCase{"QuarterTurn", 90, 90}, YawCase{"NegativeQuarterTurn", -90, 270},
+                    YawCase{"NegativeHalfTurn", -180, 180}, YawCase{"HalfTurn", 180, 180},
+                    YawCase{"JustBelowAWholeTurn", 359.5f, 359.5f}, YawCase{"WholeTurnWrapsToZero", 360, 0},
+                    YawCase{"PastAWholeTurnWraps", 450, 90}, YawCase{"TwoNegativeTurnsWrapToZero", -720, 0},
+                    YawCase{"NegativeEighthTurn", -45, 315},
+                    // Just below 0 rounds to 360 in float, which must wrap to 0.
+                    YawCase{"JustBelowZeroWrapsToZero", -1e-6f, 0}),
+    test::CaseName());
 
 TEST(QuatEulerAngles, IdentityGivesPositiveZeros)
 {
@@ -72,13 +79,20 @@ TEST(QuatEulerAngles, IdentityGivesPositiveZeros)
     EXPECT_FALSE(std::signbit(angles.z));
 }
 
-class EulerRoundTripTest : public testing::TestWithParam<Vec3>
+struct EulerCase
+{
+    const char* name;
+    friend void PrintTo(const EulerCase& row, std::ostream* out) { *out << row.name; }
+    Vec3 angles;
+};
+
+class EulerRoundTripTest : public testing::TestWithParam<EulerCase>
 {
 };
 
 TEST_P(EulerRoundTripTest, AnglesSurviveAndRotationIsKept)
 {
-    const Vec3 in = GetParam();
+    const Vec3 in = GetParam().angles;
     const Quat q = Quat::Euler(in);
     const Vec3 out = q.EulerAngles();
     EXPECT_NEAR(MathUtil::DeltaAngle(out.x, in.x), 0.0f, 2e-3f);
@@ -88,9 +102,15 @@ TEST_P(EulerRoundTripTest, AnglesSurviveAndRotationIsKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EulerRoundTripTest,
-                         testing::Values(Vec3{0, 0, 0}, Vec3{10, 20, 30}, Vec3{-10, -20, -30},
-                                         Vec3{45, 270, 0}, Vec3{-89, 123, 17}, Vec3{89, -170, -120},
-                                         Vec3{0, 179.9f, 0}, Vec3{5, 0, 180}));
+                         testing::Values(EulerCase{"NoTurn", {0, 0, 0}},
+                                         EulerCase{"SmallPositiveAngles", {10, 20, 30}},
+                                         EulerCase{"SmallNegativeAngles", {-10, -20, -30}},
+                                         EulerCase{"YawPastAHalfTurn", {45, 270, 0}},
+                                         EulerCase{"NearlyLookingStraightUp", {-89, 123, 17}},
+                                         EulerCase{"NearlyLookingStraightDown", {89, -170, -120}},
+                                         EulerCase{"YawJustShortOfAHalfTurn", {0, 179.9f, 0}},
+                                         EulerCase{"UpsideDownRoll", {5, 0, 180}}),
+                         test::CaseName());
 
 TEST(QuatEulerAngles, LookingStraightDownKeepsTheRotation)
 {
@@ -104,13 +124,20 @@ TEST(QuatEulerAngles, LookingStraightDownKeepsTheRotation)
     }
 }
 
-class LookRotationTest : public testing::TestWithParam<Vec3>
+struct LookCase
+{
+    const char* name;
+    friend void PrintTo(const LookCase& row, std::ostream* out) { *out << row.name; }
+    Vec3 direction;
+};
+
+class LookRotationTest : public testing::TestWithParam<LookCase>
 {
 };
 
 TEST_P(LookRotationTest, MapsForwardOntoTheDirectionAndKeepsUpUpright)
 {
-    const Vec3 direction = GetParam();
+    const Vec3 direction = GetParam().direction;
     const Quat q = Quat::LookRotation(direction);
     EXPECT_NEAR(Quat::Dot(q, q), 1.0f, 1e-5f);
     EXPECT_TRUE(Near(q * Vec3::Forward(), direction.Normalized()));
@@ -121,9 +148,14 @@ TEST_P(LookRotationTest, MapsForwardOntoTheDirectionAndKeepsUpUpright)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LookRotationTest,
-                         testing::Values(Vec3{0, 0, 1}, Vec3{0, 0, -1}, Vec3{1, 0, 0}, Vec3{-2, 0, 0},
-                                         Vec3{1, 1, 1}, Vec3{-0.3f, -0.9f, 0.1f}, Vec3{0, 0.5f, -0.5f},
-                                         Vec3{0.001f, 0, -5}));
+                         testing::Values(LookCase{"Forward", {0, 0, 1}}, LookCase{"Back", {0, 0, -1}},
+                                         LookCase{"Right", {1, 0, 0}},
+                                         LookCase{"LeftNotOfUnitLength", {-2, 0, 0}},
+                                         LookCase{"UpAndAcross", {1, 1, 1}},
+                                         LookCase{"SteeplyDown", {-0.3f, -0.9f, 0.1f}},
+                                         LookCase{"UpAndBack", {0, 0.5f, -0.5f}},
+                                         LookCase{"BackWithAHairToTheSide", {0.001f, 0, -5}}),
+                         test::CaseName());
 
 TEST(QuatLookRotation, ZeroForwardGivesIdentity)
 {

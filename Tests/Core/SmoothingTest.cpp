@@ -2,6 +2,7 @@
 
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Core/Near.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,8 @@ TEST(SmoothDamp3D, FollowsTheScalarFormAndSnapsOnPassing)
 
 struct AngleCase
 {
+    const char* name;
+    friend void PrintTo(const AngleCase& row, std::ostream* out) { *out << row.name; }
     float current;
     float target;
     float unwrappedTarget;
@@ -146,10 +149,15 @@ TEST_P(SmoothDampAngleTest, TurnsTheShortWayAcrossTheWrap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmoothDampAngleTest,
-                         testing::Values(AngleCase{350, 10, 370}, AngleCase{10, 350, -10},
-                                         AngleCase{170, -170, 190}, AngleCase{-170, 170, -190},
-                                         AngleCase{0, 180, 180}, AngleCase{0, -180, 180},
-                                         AngleCase{0, 720, 0}, AngleCase{720, 45, 765}));
+                         testing::Values(AngleCase{"UpAcrossZero", 350, 10, 370},
+                                         AngleCase{"DownAcrossZero", 10, 350, -10},
+                                         AngleCase{"UpAcrossTheHalfTurn", 170, -170, 190},
+                                         AngleCase{"DownAcrossTheHalfTurn", -170, 170, -190},
+                                         AngleCase{"HalfTurnAhead", 0, 180, 180},
+                                         AngleCase{"HalfTurnBackGoesAheadToo", 0, -180, 180},
+                                         AngleCase{"TwoWholeTurnsAreNone", 0, 720, 0},
+                                         AngleCase{"FromTwoWholeTurns", 720, 45, 765}),
+                         test::CaseName());
 
 TEST(SmoothDampAngle, SettlesOnTheTargetDirectionWithoutWrappingTheResult)
 {

@@ -1,6 +1,7 @@
 #include "Engine/Core/Vec2.h"
 #include "Engine/Core/Vec3.h"
 #include "Tests/Core/Near.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ TEST(Vec3, CrossFollowsTheLeftHandedAxes)
 
 struct PlaneCase
 {
+    const char* name;
+    friend void PrintTo(const PlaneCase& row, std::ostream* out) { *out << row.name; }
     Vec3 v;
     Vec3 normal;
     Vec3 expected;
@@ -60,13 +63,15 @@ TEST_P(ProjectOnPlaneTest, RemovesThePartAlongTheNormal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectOnPlaneTest,
-                         testing::Values(PlaneCase{{1, 2, 3}, {0, 1, 0}, {1, 0, 3}},
+                         testing::Values(PlaneCase{"OntoTheGround", {1, 2, 3}, {0, 1, 0}, {1, 0, 3}},
                                          // The normal need not be unit length.
-                                         PlaneCase{{1, 2, 3}, {0, 5, 0}, {1, 0, 3}},
-                                         PlaneCase{{1, 1, 0}, {1, 1, 0}, {0, 0, 0}},
-                                         PlaneCase{{2, 0, 0}, {1, 1, 0}, {1, -1, 0}},
+                                         PlaneCase{"ALongNormal", {1, 2, 3}, {0, 5, 0}, {1, 0, 3}},
+                                         PlaneCase{
+                                             "AlongTheNormalGivesZero", {1, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                                         PlaneCase{"OntoATiltedPlane", {2, 0, 0}, {1, 1, 0}, {1, -1, 0}},
                                          // A zero normal leaves the vector as it is.
-                                         PlaneCase{{1, 2, 3}, {0, 0, 0}, {1, 2, 3}}));
+                                         PlaneCase{"AZeroNormal", {1, 2, 3}, {0, 0, 0}, {1, 2, 3}}),
+                         test::CaseName());
 
 TEST(Vec3, AngleAndSignedAngle)
 {

@@ -158,6 +158,7 @@ ClimbRecord ClimbToTheTop(WallsScene& world, const Ladder& ladder)
 struct TopCase
 {
     const char* what;
+    friend void PrintTo(const TopCase& row, std::ostream* out) { *out << row.what; }
     float framesPerSecond;
     float courseYaw;
     bool canClimbOnTop;

@@ -136,6 +136,7 @@ RunRecord JumpAlongWall(WallsScene& world, const CourseFrame& course, int side, 
 struct SettleCase
 {
     const char* what;
+    friend void PrintTo(const SettleCase& row, std::ostream* out) { *out << row.what; }
     float framesPerSecond;
     float courseYaw;
     int side;

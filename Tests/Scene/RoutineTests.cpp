@@ -1,5 +1,6 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Scene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -37,6 +38,8 @@ private:
 
 struct TimedWaitCase
 {
+    const char* name;
+    friend void PrintTo(const TimedWaitCase& row, std::ostream* out) { *out << row.name; }
     float waitSeconds;
     float frameSeconds;
     uint64_t expectedResumeFrame;
@@ -67,11 +70,13 @@ TEST_P(TimedWait, ResumesInTheFirstFrameAtLeastThatMuchLater)
 INSTANTIATE_TEST_SUITE_P(Cases, TimedWait,
                          testing::Values(
                              // A zero wait still lets the frame end: it resumes in the next one.
-                             TimedWaitCase{0.0f, 0.1f, 2},
+                             TimedWaitCase{"ZeroWaitResumesInTheNextFrame", 0.0f, 0.1f, 2},
                              // Exactly one frame of clock: frame 2 is 0.1 s later.
-                             TimedWaitCase{0.1f, 0.1f, 2},
+                             TimedWaitCase{"ExactlyOneFrame", 0.1f, 0.1f, 2},
                              // A hair more than a frame needs a second frame.
-                             TimedWaitCase{0.1001f, 0.1f, 3}, TimedWaitCase{1.0f, 1.0f / 60.0f, 61}));
+                             TimedWaitCase{"AHairMoreThanOneFrame", 0.1001f, 0.1f, 3},
+                             TimedWaitCase{"ASecondAtSixtyFrames", 1.0f, 1.0f / 60.0f, 61}),
+                         hh::test::CaseName());
 
 TEST(Routines, OneFrameWaitResumesOncePerFrame)
 {

@@ -170,6 +170,7 @@ TEST(ReplayCommand, VerifyNamesTheFirstFrameAndPartThatAOneLineTunableChangeMove
 struct BadReplay
 {
     const char* name;
+    friend void PrintTo(const BadReplay& row, std::ostream* out) { *out << row.name; }
     const char* text;
     const char* error;
 };
