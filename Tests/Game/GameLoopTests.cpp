@@ -4,6 +4,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UIText.h"
 #include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Support/Stepping.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -184,12 +185,14 @@ TEST(GameLoop, OnlineStartsThatCannotReachTheServerLeaveThePanelsHiddenAndSaySo)
         GameLoop game("unreachable", unreachable);
         ASSERT_TRUE(game.Tap(button));
         // The connection gives up on the wall clock, not the game's.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (StatusText(game) == "Wait, connecting.." && std::chrono::steady_clock::now() < deadline)
-        {
-            game.Run(GameLoop::Frame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        hh::test::StepUntilDeadline(
+            15.0,
+            [&]
+            {
+                game.Run(GameLoop::Frame);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            },
+            [&] { return StatusText(game) != "Wait, connecting.."; });
         EXPECT_FALSE(game.IsShown(MenuPanel)) << button;
         EXPECT_FALSE(game.IsShown(CharacterPanel)) << button;
         EXPECT_EQ(StatusText(game), "Disconnected from the game server. No internet connection.") << button;

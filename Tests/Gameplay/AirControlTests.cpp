@@ -1,5 +1,6 @@
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/CharacterScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,9 +79,7 @@ TEST_P(JumpApex, AJumpLaunchesAtSixMetresPerSecondAndPeaksAtTheJumpHeightAtEvery
 
 INSTANTIATE_TEST_SUITE_P(AirControlTests, JumpApex,
                          testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 90.0f, 1.0f / 120.0f),
-                         [](const testing::TestParamInfo<float>& param) {
-                             return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-                         });
+                         hh::test::FrameTimeName);
 
 TEST(AirControlTests, ASoftLandingIsAnnouncedOnceAndWalkingTakesOver)
 {
@@ -252,10 +251,7 @@ TEST_P(WalkingOffATower, CostsWhatADropOfItsHeightCosts)
 }
 
 INSTANTIATE_TEST_SUITE_P(AirControlTests, WalkingOffATower,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
-                         [](const testing::TestParamInfo<float>& param) {
-                             return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-                         });
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), hh::test::FrameTimeName);
 
 class HardLanding : public testing::TestWithParam<float>
 {
@@ -291,9 +287,7 @@ TEST_P(HardLanding, StopsTheCharacterWhereItLands)
 // A stalling phone's 0.25 s frames carry the animation past the landing's end in one frame.
 INSTANTIATE_TEST_SUITE_P(AirControlTests, HardLanding,
                          testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.25f),
-                         [](const testing::TestParamInfo<float>& param) {
-                             return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-                         });
+                         hh::test::FrameTimeName);
 
 TEST(AirControlTests, AHardLandingPlaysUnderRootMotionAnnouncesItselfOnceAndHandsBackToWalking)
 {

@@ -2,6 +2,8 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Tests/Gameplay/ClimbMovePark.h"
+#include "Tests/Support/CaseNames.h"
+#include "Tests/Support/Stepping.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -27,23 +29,13 @@ public:
 
     void Frames(float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / frame + 0.5f); ++i)
-        {
-            Tick();
-        }
+        hh::test::StepFrames(hh::test::FramesIn(seconds, frame), [this] { Tick(); });
     }
 
     bool FramesUntil(const std::function<bool()>& condition, float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / frame + 0.5f); ++i)
-        {
-            Tick();
-            if (condition())
-            {
-                return true;
-            }
-        }
-        return false;
+        return hh::test::StepUntil(
+            hh::test::FramesIn(seconds, frame), [this] { Tick(); }, condition);
     }
 
     void Tap()
@@ -92,13 +84,9 @@ class BlocksParkAtFrameRate : public ::testing::TestWithParam<float>
 {
 };
 
-std::string FramesPerSecond(const ::testing::TestParamInfo<float>& frame)
-{
-    return std::to_string(static_cast<int>(1.0f / frame.param + 0.5f)) + "fps";
-}
-
 INSTANTIATE_TEST_SUITE_P(BlocksParkTests, BlocksParkAtFrameRate,
-                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), FramesPerSecond);
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
+                         hh::test::FrameTimeName);
 
 constexpr float HighLedgeFace = 88.0f;
 

@@ -18,6 +18,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 #include "Tests/Gameplay/MoveRecorder.h"
+#include "Tests/Support/Stepping.h"
 
 #include <functional>
 #include <memory>
@@ -179,11 +180,7 @@ public:
 
     void Run(float seconds)
     {
-        const int frames = static_cast<int>(seconds / frame + 0.5f);
-        for (int i = 0; i < frames; ++i)
-        {
-            Step();
-        }
+        hh::test::StepFrames(hh::test::FramesIn(seconds, frame), [this] { Step(); });
     }
 
     /// Advances the game clock by seconds in frames no longer than `frame`, as the game would reach a moment,
@@ -201,16 +198,8 @@ public:
     /// Runs frames until the condition holds after one (answers true) or the time is up (answers false).
     bool RunUntil(const std::function<bool()>& condition, float maxSeconds)
     {
-        const int frames = static_cast<int>(maxSeconds / frame + 0.5f);
-        for (int i = 0; i < frames; ++i)
-        {
-            Step();
-            if (condition())
-            {
-                return true;
-            }
-        }
-        return false;
+        return hh::test::StepUntil(
+            hh::test::FramesIn(maxSeconds, frame), [this] { Step(); }, condition);
     }
 
     hh::Vec3 Position() const { return character->Node().Position(); }

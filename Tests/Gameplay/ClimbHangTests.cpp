@@ -1,4 +1,5 @@
 #include "Tests/Gameplay/ClimbScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -87,10 +88,7 @@ TEST_P(GrabAtFrameRate, AJumpAtAWallGrabsItsLedgeTweensIntoTheBracedHangAndPutsT
 }
 
 INSTANTIATE_TEST_SUITE_P(ClimbHangTests, GrabAtFrameRate,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
-                         [](const testing::TestParamInfo<float>& param) {
-                             return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-                         });
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), hh::test::FrameTimeName);
 
 TEST(ClimbHangTests, ALedgeWithNoWallBelowIsAFreeHang)
 {

@@ -14,6 +14,7 @@
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Scene.h"
 #include "Tests/Gameplay/MoveRecorder.h"
+#include "Tests/Support/Stepping.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -122,23 +123,13 @@ public:
 
     void Run(float seconds)
     {
-        for (int frame = 0; frame < static_cast<int>(seconds / Frame + 0.5f); ++frame)
-        {
-            Step();
-        }
+        hh::test::StepFrames(hh::test::FramesIn(seconds, Frame), [this] { Step(); });
     }
 
     bool RunUntil(const std::function<bool()>& condition, float seconds)
     {
-        for (int frame = 0; frame < static_cast<int>(seconds / Frame + 0.5f); ++frame)
-        {
-            Step();
-            if (condition())
-            {
-                return true;
-            }
-        }
-        return false;
+        return hh::test::StepUntil(
+            hh::test::FramesIn(seconds, Frame), [this] { Step(); }, condition);
     }
 
     void Step()

@@ -1,4 +1,5 @@
 #include "Tests/Gameplay/ClimbScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,7 @@ TEST_P(ClimbUpAtFrameRate, JumpWithTheStickCentredClimbsUpAndTheCharacterWalksOn
 }
 
 INSTANTIATE_TEST_SUITE_P(ClimbUpTests, ClimbUpAtFrameRate,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f),
-                         [](const testing::TestParamInfo<float>& param) {
-                             return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-                         });
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), hh::test::FrameTimeName);
 
 TEST(ClimbUpTests, FromAFreeHangTheHangClimbUpPlaysAndTheClimbWaitsForItsEnd)
 {

@@ -1,4 +1,5 @@
 #include "Tests/Gameplay/LowMoveScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -6,11 +7,6 @@
 
 namespace
 {
-
-std::string FpsName(const testing::TestParamInfo<float>& param)
-{
-    return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-}
 
 /// The states layer 0 goes through, each noted once when it becomes current.
 struct StateTrail
@@ -88,7 +84,8 @@ TEST_P(CrawlTunnel, WalkingIntoALowTunnelCrawlsThroughItAndStandsUpAfterIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(CrawlTests, CrawlTunnel,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 TEST(CrawlTests, CrawlHeldFromTheStartGetsDownThenAtOnceUpWithoutMoving)
 {

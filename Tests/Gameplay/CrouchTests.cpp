@@ -1,4 +1,5 @@
 #include "Tests/Gameplay/LowMoveScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -6,11 +7,6 @@
 
 namespace
 {
-
-std::string FpsName(const testing::TestParamInfo<float>& param)
-{
-    return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-}
 
 struct CeilingCase
 {
@@ -149,6 +145,7 @@ TEST_P(CrouchTunnel, WalkingThroughForcesACrouchUnderTheCeilingAndStandsUpAfterI
 }
 
 INSTANTIATE_TEST_SUITE_P(CrouchTests, CrouchTunnel,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Registry/ComponentRegistry.h"
 #include "PushScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -65,13 +66,9 @@ class PushAtFrameRate : public ::testing::TestWithParam<float>
 {
 };
 
-std::string FramesPerSecond(const ::testing::TestParamInfo<float>& frame)
-{
-    return std::to_string(static_cast<int>(1.0f / frame.param + 0.5f)) + "fps";
-}
-
 INSTANTIATE_TEST_SUITE_P(PushAbilityTests, PushAtFrameRate,
-                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FramesPerSecond);
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/LowMoveScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,6 @@
 
 namespace
 {
-
-std::string FpsName(const testing::TestParamInfo<float>& param)
-{
-    return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-}
 
 /// A roll from rest at the origin: Roll pressed for one frame with the stick held as given.
 struct RollRun
@@ -93,6 +89,7 @@ TEST_P(RollRates, ARollEndsWhereTheSixtyFramesRollEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(RollTests, RollRates,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 } // namespace

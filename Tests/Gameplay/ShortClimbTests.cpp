@@ -1,4 +1,5 @@
 #include "Tests/Gameplay/LowMoveScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +8,6 @@
 
 namespace
 {
-
-std::string FpsName(const testing::TestParamInfo<float>& param)
-{
-    return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-}
 
 /// A wall 2 m deep on "Obstacle" whose face looks at a character standing at the origin facing +Z, 0.6 m
 /// in front of it.
@@ -127,7 +123,8 @@ TEST_P(ShortClimbJump, AJumpAtAWaistHighWallPutsTheFeetOnItsTopAndEndsStandingOn
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortClimbTests, ShortClimbJump,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 /// A character climbing a 1 m wall from the air, stopped just after the matching has been set up.
 struct ClimbingScene : WallScene

@@ -1,5 +1,6 @@
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/CharacterScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +9,6 @@
 
 namespace
 {
-
-std::string FpsName(const testing::TestParamInfo<float>& info)
-{
-    return std::to_string(static_cast<int>(std::lround(1.0f / info.param))) + "fps";
-}
 
 const auto FrameRates = testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 90.0f, 1.0f / 120.0f);
 
@@ -125,7 +121,7 @@ TEST_P(SurfaceWalking, AStepAtTheStepOffsetIsClimbedAndAHigherOneIsNot)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, SurfaceWalking, FrameRates, FpsName);
+INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, SurfaceWalking, FrameRates, hh::test::FrameTimeName);
 
 class JumpBesideAWall : public testing::TestWithParam<float>
 {
@@ -188,7 +184,7 @@ TEST_P(JumpBesideAWall, ACharacterBesideAnEdgeFallsPastIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, JumpBesideAWall, FrameRates, FpsName);
+INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, JumpBesideAWall, FrameRates, hh::test::FrameTimeName);
 
 class PushedOut : public testing::TestWithParam<float>
 {
@@ -223,6 +219,6 @@ TEST_P(PushedOut, ARecoveryPushNeverBecomesWalkingSpeed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, PushedOut, FrameRates, FpsName);
+INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, PushedOut, FrameRates, hh::test::FrameTimeName);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/LowMoveScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +11,6 @@
 
 namespace
 {
-
-std::string FpsName(const testing::TestParamInfo<float>& param)
-{
-    return std::to_string(static_cast<int>(std::lround(1.0f / param.param))) + "fps";
-}
 
 /// A character standing at the origin, facing +Z, in front of a box 2 m wide and 0.4 m deep whose near face
 /// is at z 1.0: its far face (z 1.4) is within the detection capsule's reach from where it stands.
@@ -253,6 +249,7 @@ TEST_P(VaultRates, AVaultFromAStandEndsWhereTheSixtyFramesVaultEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(VaultTests, VaultRates,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f), FpsName);
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Engine/Net/TransformView.h"
 #include "Engine/Scene/Ref.h"
 #include "Engine/Scene/Scene.h"
+#include "Tests/Support/Stepping.h"
 
 #include <chrono>
 #include <functional>
@@ -246,23 +247,12 @@ protected:
     /// Steps until the condition holds or the wall-clock limit passes; answers the condition.
     bool RunUntil(const std::function<bool()>& done, double seconds = 5.0)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                return false;
-            }
-            Step();
-        }
-        return true;
+        return test::StepUntilDeadline(
+            seconds, [this] { Step(); }, done);
     }
     void RunFrames(int frames)
     {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            Step();
-        }
+        test::StepFrames(frames, [this] { Step(); });
     }
 
     /// Connects and brings the client into a room: it creates one when the random join finds none.

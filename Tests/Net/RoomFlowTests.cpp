@@ -1,5 +1,6 @@
 #include "Engine/Core/Log.h"
 #include "NetFixture.h"
+#include "Tests/Support/Stepping.h"
 
 namespace hh::nettest
 {
@@ -232,12 +233,14 @@ TEST_F(RoomFlow, DisconnectRaisesTheNoticeAndAServerNobodyRunsTimesOut)
     server.reset();
     TestClient lonely(deadPort);
     ASSERT_TRUE(lonely.Client().ConnectUsingSettings());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (lonely.notices.empty() && std::chrono::steady_clock::now() < deadline)
-    {
-        lonely.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    test::StepUntilDeadline(
+        5.0,
+        [&]
+        {
+            lonely.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        [&] { return !lonely.notices.empty(); });
     EXPECT_EQ(lonely.notices, (std::vector<std::string>{"disconnected: timed out"}));
     EXPECT_FALSE(lonely.Client().IsConnected());
 }

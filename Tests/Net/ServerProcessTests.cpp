@@ -1,10 +1,10 @@
 #include "NetFixture.h"
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/Stepping.h"
 
 #include <csignal>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -14,37 +14,14 @@ namespace hh::nettest
 namespace
 {
 
+using test::ReadFile;
+using test::WaitForExit;
+
 uint16_t FreeUdpPort()
 {
     std::string error;
     const auto probe = NetHost::Listen("127.0.0.1", 0, {1, 1024, 1024}, error);
     return probe ? probe->Port() : 0;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-/// Waits at most the given time for the child to end; kills it if it does not. Answers its wait status.
-int WaitForExit(pid_t child, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return status;
 }
 
 TEST(ServerProcess, LogsEachStepAndStopsCleanlyOnSigterm)
@@ -79,13 +56,14 @@ TEST(ServerProcess, LogsEachStepAndStopsCleanlyOnSigterm)
     TestClient client(port);
     const auto runUntil = [&](const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-        {
-            client.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return test::StepUntilDeadline(
+            5.0,
+            [&]
+            {
+                client.Step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            },
+            done);
     };
     client.Client().ConnectUsingSettings();
     ASSERT_TRUE(runUntil([&] { return !client.notices.empty(); }));

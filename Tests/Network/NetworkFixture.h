@@ -12,6 +12,7 @@
 #include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Prefs.h"
+#include "Tests/Support/Stepping.h"
 
 #include <chrono>
 #include <filesystem>
@@ -148,23 +149,12 @@ protected:
     }
     bool RunUntil(const std::function<bool()>& done, double seconds = 5.0)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                return false;
-            }
-            Step();
-        }
-        return true;
+        return test::StepUntilDeadline(
+            seconds, [this] { Step(); }, done);
     }
     void RunFrames(int frames)
     {
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            Step();
-        }
+        test::StepFrames(frames, [this] { Step(); });
     }
 
     /// Plays an online game to its spawned player and back to the menu: the room is left, the connection

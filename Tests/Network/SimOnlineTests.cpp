@@ -1,16 +1,14 @@
 #include "Apps/handhold-server/RoomServer.h"
 #include "Apps/handhold/CommandLine.h"
 #include "Apps/handhold/GameOptions.h"
+#include "Tests/Support/ChildProcess.h"
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -21,13 +19,7 @@ namespace hh
 namespace
 {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::ReadFile;
 
 /// Starts `handhold sim` with the arguments, its output going to a file.
 pid_t StartSim(std::vector<std::string> arguments, const std::string& outputPath)
@@ -48,23 +40,6 @@ pid_t StartSim(std::vector<std::string> arguments, const std::string& outputPath
     posix_spawn(&child, HANDHOLD_GAME_BINARY, &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     return child;
-}
-
-bool WaitForExit(pid_t child, std::chrono::seconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(SimOnline, TwoScriptedClientsPlayInTheSameRoom)
@@ -110,8 +85,8 @@ TEST(SimOnline, TwoScriptedClientsPlayInTheSameRoom)
     const pid_t second = StartSim(
         {"--level", level, "--input", input, "--frames", "120", "--mode", "random", "--server", address},
         secondOutput);
-    const bool secondDone = WaitForExit(second, std::chrono::seconds(30));
-    const bool firstDone = WaitForExit(first, std::chrono::seconds(30));
+    const bool secondDone = test::ExitedCleanly(test::WaitForExit(second, std::chrono::seconds(30)));
+    const bool firstDone = test::ExitedCleanly(test::WaitForExit(first, std::chrono::seconds(30)));
     stop = true;
     serving.join();
     ASSERT_TRUE(firstDone && secondDone);
