@@ -1,7 +1,3 @@
-#include "Engine/Animation/AnimationComponents.h"
-#include "Engine/Animation/AnimationController.h"
-#include "Engine/Input/InputComponents.h"
-#include "Engine/Input/PlayerInput.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/CapsuleCollider.h"
 #include "Engine/Physics/CharacterController.h"
@@ -10,22 +6,21 @@
 #include "Engine/Physics/PhysicsComponents.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/SphereCollider.h"
-#include "LevelFixture.h"
+#include "Tests/Support/CaseNames.h"
+#include "Tests/Support/LevelText.h"
 
-namespace hh::leveltest
+#include <gtest/gtest.h>
+
+namespace hh
 {
 namespace
 {
 
-class EngineComponentTest : public LevelFixture
+/// Level text loaded with the physics components registered.
+class EngineComponentTest : public test::LevelTextTest
 {
 protected:
-    EngineComponentTest()
-    {
-        RegisterPhysicsComponents(registry);
-        RegisterAnimationComponents(registry);
-        RegisterInputComponents(registry);
-    }
+    EngineComponentTest() { RegisterPhysicsComponents(registry); }
 };
 
 TEST_F(EngineComponentTest, PhysicsComponentsTakeTheirFieldsByName)
@@ -42,8 +37,7 @@ TEST_F(EngineComponentTest, PhysicsComponentsTakeTheirFieldsByName)
             "mesh": {"vertices": [[0, 0, 0], [0, 1, 1], [1, 0, 0]], "indices": [0, 1, 2]}}]},
         {"name": "Player", "components": [
             {"type": "CharacterController", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0],
-             "stepOffset": 0.25, "slopeLimit": 50, "collisionMask": ["Default", "Ground"]},
-            {"type": "PlayerInput", "autoSwitchControls": false, "controlScheme": "Touch"}]}
+             "stepOffset": 0.25, "slopeLimit": 50, "collisionMask": ["Default", "Ground"]}]}
     ]})");
 
     ASSERT_TRUE(result.Ok()) << result.ErrorText();
@@ -64,69 +58,31 @@ TEST_F(EngineComponentTest, PhysicsComponentsTakeTheirFieldsByName)
     EXPECT_FLOAT_EQ(controller->Radius(), 0.3f);
     EXPECT_FLOAT_EQ(controller->SlopeLimit(), 50.0f);
     EXPECT_EQ(controller->CollisionMask(), PhysicsLayerMask::Of({0, *scene.Layers().IndexOf("Ground")}));
-    const auto* input = scene.Find("Player")->GetComponent<PlayerInput>();
-    EXPECT_FALSE(input->IsAutoSwitchingControls());
-    EXPECT_EQ(input->ControlScheme(), InputDevice::Touch);
 }
 
-TEST_F(EngineComponentTest, TheAnimationControllerLoadsItsAssetFromBesideTheFile)
-{
-    const std::string level = std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Test.json";
-    const LoadResult result = LevelLoader(scene, registry)
-                                  .LoadLevelText(
-                                      R"({"objects": [{"name": "Player", "components": [
-            {"type": "AnimationController", "asset": "../Animation/Character.json", "applyRootMotion": true}]}]})",
-                                      level);
-
-    ASSERT_TRUE(result.Ok()) << result.ErrorText();
-    const auto* animator = scene.Find("Player")->GetComponent<AnimationController>();
-    ASSERT_NE(animator->Asset(), nullptr);
-    EXPECT_TRUE(animator->IsApplyingRootMotion());
-}
-
-struct EngineFieldCase
-{
-    const char* name;
-    /// ctest and failure messages name the case, not its bytes.
-    friend void PrintTo(const EngineFieldCase& row, std::ostream* out) { *out << row.name; }
-    const char* component;
-    const char* path;
-    const char* words;
-};
-
-const EngineFieldCase EngineFieldCases[] = {
+const test::FieldErrorCase EngineFieldCases[] = {
     {"MeshIndexOutOfRange",
      R"({"type": "MeshCollider", "mesh": {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "indices": [0, 1, 3]}})",
      "/objects/0/components/0/mesh", "outside its 3 vertices"},
     {"MeshIndicesNotInThrees",
      R"({"type": "MeshCollider", "mesh": {"vertices": [[0, 0, 0]], "indices": [0, 0]}})",
      "/objects/0/components/0/mesh", "three indices per triangle"},
-    {"MissingAnimationAsset", R"({"type": "AnimationController", "asset": "Nope.json"})",
-     "/objects/0/components/0/asset", "cannot use the animation asset"},
     {"UnknownCapsuleDirection", R"({"type": "CapsuleCollider", "direction": "W"})",
      "/objects/0/components/0/direction", "\"W\" is not a CapsuleDirection"},
     {"JointToANonBody", R"({"type": "Joint", "connectedBody": "A"})", "/objects/0/components/0/connectedBody",
      "has no component that is a RigidBody"},
 };
 
-class EngineFieldError : public EngineComponentTest, public testing::WithParamInterface<EngineFieldCase>
+class EngineFieldError : public EngineComponentTest, public testing::WithParamInterface<test::FieldErrorCase>
 {
 };
 
 TEST_P(EngineFieldError, GivesOneClearError)
 {
-    const LoadResult result =
-        Load(std::string(R"({"objects": [{"name": "A", "components": [)") + GetParam().component + "]}]}");
-
-    ASSERT_EQ(result.errors.size(), 1u) << result.ErrorText();
-    EXPECT_EQ(result.errors[0].path, GetParam().path);
-    EXPECT_NE(result.errors[0].message.find(GetParam().words), std::string::npos) << result.errors[0].message;
-    EXPECT_EQ(scene.ObjectCount(), 0u);
+    ExpectOneClearError(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EngineFieldError, testing::ValuesIn(EngineFieldCases),
-                         [](const testing::TestParamInfo<EngineFieldCase>& caseInfo)
-                         { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, EngineFieldError, testing::ValuesIn(EngineFieldCases), test::CaseName());
 
 } // namespace
-} // namespace hh::leveltest
+} // namespace hh
