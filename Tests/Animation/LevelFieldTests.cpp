@@ -12,11 +12,7 @@ namespace
 {
 
 /// Level text loaded with the animation components registered.
-class EngineComponentTest : public test::LevelTextTest
-{
-protected:
-    EngineComponentTest() { RegisterAnimationComponents(registry); }
-};
+using EngineComponentTest = test::LevelTextTest<RegisterAnimationComponents>;
 
 TEST_F(EngineComponentTest, TheAnimationControllerLoadsItsAssetFromBesideTheFile)
 {
@@ -37,9 +33,7 @@ const test::FieldErrorCase EngineFieldCases[] = {
      "/objects/0/components/0/asset", "cannot use the animation asset"},
 };
 
-class EngineFieldError : public EngineComponentTest, public testing::WithParamInterface<test::FieldErrorCase>
-{
-};
+using EngineFieldError = test::FieldErrorTest<RegisterAnimationComponents>;
 
 TEST_P(EngineFieldError, GivesOneClearError)
 {

@@ -10,11 +10,7 @@ namespace
 {
 
 /// Level text loaded with the input components registered.
-class EngineComponentTest : public test::LevelTextTest
-{
-protected:
-    EngineComponentTest() { RegisterInputComponents(registry); }
-};
+using EngineComponentTest = test::LevelTextTest<RegisterInputComponents>;
 
 TEST_F(EngineComponentTest, PlayerInputTakesItsFieldsByName)
 {

@@ -17,11 +17,7 @@ namespace
 {
 
 /// Level text loaded with the physics components registered.
-class EngineComponentTest : public test::LevelTextTest
-{
-protected:
-    EngineComponentTest() { RegisterPhysicsComponents(registry); }
-};
+using EngineComponentTest = test::LevelTextTest<RegisterPhysicsComponents>;
 
 TEST_F(EngineComponentTest, PhysicsComponentsTakeTheirFieldsByName)
 {
@@ -73,9 +69,7 @@ const test::FieldErrorCase EngineFieldCases[] = {
      "has no component that is a RigidBody"},
 };
 
-class EngineFieldError : public EngineComponentTest, public testing::WithParamInterface<test::FieldErrorCase>
-{
-};
+using EngineFieldError = test::FieldErrorTest<RegisterPhysicsComponents>;
 
 TEST_P(EngineFieldError, GivesOneClearError)
 {

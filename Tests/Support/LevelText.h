@@ -8,8 +8,9 @@
 #include <ostream>
 #include <string>
 
-// For the suites that check how a layer's components take their fields from level files: the suite registers
-// its layer's components and loads level text as the game would. A suite that uses it links the level layer.
+// For the suites that check how a layer's components take their fields from level files: the fixture
+// registers the layer's components and loads level text as the game would. A suite that uses it links the
+// level layer.
 namespace hh::test
 {
 
@@ -26,10 +27,13 @@ struct FieldErrorCase
     const char* words;
 };
 
-/// A scene and a registry to load level text into.
-class LevelTextTest : public testing::Test
+/// A scene and a registry with one layer's components, given by its registration function, to load level
+/// text into.
+template <void (*RegisterLayer)(ComponentRegistry&)> class LevelTextTest : public testing::Test
 {
 protected:
+    LevelTextTest() { RegisterLayer(registry); }
+
     /// Loads the text as a level file at the given path (relative paths inside it resolve beside it).
     LoadResult Load(const std::string& text, const std::string& file = "test.json")
     {
@@ -51,6 +55,12 @@ protected:
 
     ComponentRegistry registry;
     Scene scene;
+};
+
+/// Level text with one bad field per row of a table.
+template <void (*RegisterLayer)(ComponentRegistry&)>
+class FieldErrorTest : public LevelTextTest<RegisterLayer>, public testing::WithParamInterface<FieldErrorCase>
+{
 };
 
 } // namespace hh::test
