@@ -1,6 +1,7 @@
 #include "Engine/Net/NetHost.h"
 
 #include "Engine/Net/NetProtocol.h"
+#include "Engine/Net/WebSocketListener.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +37,7 @@ ENetPacket* MakePacket(uint8_t channel, std::span<const uint8_t> bytes)
 struct NetHost::Impl
 {
     ENetHost* host = nullptr;
+    std::unique_ptr<WebSocketListener> webSocket;
     bool acceptsConnections = false;
     // ENet clears a peer's connection id before it reports the disconnect, so each connection gets a
     // number of ours, kept in the peer's user data, which ENet leaves alone.
@@ -56,6 +58,14 @@ struct NetHost::Impl
         {
             enet_host_destroy(host);
         }
+    }
+
+    /// One event of the ENet host, waiting at most timeoutMs.
+    bool ServiceEnet(NetHostEvent& event, uint32_t timeoutMs);
+
+    WebSocketListener* WebSocketOf(NetPeerId id) const
+    {
+        return webSocket && WebSocketListener::Owns(id) ? webSocket.get() : nullptr;
     }
 
     ENetPeer* Find(NetPeerId id) const
@@ -81,6 +91,48 @@ struct NetHost::Impl
 NetHost::NetHost(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 NetHost::~NetHost() = default;
+
+bool NetHost::Impl::ServiceEnet(NetHostEvent& event, uint32_t timeoutMs)
+{
+    ENetEvent raw{};
+    if (enet_host_service(host, &raw, timeoutMs) <= 0)
+    {
+        return false;
+    }
+    // Field by field rather than a fresh event, so a caller that reuses one keeps its byte buffer.
+    event.kind = NetHostEvent::Kind::None;
+    event.channel = 0;
+    event.data = 0;
+    event.timedOut = false;
+    event.bytes.clear();
+    if (raw.type == ENET_EVENT_TYPE_CONNECT && acceptsConnections)
+    {
+        Number(raw.peer);
+    }
+    event.peer = IdOf(raw.peer);
+    switch (raw.type)
+    {
+    case ENET_EVENT_TYPE_CONNECT:
+        event.kind = NetHostEvent::Kind::Connected;
+        break;
+    case ENET_EVENT_TYPE_RECEIVE:
+        event.kind = NetHostEvent::Kind::Received;
+        event.channel = raw.channelID;
+        event.bytes.assign(raw.packet->data, raw.packet->data + raw.packet->dataLength);
+        enet_packet_destroy(raw.packet);
+        break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+        event.kind = NetHostEvent::Kind::Disconnected;
+        event.data = raw.data;
+        // ENet reports a peer it gave up on with the zero data of a silent timeout; a graceful
+        // disconnect from our peers always carries a reason.
+        event.timedOut = raw.data == 0;
+        break;
+    case ENET_EVENT_TYPE_NONE:
+        return false;
+    }
+    return true;
+}
 
 namespace
 {
@@ -148,6 +200,18 @@ uint16_t NetHost::Port() const
     return address.port;
 }
 
+bool NetHost::ListenWebSocket(const std::string& bindAddress, const WebSocketOptions& options,
+                              std::string& error)
+{
+    _impl->webSocket = WebSocketListener::Open(bindAddress, options, error);
+    return _impl->webSocket != nullptr;
+}
+
+uint16_t NetHost::WebSocketPort() const
+{
+    return _impl->webSocket ? _impl->webSocket->Port() : 0;
+}
+
 std::optional<NetPeerId> NetHost::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
                                           std::string& error)
 {
@@ -171,6 +235,11 @@ std::optional<NetPeerId> NetHost::Connect(const std::string& host, uint16_t port
 
 void NetHost::SetTimeout(NetPeerId id, uint32_t timeoutMs)
 {
+    if (WebSocketListener* webSocket = _impl->WebSocketOf(id))
+    {
+        webSocket->SetTimeout(id, timeoutMs);
+        return;
+    }
     if (ENetPeer* peer = _impl->Find(id))
     {
         enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, timeoutMs, timeoutMs);
@@ -179,48 +248,27 @@ void NetHost::SetTimeout(NetPeerId id, uint32_t timeoutMs)
 
 bool NetHost::Service(NetHostEvent& event, uint32_t timeoutMs)
 {
-    ENetEvent raw{};
-    if (enet_host_service(_impl->host, &raw, timeoutMs) <= 0)
+    WebSocketListener* webSocket = _impl->webSocket.get();
+    if (webSocket == nullptr)
     {
-        return false;
+        return _impl->ServiceEnet(event, timeoutMs);
     }
-    // Field by field rather than a fresh event, so a caller that reuses one keeps its byte buffer.
-    event.kind = NetHostEvent::Kind::None;
-    event.channel = 0;
-    event.data = 0;
-    event.timedOut = false;
-    event.bytes.clear();
-    if (raw.type == ENET_EVENT_TYPE_CONNECT && _impl->acceptsConnections)
+    if (webSocket->PopEvent(event) || _impl->ServiceEnet(event, 0))
     {
-        _impl->Number(raw.peer);
+        return true;
     }
-    event.peer = _impl->IdOf(raw.peer);
-    switch (raw.type)
-    {
-    case ENET_EVENT_TYPE_CONNECT:
-        event.kind = NetHostEvent::Kind::Connected;
-        break;
-    case ENET_EVENT_TYPE_RECEIVE:
-        event.kind = NetHostEvent::Kind::Received;
-        event.channel = raw.channelID;
-        event.bytes.assign(raw.packet->data, raw.packet->data + raw.packet->dataLength);
-        enet_packet_destroy(raw.packet);
-        break;
-    case ENET_EVENT_TYPE_DISCONNECT:
-        event.kind = NetHostEvent::Kind::Disconnected;
-        event.data = raw.data;
-        // ENet reports a peer it gave up on with the zero data of a silent timeout; a graceful
-        // disconnect from our peers always carries a reason.
-        event.timedOut = raw.data == 0;
-        break;
-    case ENET_EVENT_TYPE_NONE:
-        return false;
-    }
-    return true;
+    // One wait for both transports: the listener's poll watches the ENet socket too.
+    webSocket->Pump(timeoutMs, _impl->host->socket);
+    return webSocket->PopEvent(event) || _impl->ServiceEnet(event, 0);
 }
 
 void NetHost::Send(NetPeerId id, uint8_t channel, std::span<const uint8_t> bytes)
 {
+    if (WebSocketListener* webSocket = _impl->WebSocketOf(id))
+    {
+        webSocket->Send(id, bytes);
+        return;
+    }
     ENetPeer* peer = _impl->Find(id);
     if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED)
     {
@@ -238,6 +286,11 @@ void NetHost::Send(std::span<const NetPeerId> peers, uint8_t channel, std::span<
     ENetPacket* packet = nullptr;
     for (const NetPeerId id : peers)
     {
+        if (WebSocketListener* webSocket = _impl->WebSocketOf(id))
+        {
+            webSocket->Send(id, bytes);
+            continue;
+        }
         ENetPeer* peer = _impl->Find(id);
         if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED)
         {
@@ -259,10 +312,19 @@ void NetHost::Send(std::span<const NetPeerId> peers, uint8_t channel, std::span<
 void NetHost::Flush()
 {
     enet_host_flush(_impl->host);
+    if (_impl->webSocket)
+    {
+        _impl->webSocket->Flush();
+    }
 }
 
 void NetHost::DisconnectLater(NetPeerId id, uint32_t data)
 {
+    if (WebSocketListener* webSocket = _impl->WebSocketOf(id))
+    {
+        webSocket->CloseLater(id, data);
+        return;
+    }
     if (ENetPeer* peer = _impl->Find(id))
     {
         enet_peer_disconnect_later(peer, data);
@@ -271,6 +333,11 @@ void NetHost::DisconnectLater(NetPeerId id, uint32_t data)
 
 void NetHost::DisconnectNow(NetPeerId id, uint32_t data)
 {
+    if (WebSocketListener* webSocket = _impl->WebSocketOf(id))
+    {
+        webSocket->CloseNow(id, data);
+        return;
+    }
     if (ENetPeer* peer = _impl->Find(id))
     {
         enet_peer_disconnect_now(peer, data);
@@ -279,12 +346,20 @@ void NetHost::DisconnectNow(NetPeerId id, uint32_t data)
 
 bool NetHost::IsConnected(NetPeerId id) const
 {
+    if (const WebSocketListener* webSocket = _impl->WebSocketOf(id))
+    {
+        return webSocket->IsConnected(id);
+    }
     const ENetPeer* peer = _impl->Find(id);
     return peer != nullptr && peer->state == ENET_PEER_STATE_CONNECTED;
 }
 
 std::string NetHost::Address(NetPeerId id) const
 {
+    if (const WebSocketListener* webSocket = _impl->WebSocketOf(id))
+    {
+        return webSocket->Address(id);
+    }
     const ENetPeer* peer = _impl->Find(id);
     if (peer == nullptr)
     {

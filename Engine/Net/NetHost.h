@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/Net/WebSocketOptions.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,8 +45,9 @@ struct NetHostEvent
     bool timedOut = false;
 };
 
-/// The UDP transport of the room client and server: an ENet host with the room protocol's channels and
-/// its lowered packet limits. This is the only place that sees ENet.
+/// The transport of the room client and server: an ENet host with the room protocol's channels and its
+/// lowered packet limits, and on a server also a WebSocket port for browsers. This is the only place that
+/// sees ENet.
 class NetHost
 {
 public:
@@ -68,6 +71,12 @@ public:
 
     /// The bound port (a server's actual port when 0 was asked for).
     uint16_t Port() const;
+
+    /// Also accepts browser clients over WebSocket on a TCP port of their own; their peers come through
+    /// the same events and calls as the UDP ones. False and `error` when the port cannot be bound.
+    bool ListenWebSocket(const std::string& bindAddress, const WebSocketOptions& options, std::string& error);
+    /// The bound WebSocket port, 0 when there is none.
+    uint16_t WebSocketPort() const;
 
     /// Starts connecting; the Connected or Disconnected event follows. `timeoutMs` bounds both the attempt
     /// and how long an established connection may stay silent.
