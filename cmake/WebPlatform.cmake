@@ -43,6 +43,8 @@ set(HANDHOLD_IMGUI_OPENGL_DEFINITIONS IMGUI_IMPL_OPENGL_ES3)
 # The room service speaks UDP, which a page cannot; the browser build plays offline until a WebSocket
 # transport exists.
 add_library(PkgConfig::ENET INTERFACE IMPORTED GLOBAL)
+# Only the server side of WebSocket needs SHA-1, and the browser build has no server.
+add_library(PkgConfig::NETTLE INTERFACE IMPORTED GLOBAL)
 
 set(GTEST_ROOT ${web_prefix})
 list(APPEND CMAKE_FIND_ROOT_PATH ${web_prefix})

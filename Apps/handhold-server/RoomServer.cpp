@@ -39,6 +39,11 @@ bool RoomServer::Start(std::string& error)
     {
         return false;
     }
+    if (_options.webSocketPort && !ListenWebSocket(error))
+    {
+        _host.reset();
+        return false;
+    }
     _startedAt = Clock::now();
     _nextSweep = _startedAt + SweepInterval;
     _nextStats = _startedAt + std::chrono::duration_cast<Clock::duration>(
@@ -51,6 +56,30 @@ bool RoomServer::Start(std::string& error)
 uint16_t RoomServer::Port() const
 {
     return _host ? _host->Port() : 0;
+}
+
+uint16_t RoomServer::WebSocketPort() const
+{
+    return _host ? _host->WebSocketPort() : 0;
+}
+
+bool RoomServer::ListenWebSocket(std::string& error)
+{
+    WebSocketOptions webSocket;
+    webSocket.port = *_options.webSocketPort;
+    webSocket.allowedOrigins = _options.webSocketOrigins;
+    webSocket.maxConnections = _options.maxPeers;
+    webSocket.handshakeTimeoutMs = _options.helloTimeoutMs;
+    webSocket.maxMessageBytes = NetProtocol::HostPacketLimit;
+    webSocket.maxQueuedBytes = NetProtocol::HostWaitingDataLimit;
+    if (!_host->ListenWebSocket(_options.bindAddress, webSocket, error))
+    {
+        return false;
+    }
+    Log::Info("server: WebSocket on ", _options.bindAddress, ":", WebSocketPort(),
+              _options.webSocketOrigins.empty() ? ", every origin allowed"
+                                                : ", origins on the allow-list only");
+    return true;
 }
 
 double RoomServer::Seconds(Clock::time_point time) const

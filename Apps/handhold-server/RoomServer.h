@@ -43,10 +43,12 @@ public:
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
-    /// Binds the port; false and `error` if it cannot.
+    /// Binds the port (and the WebSocket port if the options name one); false and `error` if it cannot.
     bool Start(std::string& error);
     /// The bound port (the system's choice when the options asked for 0).
     uint16_t Port() const;
+    /// The bound WebSocket port, 0 when the options ask for none.
+    uint16_t WebSocketPort() const;
     /// Handles every event that is waiting, waiting at most timeoutMs for the first one.
     void Service(uint32_t timeoutMs);
     /// Tells every peer the server is going and gives them a moment to hear it.
@@ -70,6 +72,7 @@ private:
         uint16_t actor = 0;
     };
 
+    bool ListenWebSocket(std::string& error);
     void OnConnected(NetPeerId id);
     void OnReceived(NetPeerId id, uint8_t channel, std::span<const uint8_t> bytes);
     void OnDisconnected(NetPeerId id, bool timedOut);

@@ -37,6 +37,24 @@ bool IsName(const std::string& text)
     return true;
 }
 
+/// "scheme://host[:port]" as a browser writes a page's Origin header.
+bool IsOrigin(const std::string& text)
+{
+    const size_t separator = text.find("://");
+    if (separator == std::string::npos || separator == 0 || separator + 3 >= text.size() || text.size() > 200)
+    {
+        return false;
+    }
+    for (const char c : text)
+    {
+        if (c < 0x21 || c >= 0x7F || c == ',')
+        {
+            return false;
+        }
+    }
+    return text.find('/', separator + 3) == std::string::npos;
+}
+
 std::vector<std::string> SplitList(const std::string& text)
 {
     std::vector<std::string> items;
@@ -107,6 +125,32 @@ const std::map<std::string, std::pair<Setter, std::string>>& Flags()
         {"--rate", {Number(&ServerOptions::messagesPerSecond, 1, 100000), "a number from 1 to 100000"}},
         {"--burst", {Number(&ServerOptions::messageBurst, 1, 100000), "a number from 1 to 100000"}},
         {"--max-objects", {Number(&ServerOptions::maxObjectsPerPlayer, 1, 1000), "a number from 1 to 1000"}},
+        {"--ws-port",
+         {[](ServerOptions& options, const std::string& text)
+          {
+              double value = 0.0;
+              if (!ParseNumber(text, 0, 65535, value))
+              {
+                  return false;
+              }
+              options.webSocketPort = static_cast<uint16_t>(value);
+              return true;
+          },
+          "a port from 0 to 65535"}},
+        {"--ws-origins",
+         {[](ServerOptions& options, const std::string& text)
+          {
+              options.webSocketOrigins = SplitList(text);
+              for (const std::string& origin : options.webSocketOrigins)
+              {
+                  if (!IsOrigin(origin))
+                  {
+                      return false;
+                  }
+              }
+              return true;
+          },
+          "a comma-separated list of origins such as https://play.example.com"}},
     };
     return flags;
 }
@@ -153,9 +197,11 @@ std::string ServerOptions::Usage()
            "                       [--templates A,B] [--max-peers N] [--peer-timeout-ms MS] "
            "[--hello-timeout-ms MS]\n"
            "                       [--stats-seconds S] [--rate N] [--burst N] [--max-objects N]\n"
+           "                       [--ws-port P] [--ws-origins https://a.example,https://b.example]\n"
            "defaults: --port 5055 --region eu --bind 0.0.0.0 --app-id handhold --game-version 0.01b\n"
            "          --templates Player --max-peers 4000 --peer-timeout-ms 10000 --hello-timeout-ms 5000\n"
-           "          --stats-seconds 60 --rate 100 --burst 200 --max-objects 16\n";
+           "          --stats-seconds 60 --rate 100 --burst 200 --max-objects 16\n"
+           "          no WebSocket port; --ws-origins empty: pages of every origin may connect\n";
 }
 
 } // namespace hh

@@ -33,6 +33,10 @@ struct ServerOptions
     double messageBurst = 200.0;
     /// Networked objects one player may own at once.
     size_t maxObjectsPerPlayer = 16;
+    /// The TCP port browsers connect to over WebSocket; none by default, 0 lets the system pick one.
+    std::optional<uint16_t> webSocketPort;
+    /// Page origins that may connect over WebSocket ("https://play.example.com"); empty: every origin.
+    std::vector<std::string> webSocketOrigins;
 
     /// Reads the command line (without the program name). Nothing and `error` naming the argument on a fault;
     /// `--help` gives nothing and an empty error.

@@ -1,5 +1,6 @@
 #include "Engine/Net/WebSocketFrameReader.h"
 
+#include <algorithm>
 #include <array>
 
 namespace hh
@@ -122,8 +123,8 @@ WebSocketFrameReader::Result WebSocketFrameReader::Next(WebSocketMessage& messag
         }
         if (length > _maxMessageBytes || _partial.size() + length > _maxMessageBytes)
         {
-            return Fail(WebSocketClose::TooBig, "a message longer than " + std::to_string(_maxMessageBytes) +
-                                                    " bytes");
+            return Fail(WebSocketClose::TooBig,
+                        "a message longer than " + std::to_string(_maxMessageBytes) + " bytes");
         }
         const size_t total = header + MaskBytes + static_cast<size_t>(length);
         if (bytes.size() < total)

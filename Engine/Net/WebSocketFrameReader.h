@@ -68,7 +68,8 @@ public:
 private:
     Result Fail(uint16_t code, std::string text);
     Result CheckControl(bool fin, uint64_t length);
-    Result Deliver(WebSocketOpcode opcode, bool fin, std::span<const uint8_t> payload, WebSocketMessage& message);
+    Result Deliver(WebSocketOpcode opcode, bool fin, std::span<const uint8_t> payload,
+                   WebSocketMessage& message);
 
     size_t _maxMessageBytes;
     std::vector<uint8_t> _buffer;
@@ -81,7 +82,8 @@ private:
 };
 
 /// Appends one unmasked frame, as a server writes them.
-void AppendWebSocketFrame(std::vector<uint8_t>& out, WebSocketOpcode opcode, std::span<const uint8_t> payload);
+void AppendWebSocketFrame(std::vector<uint8_t>& out, WebSocketOpcode opcode,
+                          std::span<const uint8_t> payload);
 /// Appends a Close frame with the status code.
 void AppendWebSocketClose(std::vector<uint8_t>& out, uint16_t code);
 

@@ -70,9 +70,11 @@ bool IsValidKey(std::string_view key)
 
 WebSocketHandshakeAnswer Refuse(int status, std::string error, std::string_view extraHeaders = {})
 {
-    static const std::map<int, std::string_view> phrases{
-        {400, "Bad Request"}, {403, "Forbidden"}, {405, "Method Not Allowed"},
-        {426, "Upgrade Required"}, {431, "Request Header Fields Too Large"}};
+    static const std::map<int, std::string_view> phrases{{400, "Bad Request"},
+                                                         {403, "Forbidden"},
+                                                         {405, "Method Not Allowed"},
+                                                         {426, "Upgrade Required"},
+                                                         {431, "Request Header Fields Too Large"}};
     WebSocketHandshakeAnswer answer;
     answer.status = status;
     answer.error = std::move(error);
@@ -194,9 +196,9 @@ WebSocketHandshakeAnswer WebSocketHandshake::Answer(std::string_view text,
     if (!allowedOrigins.empty())
     {
         const auto origin = Single(*request, "origin");
-        const bool allowed = origin && std::any_of(allowedOrigins.begin(), allowedOrigins.end(),
-                                                   [&](const std::string& entry)
-                                                   { return Lower(entry) == Lower(*origin); });
+        const bool allowed =
+            origin && std::any_of(allowedOrigins.begin(), allowedOrigins.end(),
+                                  [&](const std::string& entry) { return Lower(entry) == Lower(*origin); });
         if (!allowed)
         {
             return Refuse(403, "the page's origin is not on the server's allow-list");

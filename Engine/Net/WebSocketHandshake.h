@@ -30,7 +30,8 @@ public:
     static size_t RequestLength(std::string_view received);
 
     /// `allowedOrigins` empty: any Origin (or none) is accepted.
-    static WebSocketHandshakeAnswer Answer(std::string_view request, const std::vector<std::string>& allowedOrigins);
+    static WebSocketHandshakeAnswer Answer(std::string_view request,
+                                           const std::vector<std::string>& allowedOrigins);
 
     /// Sec-WebSocket-Accept for a Sec-WebSocket-Key: base64 of SHA-1 over the key and the protocol's GUID.
     static std::string AcceptFor(std::string_view key);

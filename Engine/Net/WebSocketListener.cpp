@@ -104,8 +104,8 @@ WebSocketListener::~WebSocketListener()
     ::close(_socket);
 }
 
-std::unique_ptr<WebSocketListener> WebSocketListener::Open(const std::string& bindAddress,
-                                                           const WebSocketOptions& options, std::string& error)
+std::unique_ptr<WebSocketListener>
+WebSocketListener::Open(const std::string& bindAddress, const WebSocketOptions& options, std::string& error)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -159,7 +159,8 @@ WebSocketListener::Connection* WebSocketListener::Find(NetPeerId peer) const
         return nullptr;
     }
     const size_t index = peer.slot - SlotBase;
-    if (index >= _connections.size() || !_connections[index] || _connections[index]->number != peer.connection)
+    if (index >= _connections.size() || !_connections[index] ||
+        _connections[index]->number != peer.connection)
     {
         return nullptr;
     }
@@ -239,8 +240,8 @@ void WebSocketListener::AcceptAll()
     {
         sockaddr_in from{};
         socklen_t length = sizeof(from);
-        const int fd = ::accept4(_socket, reinterpret_cast<sockaddr*>(&from), &length,
-                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd =
+            ::accept4(_socket, reinterpret_cast<sockaddr*>(&from), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
         {
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -268,8 +269,8 @@ void WebSocketListener::AcceptAll()
         {
             _connections.emplace_back();
         }
-        _connections[index] = std::make_unique<Connection>(fd, _nextNumber++, AddressOf(from),
-                                                           _options.maxMessageBytes, _options.handshakeTimeoutMs);
+        _connections[index] = std::make_unique<Connection>(
+            fd, _nextNumber++, AddressOf(from), _options.maxMessageBytes, _options.handshakeTimeoutMs);
         _nextNumber += _nextNumber == 0 ? 1 : 0;
         ++_open;
     }
@@ -369,9 +370,9 @@ void WebSocketListener::HandleMessages(size_t index)
         if (result == WebSocketFrameReader::Result::Fault)
         {
             const bool tooBig = connection.reader.FaultCode() == WebSocketClose::TooBig;
-            Fault(index,
-                  connection.reader.FaultCode(),
-                  static_cast<uint32_t>(tooBig ? DisconnectReason::OversizeMessage : DisconnectReason::MalformedMessage),
+            Fault(index, connection.reader.FaultCode(),
+                  static_cast<uint32_t>(tooBig ? DisconnectReason::OversizeMessage
+                                               : DisconnectReason::MalformedMessage),
                   connection.reader.FaultText());
             return;
         }
@@ -502,7 +503,8 @@ void WebSocketListener::CheckTimers(size_t index, Clock::time_point now)
         {
             if (connection.Queued() > _options.maxQueuedBytes)
             {
-                Log::Warning("websocket: dropping ", connection.address, ": it does not read what it is sent");
+                Log::Warning("websocket: dropping ", connection.address,
+                             ": it does not read what it is sent");
             }
             Finish(index, 0, true);
             Release(index);

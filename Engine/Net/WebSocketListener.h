@@ -28,8 +28,8 @@ public:
     WebSocketListener(const WebSocketListener&) = delete;
     WebSocketListener& operator=(const WebSocketListener&) = delete;
 
-    static std::unique_ptr<WebSocketListener> Open(const std::string& bindAddress, const WebSocketOptions& options,
-                                                   std::string& error);
+    static std::unique_ptr<WebSocketListener> Open(const std::string& bindAddress,
+                                                   const WebSocketOptions& options, std::string& error);
     uint16_t Port() const;
 
     /// Waits at most timeoutMs until one of our sockets or `otherSocket` (-1: none) has something, then

@@ -24,6 +24,13 @@ TEST(ServerOptions, ReadsEveryFlagAndNamesTheBadArgument)
     EXPECT_EQ(options->templates, (std::vector<std::string>{"Player", "Crate"}));
     EXPECT_EQ(options->messagesPerSecond, 50.0);
     EXPECT_EQ(options->peerTimeoutMs, 3000u);
+    EXPECT_FALSE(options->webSocketPort) << "no WebSocket port unless asked for";
+    const auto webSocket = ServerOptions::Parse(
+        {"--ws-port", "5056", "--ws-origins", "https://a.example,http://b.example:8080"}, error);
+    ASSERT_TRUE(webSocket) << error;
+    EXPECT_EQ(webSocket->webSocketPort, 5056);
+    EXPECT_EQ(webSocket->webSocketOrigins,
+              (std::vector<std::string>{"https://a.example", "http://b.example:8080"}));
 
     const std::pair<std::vector<std::string>, std::string> faults[] = {
         {{"--port", "70000"}, "--port '70000'"},
@@ -31,6 +38,9 @@ TEST(ServerOptions, ReadsEveryFlagAndNamesTheBadArgument)
         {{"--colour", "red"}, "unknown argument '--colour'"},
         {{"--templates", "Player,,Crate"}, "--templates"},
         {{"--region", "two words"}, "--region 'two words'"},
+        {{"--ws-port", "-1"}, "--ws-port '-1'"},
+        {{"--ws-origins", "play.example"}, "--ws-origins 'play.example'"},
+        {{"--ws-origins", "https://play.example/path"}, "--ws-origins"},
     };
     for (const auto& [arguments, expected] : faults)
     {

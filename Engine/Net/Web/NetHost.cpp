@@ -36,6 +36,17 @@ uint16_t NetHost::Port() const
     return 0;
 }
 
+bool NetHost::ListenWebSocket(const std::string&, const WebSocketOptions&, std::string& error)
+{
+    error = NoTransport;
+    return false;
+}
+
+uint16_t NetHost::WebSocketPort() const
+{
+    return 0;
+}
+
 std::optional<NetPeerId> NetHost::Connect(const std::string&, uint16_t, uint32_t, std::string& error)
 {
     error = NoTransport;
