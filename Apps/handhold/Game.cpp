@@ -136,12 +136,51 @@ struct GameSession
 #if defined(__EMSCRIPTEN__)
     PageStatus pageStatus;
 #endif
+    /// Remote players last reported by an online game; -1 while none is played.
+    int remotePlayers = -1;
 };
+
+/// Starts the game of `--mode` at once and writes its status texts, so that a terminal or the page's
+/// console shows how the joining goes.
+void StartModeGame(GameSession& session, const std::string& mode)
+{
+    Scene& scene = session.runner.GetScene();
+    // As the menu's buttons start a game: no placed character, and the menu put away.
+    StartOnMenu(scene);
+    StartScripted(scene);
+    NetworkManager* manager = NetworkManager::instance.Get();
+    if (manager == nullptr)
+    {
+        std::cout << "handhold: --mode needs a level with a NetworkManager; playing the level\n";
+        return;
+    }
+    manager->onInfoUpdate.Add(&session, 1,
+                              [](std::string text)
+                              { std::cout << "handhold: status \"" << text << "\"" << std::endl; });
+    session.remotePlayers = mode == "offline" ? -1 : 0;
+    manager->StartGame(ModeNamed(mode));
+}
+
+/// Writes the number of remote players whenever it changes in an online game.
+void ReportRemotePlayers(GameSession& session)
+{
+    if (session.remotePlayers < 0)
+    {
+        return;
+    }
+    const int players = RemotePlayers(session.runner.GetScene());
+    if (players != session.remotePlayers)
+    {
+        session.remotePlayers = players;
+        std::cout << "handhold: remote players " << players << std::endl;
+    }
+}
 
 /// One displayed frame of the interactive game; answers whether to go on.
 bool PlayFrame(GameSession& session, float frameSeconds)
 {
     session.runner.Step(std::min(frameSeconds, LongestFrameSeconds));
+    ReportRemotePlayers(session);
 #if defined(__EMSCRIPTEN__)
     session.pageStatus.Report(session.runner.GetScene(), session.runner.LastFrame(), frameSeconds);
 #endif
@@ -225,6 +264,11 @@ int RunGame(const std::vector<std::string>& arguments)
     {
         StartScripted(runner.GetScene());
         return RunScripted(runner, *options, render);
+    }
+    if (!options->mode.empty())
+    {
+        StartModeGame(*session, options->mode);
+        return PlayInWindow(session, *render);
     }
     StartOnMenu(runner.GetScene());
     return PlayInWindow(session, *render);

@@ -71,7 +71,7 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             continue;
         }
         if (option != "--level" && option != "--input" && option != "--screenshot" && option != "--frames" &&
-            option != "--server" && option != "--data-dir" && option != "--safe-area")
+            option != "--server" && option != "--data-dir" && option != "--safe-area" && option != "--mode")
         {
             error = "unknown option \"" + option + "\"";
             return std::nullopt;
@@ -105,6 +105,15 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
         }
+        else if (option == "--mode")
+        {
+            if (value != "offline" && value != "random" && value != "creative")
+            {
+                error = "--mode must be offline, random or creative, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.mode = value;
+        }
         else if (option == "--data-dir")
         {
             if (value.empty())
@@ -129,6 +138,7 @@ const char* GameOptions::Usage()
 {
     return "usage: handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--data-dir DIR] "
            "[--safe-area X,Y,W,H]\n"
+           "                [--mode offline|random|creative]\n"
            "                [--screenshot FILE --frames N --input SCRIPT]\n"
            "  with a display: opens on the main menu (Singleplayer plays the level, the park by default);\n"
            "  --screenshot renders a scripted run (the demo route unless --input is given) and saves its "

@@ -35,6 +35,9 @@ struct GameOptions
     int frames = 0;
     /// The room server to play online with ("HOST:PORT"); empty: the one of the stored settings.
     std::string server;
+    /// The game the level's network manager starts at once ("offline", "random" or "creative"); empty: the
+    /// menu on the desktop, the park on the page.
+    std::string mode;
     /// Folder of the preferences file; empty: the user's data folder.
     std::string dataDir;
     /// The safe area to lay the HUD out in, as a phone with a notch would report it; empty: the window's.

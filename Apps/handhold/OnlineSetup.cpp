@@ -2,6 +2,7 @@
 
 #include "Engine/Net/NetSettings.h"
 #include "Engine/Net/NetSystem.h"
+#include "Engine/Net/NetworkView.h"
 
 namespace hh
 {
@@ -21,6 +22,22 @@ bool AttachRoomClient(Scene& scene, const std::string& serverAddress, std::strin
     }
     NetSystem::ClientOf(scene).SetSettings(*settings);
     return true;
+}
+
+Mode ModeNamed(const std::string& name)
+{
+    return name == "random" ? Mode::RANDOM : name == "creative" ? Mode::CREATIVE : Mode::OFFLINE;
+}
+
+int RemotePlayers(Scene& scene)
+{
+    int players = 0;
+    for (GameObject* root : scene.RootObjects())
+    {
+        const auto* view = root->GetComponent<NetworkView>();
+        players += view != nullptr && !root->IsDestroyed() && view->ViewId() != 0 && !view->IsMine() ? 1 : 0;
+    }
+    return players;
 }
 
 } // namespace hh

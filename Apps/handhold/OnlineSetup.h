@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Assets/Scripts/Network/NetworkManager.h"
+
 #include <string>
 
 namespace hh
@@ -12,5 +14,11 @@ class Scene;
 /// the level is loaded, so that its network manager finds the client configured. False, with `error`
 /// naming the file or the argument, when either is wrong.
 bool AttachRoomClient(Scene& scene, const std::string& serverAddress, std::string& error);
+
+/// The game mode of a `--mode` value ("offline", "random" or "creative", checked by the command line).
+Mode ModeNamed(const std::string& name);
+
+/// Networked players of others in the scene's room.
+int RemotePlayers(Scene& scene);
 
 } // namespace hh

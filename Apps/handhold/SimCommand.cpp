@@ -17,27 +17,6 @@
 
 namespace hh
 {
-namespace
-{
-
-Mode ModeNamed(const std::string& name)
-{
-    return name == "random" ? Mode::RANDOM : name == "creative" ? Mode::CREATIVE : Mode::OFFLINE;
-}
-
-int RemotePlayers(Scene& scene)
-{
-    int players = 0;
-    for (GameObject* root : scene.RootObjects())
-    {
-        const auto* view = root->GetComponent<NetworkView>();
-        players += view != nullptr && !root->IsDestroyed() && view->ViewId() != 0 && !view->IsMine() ? 1 : 0;
-    }
-    return players;
-}
-
-} // namespace
-
 int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream& err)
 {
     std::string scriptError;

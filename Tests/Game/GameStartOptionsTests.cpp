@@ -43,3 +43,14 @@ TEST(GameOptions, DataDirNamesTheFolderAndMustNotBeEmpty)
     EXPECT_FALSE(GameOptions::Parse({"--data-dir"}, error));
     EXPECT_EQ(error, "--data-dir needs a value");
 }
+
+TEST(GameOptions, ModeIsOneOfTheThreeGamesAndABadOneIsNamed)
+{
+    std::string error;
+    const std::optional<GameOptions> options = GameOptions::Parse({"--mode", "random"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->mode, "random");
+    EXPECT_FALSE(GameOptions::Parse({"--mode", "Random"}, error));
+    EXPECT_NE(error.find("--mode must be offline, random or creative, not \"Random\""), std::string::npos)
+        << error;
+}

@@ -1,0 +1,116 @@
+// The browser build online: starts the room server with its WebSocket port (only the test page's origin on
+// its allow-list), opens the page in headless Chromium with ?server=...&mode=random, then runs a desktop
+// `handhold sim` that joins the same room over ENet, and checks that each side sees the other's player.
+// Usage: node online-test.mjs PAGE_DIR SERVER_BINARY GAME_BINARY
+import { chromium } from 'playwright-core';
+import { execFileSync, spawn } from 'node:child_process';
+import { createSocket } from 'node:dgram';
+import { createServer } from 'node:net';
+import { servePage } from './serve.mjs';
+
+const [pageDir, serverBinary, gameBinary] = process.argv.slice(2);
+if (!pageDir || !serverBinary || !gameBinary) {
+  console.error('usage: node online-test.mjs PAGE_DIR SERVER_BINARY GAME_BINARY');
+  process.exit(2);
+}
+
+const StartTimeoutMs = 180000;
+const SeeTimeoutMs = 60000;
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium found on PATH (set CHROMIUM to its path)');
+}
+
+function freeTcpPort() {
+  return new Promise((done) => {
+    const probe = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+  });
+}
+
+function freeUdpPort() {
+  return new Promise((done) => {
+    const probe = createSocket('udp4').bind(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+  });
+}
+
+async function waitFor(condition, timeoutMs, what) {
+  const end = Date.now() + timeoutMs;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// A child process whose output is kept, to wait on and to show when something fails.
+function run(binary, args) {
+  const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  const state = { child, output: '', exited: false, code: null };
+  child.stdout.on('data', (chunk) => { state.output += chunk; });
+  child.stderr.on('data', (chunk) => { state.output += chunk; });
+  child.on('exit', (code) => { state.exited = true; state.code = code; });
+  return state;
+}
+
+async function main() {
+  const page = await servePage(pageDir);
+  const origin = new URL(page.url).origin;
+  const [udpPort, wsPort] = await Promise.all([freeUdpPort(), freeTcpPort()]);
+  const server = run(serverBinary, ['--port', String(udpPort), '--ws-port', String(wsPort), '--bind', '127.0.0.1',
+                                    '--stats-seconds', '0', '--ws-origins', origin]);
+  let desktop = null;
+  let browser = null;
+  const console_ = { lines: [], errors: [] };
+  try {
+    await waitFor(() => server.output.includes('WebSocket on'), 10000, 'the server to listen');
+    browser = await chromium.launch({
+      executablePath: findChromium(),
+      headless: true,
+      args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
+    });
+    const tab = await (await browser.newContext({ viewport: { width: 390, height: 844 } })).newPage();
+    tab.on('console', (message) => console_.lines.push(message.text()));
+    tab.on('pageerror', (error) => console_.errors.push(String(error)));
+    await tab.goto(`${page.url}?server=127.0.0.1:${wsPort}&mode=random`);
+    await waitFor(() => /joined room .* as player 1/.test(server.output), StartTimeoutMs,
+                  'the page to create a room over WebSocket');
+
+    desktop = run(gameBinary, ['sim', '--level', 'Tests/Network/Data/NetLevel.json', '--input',
+                               'Assets/Demo/DemoRoute.json', '--frames', '900', '--mode', 'random', '--server',
+                               `127.0.0.1:${udpPort}`]);
+    await waitFor(() => console_.lines.includes('handhold: remote players 1'), SeeTimeoutMs,
+                  'the page to see the desktop player');
+    await waitFor(() => desktop.exited, SeeTimeoutMs, 'the desktop run to end');
+    if (desktop.code !== 0 || !/remote players: 1\b/.test(desktop.output)) {
+      throw new Error(`the desktop run did not see the page's player:\n${desktop.output}`);
+    }
+    if (console_.errors.length > 0) throw new Error(`the page raised: ${console_.errors.join('; ')}`);
+    console.log(`online-test: the page (WebSocket) and a desktop run (ENet) saw each other in one room`);
+  } catch (error) {
+    console.error(`online-test: ${error.message}`);
+    console.error(`--- server\n${server.output}\n--- page console\n${console_.lines.join('\n')}`);
+    if (desktop) console.error(`--- desktop\n${desktop.output}`);
+    process.exitCode = 1;
+  } finally {
+    if (browser) await browser.close();
+    if (desktop && !desktop.exited) desktop.child.kill('SIGKILL');
+    server.child.kill('SIGTERM');
+    page.close();
+  }
+}
+
+main();
