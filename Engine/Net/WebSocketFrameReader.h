@@ -23,7 +23,6 @@ enum class WebSocketOpcode : uint8_t
 struct WebSocketClose
 {
     static constexpr uint16_t Normal = 1000;
-    static constexpr uint16_t GoingAway = 1001;
     static constexpr uint16_t ProtocolError = 1002;
     static constexpr uint16_t UnsupportedData = 1003;
     static constexpr uint16_t NoStatus = 1005;
@@ -62,8 +61,6 @@ public:
 
     uint16_t FaultCode() const { return _faultCode; }
     const std::string& FaultText() const { return _faultText; }
-    /// Bytes received but not yet part of a message.
-    size_t Buffered() const { return _buffer.size() - _read + _partial.size(); }
 
 private:
     Result Fail(uint16_t code, std::string text);

@@ -42,8 +42,8 @@ bool IsHostName(const std::string& host)
 
 bool PageIsSecure()
 {
-    return EM_ASM_INT(
-               { return typeof location != = 'undefined' && location.protocol == = 'https:' ? 1 : 0; }) != 0;
+    // Loose comparisons only: the preprocessor would split a strict one into two tokens.
+    return EM_ASM_INT({ return typeof location == "object" && location.protocol == "https:" ? 1 : 0; }) != 0;
 }
 
 } // namespace
