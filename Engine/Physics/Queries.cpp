@@ -592,13 +592,10 @@ bool IsThinBox(const ColliderProxy& proxy)
            proxy.halfExtents[proxy.halfExtents.minAxis()] < ExactBoxSweep::ThinHalfExtent;
 }
 
-std::optional<RawHit> SweepThinBox(const ShapeContext& context, const ColliderProxy& proxy,
-                                   const btVector3& direction, float distance, float closestFraction)
+/// The hit an exact test against a box found, if it lies closer than the nearest hit so far.
+std::optional<RawHit> BoxHit(const ColliderProxy& proxy, const std::optional<ExactBoxSweep::Contact>& contact,
+                             const btVector3& direction, float distance, float closestFraction)
 {
-    const btVector3 half(0, context.shape.halfSegment, 0);
-    const std::optional<ExactBoxSweep::Contact> contact =
-        ExactBoxSweep::Sweep(context.start(-half), context.start(half), context.shape.radius, direction,
-                             distance, proxy.worldTransform, proxy.halfExtents);
     if (!contact || contact->distance >= closestFraction * distance)
     {
         return std::nullopt;
@@ -612,22 +609,23 @@ std::optional<RawHit> SweepThinBox(const ShapeContext& context, const ColliderPr
     return hit;
 }
 
+std::optional<RawHit> SweepThinBox(const ShapeContext& context, const ColliderProxy& proxy,
+                                   const btVector3& direction, float distance, float closestFraction)
+{
+    const btVector3 half(0, context.shape.halfSegment, 0);
+    return BoxHit(proxy,
+                  ExactBoxSweep::Sweep(context.start(-half), context.start(half), context.shape.radius,
+                                       direction, distance, proxy.worldTransform, proxy.halfExtents),
+                  direction, distance, closestFraction);
+}
+
 std::optional<RawHit> RayOntoBox(const ShapeContext& context, const ColliderProxy& proxy,
                                  const btVector3& direction, float distance, float closestFraction)
 {
-    const std::optional<ExactBoxSweep::Contact> entry = ExactBoxSweep::RayEntry(
-        context.start.getOrigin(), direction, distance, proxy.worldTransform, proxy.halfExtents);
-    if (!entry || entry->distance >= closestFraction * distance)
-    {
-        return std::nullopt;
-    }
-    RawHit hit;
-    hit.collider = proxy.owner;
-    hit.distance = entry->distance;
-    hit.point = entry->point;
-    hit.contactNormal = entry->contactNormal;
-    hit.normal = BoxFaceNormal(proxy, hit.point, hit.contactNormal, direction);
-    return hit;
+    return BoxHit(proxy,
+                  ExactBoxSweep::RayEntry(context.start.getOrigin(), direction, distance,
+                                          proxy.worldTransform, proxy.halfExtents),
+                  direction, distance, closestFraction);
 }
 
 std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy& proxy,
