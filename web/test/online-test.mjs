@@ -3,9 +3,10 @@
 // `handhold sim` that joins the same room over ENet, and checks that each side sees the other's player.
 // Usage: node online-test.mjs PAGE_DIR SERVER_BINARY GAME_BINARY
 import { chromium } from 'playwright-core';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { createSocket } from 'node:dgram';
 import { createServer } from 'node:net';
+import { findChromium } from './chromium.mjs';
 import { servePage } from './serve.mjs';
 
 const [pageDir, serverBinary, gameBinary] = process.argv.slice(2);
@@ -16,18 +17,6 @@ if (!pageDir || !serverBinary || !gameBinary) {
 
 const StartTimeoutMs = 180000;
 const SeeTimeoutMs = 60000;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error('no Chromium found on PATH (set CHROMIUM to its path)');
-}
 
 function freeTcpPort() {
   return new Promise((done) => {

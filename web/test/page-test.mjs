@@ -5,9 +5,9 @@
 // to the screenshot (NAME-menu.png).
 // Usage: node page-test.mjs PAGE_DIR SCREENSHOT.png
 import { chromium } from 'playwright-core';
-import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { decodePng } from './png.mjs';
+import { findChromium } from './chromium.mjs';
 import { servePage } from './serve.mjs';
 
 const [pageDir, screenshotFile] = process.argv.slice(2);
@@ -19,18 +19,6 @@ if (!pageDir || !screenshotFile) {
 const Viewport = { width: 390, height: 844 };
 const PixelRatio = 3;
 const StartTimeoutMs = 180000;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
-    } catch {
-      // not this one
-    }
-  }
-  throw new Error('no Chromium found on PATH (set CHROMIUM to its path)');
-}
 
 // The page's status lines: "handhold-page: fps 59.8 position [x, y, z] ability Locomotion" (no ability while
 // nobody plays), and "handhold-page: buttons Singleplayer [195.0, 171.4], Quit [...]" when the buttons on the
