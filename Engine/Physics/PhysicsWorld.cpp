@@ -601,6 +601,11 @@ void PhysicsWorld::Impl::SyncPoses()
 {
     // A collider that entered the world took its node's pose then; from there on only moved nodes matter.
     scene.PoseChangesSinceSync().TakeAll(movedNodes);
+    // A body's pose changes only through its node (or Bullet, whose poses are written back to the nodes).
+    if (movedNodes.empty())
+    {
+        return;
+    }
     for (const SceneNode* node : movedNodes)
     {
         SyncMirrorsBelow(*node);
