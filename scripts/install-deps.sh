@@ -20,6 +20,11 @@ case "${1:-}" in
   web-test) PACKAGES+=(emscripten dpkg-dev chromium) ;;
   *) echo "install-deps: unknown package set '$1' (none, web or web-test)" >&2; exit 2 ;;
 esac
+# The page test installs its browser driver with npm: Debian's nodejs comes without it (a node from
+# elsewhere may bring its own, and Debian's npm would not go with that node).
+if [ "${1:-}" = web-test ] && ! command -v npm >/dev/null; then
+  PACKAGES+=(npm)
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do
