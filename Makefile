@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
 
-.PHONY: deps configure build play test bench sanitize clean web web-serve web-test rerecord
+.PHONY: deps configure build play test bench bench-compare sanitize clean web web-serve web-test rerecord
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,10 @@ rerecord: build
 
 bench: build
 	@$(RELEASE_DIR)/Bench/handhold_bench
+
+# Ratios of this tree's benchmarks to those of BASE (a commit), run alternately: make bench-compare BASE=main
+bench-compare: deps
+	@JOBS=$(JOBS) bash scripts/bench-compare.sh $(or $(BASE),$(error BASE=commit is needed)) $(or $(ROUNDS),3) -- $(BENCH_ARGS)
 
 # The browser build (build/web), a local server for it, and its tests (node suites, trace, page in Chromium).
 web:
