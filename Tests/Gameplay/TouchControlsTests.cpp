@@ -231,19 +231,46 @@ TEST(TouchControls, TheLookZoneReportsTheMovementOfTheLowestIndexedFingerInsideI
     EXPECT_EQ(log[1].vector, hh::Vec2::Zero()) << "a finger that stands still looks nowhere";
 }
 
-TEST(TouchControls, AFingerThatSlidesOutOfTheLookZoneAndLiftsLeavesTheLastDelta)
+TEST(TouchControls, ALookDeltaHoldsForItsFrameOnlyWhenTheFingerLeavesIsCancelledOrVanishes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<hh::Touch> after;
+    };
+    const Case cases[] = {
+        {"slides out", {Finger(0, {500.0f, 320.0f}, hh::TouchPhase::Moved)}},
+        {"is cancelled", {Finger(0, {690.0f, 320.0f}, hh::TouchPhase::Cancelled)}},
+        {"vanishes", {}},
+    };
+    for (const Case& testCase : cases)
+    {
+        ZoneScene world;
+        world.zone->invertYOutputValue = true;
+        world.Step({Finger(0, {700.0f, 300.0f}, hh::TouchPhase::Began)});
+        world.Step({Finger(0, {680.0f, 320.0f}, hh::TouchPhase::Moved)});
+        world.Step(testCase.after);
+        world.Step({});
+        world.Step({});
+
+        const auto log = world.TakeLog();
+        ASSERT_EQ(log.size(), 2u) << testCase.name;
+        EXPECT_EQ(log[0].vector, hh::Vec2(-20.0f, 20.0f)) << testCase.name;
+        EXPECT_EQ(log[1].vector, hh::Vec2::Zero()) << "the finger " << testCase.name << ": one zero, once";
+    }
+}
+
+TEST(TouchControls, ALookZoneSwitchedOffMidSwipeStopsTheLook)
 {
     ZoneScene world;
-    world.zone->invertYOutputValue = true;
     world.Step({Finger(0, {700.0f, 300.0f}, hh::TouchPhase::Began)});
-    world.Step({Finger(0, {680.0f, 320.0f}, hh::TouchPhase::Moved)});
-    world.Step({Finger(0, {500.0f, 320.0f}, hh::TouchPhase::Moved)});
-    world.Step({Finger(0, {500.0f, 320.0f}, hh::TouchPhase::Ended)});
-    world.Step({});
+    world.Step({Finger(0, {720.0f, 300.0f}, hh::TouchPhase::Moved)});
+    world.zone->GetGameObject().SetActive(false);
+    world.Step({Finger(0, {740.0f, 300.0f}, hh::TouchPhase::Moved)});
 
     const auto log = world.TakeLog();
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].vector, hh::Vec2(-20.0f, 20.0f));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].vector, hh::Vec2::Zero());
 }
 
 TEST(TouchControls, AFingerOnAButtonOverTheLookZoneIsTheButtonsAlone)

@@ -1,5 +1,6 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Assets/Scripts/Player/CameraFollow.h"
 #include "Engine/Input/InputScript.h"
 #include "Engine/Registry/ComponentRegistry.h"
 
@@ -125,6 +126,60 @@ TEST(TouchRoute, WalkingLookingAndJumpingByFingersEndsWhereTheSameRunByKeysEnds)
         EXPECT_GT(std::abs(keys.yaw), 5.0f);
         EXPECT_NE(std::find(keys.abilities.begin(), keys.abilities.end(), "+AirControlAbility"),
                   keys.abilities.end());
+    }
+}
+
+/// A fast swipe across the look zone's edge into the stick's half, lifted there: the camera's yaw just after
+/// the finger left the zone and a second later.
+struct SwipeResult
+{
+    float yawWhileSwiping = 0.0f;
+    float yawAfterLeaving = 0.0f;
+    float yawASecondLater = 0.0f;
+};
+
+SwipeResult SwipeOutOfTheLookZone(const ComponentRegistry& registry, float frameSeconds)
+{
+    constexpr float PixelsPerFrame = 30.0f;
+    constexpr int SwipeFrames = 10;
+    std::vector<InputScript::Step> steps;
+    for (int frame = 0; frame < SwipeFrames; ++frame)
+    {
+        InputScript::Step step;
+        step.time = (frame + 1) * static_cast<double>(frameSeconds);
+        // From x 700 leftwards: the finger crosses the zone's edge at x 640 in its third move.
+        step.touches.push_back({1, {700.0f - PixelsPerFrame * static_cast<float>(frame), 400.0f}});
+        steps.push_back(step);
+    }
+    InputScript::Step lifted;
+    lifted.time = (SwipeFrames + 1) * static_cast<double>(frameSeconds);
+    steps.push_back(lifted);
+
+    SimRunner runner(registry);
+    const LoadResult loaded = runner.LoadLevel(std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Park.json");
+    EXPECT_TRUE(loaded.Ok()) << loaded.ErrorText();
+    runner.SetInput(InputScript(std::move(steps)));
+    const auto* rig = runner.Character()->GetComponent<CameraFollow>();
+    SwipeResult result;
+    runner.Run(3, frameSeconds);
+    result.yawWhileSwiping = rig->TargetYaw();
+    runner.Run(SwipeFrames - 3 + 2, frameSeconds);
+    result.yawAfterLeaving = rig->TargetYaw();
+    runner.Run(static_cast<int>(1.0f / frameSeconds), frameSeconds);
+    result.yawASecondLater = rig->TargetYaw();
+    return result;
+}
+
+TEST(TouchRoute, AScriptedSwipeThatLeavesTheLookZoneAndLiftsThereStopsTheCameraWhereItLeft)
+{
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    for (const float frameSeconds : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f})
+    {
+        SCOPED_TRACE(testing::Message() << 1.0f / frameSeconds << " frames a second");
+        const SwipeResult swipe = SwipeOutOfTheLookZone(registry, frameSeconds);
+        EXPECT_NE(swipe.yawWhileSwiping, 0.0f) << "the swipe turned the camera while inside the zone";
+        EXPECT_EQ(swipe.yawASecondLater, swipe.yawAfterLeaving) << "and nothing turns it once it left";
     }
 }
 

@@ -20,10 +20,18 @@ bool UIVirtualTouchZone::IsInside(const hh::UiTouchInput& input, hh::Vec2 touchP
 
 void UIVirtualTouchZone::TouchLook()
 {
-    const hh::UiTouchInput* input = GetScene().FindSystem<hh::UiTouchInput>();
-    if (input == nullptr || input->Touches().empty())
+    if (!ReportFirstTouchInside())
     {
-        return;
+        StopLooking();
+    }
+}
+
+bool UIVirtualTouchZone::ReportFirstTouchInside()
+{
+    const hh::UiTouchInput* input = GetScene().FindSystem<hh::UiTouchInput>();
+    if (input == nullptr)
+    {
+        return false;
     }
     for (const hh::Touch& touch : input->Touches())
     {
@@ -35,20 +43,36 @@ void UIVirtualTouchZone::TouchLook()
         {
         case hh::TouchPhase::Began:
             lastTouchPosition = touch.position;
-            break;
+            return false;
         case hh::TouchPhase::Moved:
             OutputPointerEventValue(ApplyInversionFilter(touch.position - lastTouchPosition));
             lastTouchPosition = touch.position;
-            break;
+            return true;
         case hh::TouchPhase::Stationary:
         case hh::TouchPhase::Ended:
             OutputPointerEventValue(hh::Vec2::Zero());
-            break;
+            return true;
         case hh::TouchPhase::Cancelled:
-            break;
+            return false;
         }
-        return;
     }
+    return false;
+}
+
+void UIVirtualTouchZone::StopLooking()
+{
+    // The receiver keeps the last value it was given, and a look delta stands for one frame only: a finger
+    // that slid out, was cancelled or is gone must not leave the camera turning.
+    if (_lastOutput != hh::Vec2::Zero())
+    {
+        OutputPointerEventValue(hh::Vec2::Zero());
+    }
+}
+
+void UIVirtualTouchZone::OutputPointerEventValue(hh::Vec2 pointerPosition)
+{
+    _lastOutput = pointerPosition;
+    touchZoneOutputEvent.Invoke(pointerPosition);
 }
 
 hh::Vec2 UIVirtualTouchZone::ApplyInversionFilter(hh::Vec2 position) const
