@@ -1,6 +1,7 @@
 #include "Apps/handhold/CheckLevelCommand.h"
 
 #include "Apps/handhold/Components.h"
+#include "Apps/handhold/CourseCheck.h"
 #include "Apps/handhold/FlushLedgeCheck.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Level/LevelLoader.h"
@@ -14,21 +15,28 @@ namespace hh
 namespace
 {
 
-/// What a level that loads may still get wrong for the player: builds it and looks at its geometry. A
-/// template file builds nothing and gets no warnings.
-void PrintLevelWarnings(const std::string& file, const ComponentRegistry& registry, std::ostream& out)
+/// What a level that loads may still get wrong for the player: builds it and looks at its geometry
+/// (warnings) and its courses (errors). A template file builds nothing and gets neither. Answers whether
+/// there was an error.
+bool PrintBuiltLevelFindings(const std::string& file, const ComponentRegistry& registry, std::ostream& out)
 {
     // What the level's components say as they start up is not the check's to report.
     const LogCapture quiet;
     Scene scene;
     if (!LevelLoader(scene, registry).LoadLevel(file).Ok())
     {
-        return;
+        return false;
     }
     for (const FlushLedgeCheck::Seam& seam : FlushLedgeCheck::Find(scene))
     {
         out << file << ": " << FlushLedgeCheck::Describe(seam) << "\n";
     }
+    const std::vector<std::string> courseProblems = CourseCheck::Find(scene, file);
+    for (const std::string& problem : courseProblems)
+    {
+        out << file << ": " << problem << "\n";
+    }
+    return !courseProblems.empty();
 }
 
 } // namespace
@@ -41,7 +49,10 @@ int RunCheckLevelCommand(const std::string& file, std::ostream& out)
     const LoadResult result = LevelLoader(scene, registry).Check(file);
     if (result.Ok())
     {
-        PrintLevelWarnings(file, registry, out);
+        if (PrintBuiltLevelFindings(file, registry, out))
+        {
+            return 1;
+        }
         out << "ok\n";
         return 0;
     }

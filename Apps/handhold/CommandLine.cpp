@@ -112,19 +112,34 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
         options.erase(hashFlag);
     }
     command.error = ReadOptions(
-        options, 1, {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode"}, values);
+        options, 1, {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode", "--course"},
+        values);
     if (!command.error.empty())
     {
         return command;
     }
-    if (!values.contains("--level") || !values.contains("--input"))
+    command.sim.course = values.contains("--course") ? values["--course"] : "";
+    command.sim.framesGiven = values.contains("--frames");
+    if (values.contains("--course") && command.sim.course.empty())
+    {
+        command.error = "--course needs a course name";
+        return command;
+    }
+    if (!command.sim.course.empty() && (values.contains("--trace") || values.contains("--mode") ||
+                                        values.contains("--server") || command.sim.hash))
+    {
+        command.error =
+            "--course plays offline and writes no trace: it takes no --trace, --hash, --mode or --server";
+        return command;
+    }
+    if (command.sim.course.empty() && (!values.contains("--level") || !values.contains("--input")))
     {
         command.error =
             std::string("sim needs ") + (values.contains("--level") ? "--input SCRIPT" : "--level FILE");
         return command;
     }
-    command.sim.level = values["--level"];
-    command.sim.input = values["--input"];
+    command.sim.level = values.contains("--level") ? values["--level"] : "";
+    command.sim.input = values.contains("--input") ? values["--input"] : "";
     command.sim.trace = values.contains("--trace") ? values["--trace"] : "";
     command.sim.server = values.contains("--server") ? values["--server"] : "";
     command.sim.mode = values.contains("--mode") ? values["--mode"] : "";
@@ -259,6 +274,7 @@ std::string CommandLine::Synopsis()
     return "usage: handhold [game options]\n"
            "       handhold sim --level FILE --input SCRIPT [--frames N] [--dt SECONDS] [--trace FILE]\n"
            "                    [--hash] [--mode offline|random|creative] [--server HOST:PORT]\n"
+           "       handhold sim --course NAME [--level FILE] [--input SCRIPT] [--frames N] [--dt SECONDS]\n"
            "       handhold check-level FILE\n"
            "       handhold replay record LEVEL SCRIPT OUT [--frames N] [--dt SECONDS] [--at X,Y,Z]\n"
            "                              [--facing DEGREES]\n"
@@ -277,6 +293,8 @@ std::string CommandLine::Usage()
            "keeps\n"
            "               to real time so that it can play with other clients\n"
            "               --hash puts each frame's state hash into the trace\n"
+           "               --course times a scripted run of a course (the park's, and the course's own\n"
+           "               route, unless told otherwise) and prints its time and medal\n"
            "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n"
            "  replay       record: runs a level with a script and writes every frame's state hash to OUT;\n"
            "               verify: runs a replay again and names the first frame and part that differ\n";

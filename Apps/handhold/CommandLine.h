@@ -22,6 +22,11 @@ struct SimArguments
     bool hash = false;
     /// "offline", "random" or "creative": the game mode the level's network manager starts; empty: none.
     std::string mode;
+    /// The course (by name) whose scripted run is timed (`--course`); empty: a plain run. With a course the
+    /// level defaults to the park, the script to the course's route, the frames to the script's length
+    /// and a little more (`framesGiven` says whether --frames was).
+    std::string course;
+    bool framesGiven = false;
 };
 
 /// `handhold replay record` and `handhold replay verify` options.

@@ -3,6 +3,7 @@
 #include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Apps/handhold/CourseSim.h"
 #include "Apps/handhold/OnlineSetup.h"
 #include "Apps/handhold/RealTimePacer.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
@@ -17,8 +18,93 @@
 
 namespace hh
 {
+namespace
+{
+
+std::string CourseNames(const Scene& scene)
+{
+    std::string names;
+    for (const Course* course : Course::AllIn(scene))
+    {
+        names += (names.empty() ? "\"" : ", \"") + course->courseName + "\"";
+    }
+    return names.empty() ? "none" : names;
+}
+
+/// `sim --course NAME`: the course's scripted run, its events, time and medal.
+int RunCourseSim(const SimArguments& arguments, std::ostream& out, std::ostream& err)
+{
+    const std::string level = arguments.level.empty()
+                                  ? std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels/Park.json"
+                                  : arguments.level;
+    Random::Shared().SetSeed(Random::DefaultSeed);
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    SimRunner runner(registry);
+    LocalAdNetwork::Attach(runner.GetScene(),
+                           std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
+    const LoadResult loaded = runner.LoadLevel(level);
+    if (!loaded.Ok())
+    {
+        err << loaded.ErrorText();
+        return 1;
+    }
+    Course* course = Course::Named(runner.GetScene(), arguments.course);
+    if (course == nullptr)
+    {
+        err << level << ": no course named \"" << arguments.course
+            << "\" (courses: " << CourseNames(runner.GetScene()) << ")\n";
+        return 1;
+    }
+    for (const std::string& problem : course->Problems())
+    {
+        err << level << ": " << course->Node().Path() << ": course \"" << course->courseName << "\" "
+            << problem << '\n';
+    }
+    const std::string input =
+        arguments.input.empty() ? CourseSim::RoutePath(*course, level) : arguments.input;
+    if (!course->Problems().empty() || input.empty())
+    {
+        err << (input.empty()
+                    ? level + ": course \"" + course->courseName + "\" has no route: give --input SCRIPT\n"
+                    : std::string());
+        return 1;
+    }
+    std::string scriptError;
+    std::optional<InputScript> script = InputScript::Load(input, scriptError);
+    if (!script)
+    {
+        err << scriptError << '\n';
+        return 1;
+    }
+    const int frames =
+        arguments.framesGiven ? arguments.frames : CourseSim::FramesFor(*script, arguments.deltaTime);
+    CourseSim::PlaceAtSpawn(runner, *course);
+    const CourseSim::Result result =
+        CourseSim::Play(runner, *course, std::move(*script), arguments.deltaTime, frames);
+    out << "course: " << course->courseName << "\nlevel: " << level << "\ninput: " << input
+        << "\nframe time: " << FormatFixed(arguments.deltaTime, 6) << " s\n";
+    for (const std::string& event : result.events)
+    {
+        out << event << '\n';
+    }
+    if (!result.finished)
+    {
+        out << "result: not finished after " << result.frames << " frames\n";
+        return 3;
+    }
+    out << "time: " << FormatFixed(result.time, 3) << " s\nmedal: " << CourseMedalName(result.medal) << '\n';
+    return 0;
+}
+
+} // namespace
+
 int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream& err)
 {
+    if (!arguments.course.empty())
+    {
+        return RunCourseSim(arguments, out, err);
+    }
     std::string scriptError;
     std::optional<InputScript> script = InputScript::Load(arguments.input, scriptError);
     if (!script)

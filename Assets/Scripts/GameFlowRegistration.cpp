@@ -1,6 +1,8 @@
 #include "Assets/Scripts/GameFlowRegistration.h"
 
 #include "Assets/Scripts/Collision/InteracionSystem.h"
+#include "Assets/Scripts/Components/Course.h"
+#include "Assets/Scripts/Components/CourseGate.h"
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
 #include "Assets/Scripts/Player/HeightCounter.h"
 #include "Assets/Scripts/Player/Tutorial.h"
@@ -73,6 +75,22 @@ void RegisterTutorialAndPlatforms(hh::ComponentRegistry& registry)
         .Field("interactLayers", &InteracionSystem::interactLayers);
 }
 
+void RegisterCourses(hh::ComponentRegistry& registry)
+{
+    registry.Register<CourseGate>("CourseGate")
+        .Field("size", &CourseGate::size, hh::FieldRange::Positive(1000));
+    registry.Register<Course>("Course")
+        .Field("courseName", &Course::courseName)
+        .Field("goldTime", &Course::goldTime, hh::FieldRange::Positive(86400))
+        .Field("silverTime", &Course::silverTime, hh::FieldRange::Positive(86400))
+        .Field("bronzeTime", &Course::bronzeTime, hh::FieldRange::Positive(86400))
+        .Field("startGate", &Course::startGate)
+        .Field("checkpoints", &Course::checkpoints)
+        .Field("finishGate", &Course::finishGate)
+        .Field("spawn", &Course::spawn)
+        .Field("route", &Course::route);
+}
+
 } // namespace
 
 void RegisterGameFlow(hh::ComponentRegistry& registry)
@@ -80,4 +98,5 @@ void RegisterGameFlow(hh::ComponentRegistry& registry)
     RegisterElements(registry);
     RegisterMenuAndHud(registry);
     RegisterTutorialAndPlatforms(registry);
+    RegisterCourses(registry);
 }

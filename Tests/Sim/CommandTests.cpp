@@ -53,6 +53,10 @@ const BadArguments BadArgumentCases[] = {
     {"FramesBeyondTheLimit",
      {"sim", "--level", "a", "--input", "b", "--frames", "99999999999"},
      "--frames must be a whole number from 1 to"},
+    {"CourseWithATrace",
+     {"sim", "--course", "First Steps", "--trace", "t.jsonl"},
+     "--course plays offline and writes no trace"},
+    {"CourseWithoutAName", {"sim", "--course", ""}, "--course needs a course name"},
     {"CheckLevelWithoutFile", {"check-level"}, "check-level needs exactly one"},
     {"CheckLevelWithTwoFiles", {"check-level", "a", "b"}, "check-level needs exactly one"},
 };
@@ -162,6 +166,66 @@ TEST(CheckLevelCommand, PrintsEveryProblemOfAnAnimationAssetTheLevelUses)
     EXPECT_NE(text.find("/clips/Walk/length"), std::string::npos) << text;
     EXPECT_EQ(text.find("more problems"), std::string::npos) << text;
     std::filesystem::remove_all(folder);
+}
+
+TEST(CheckLevelCommand, NamesEveryProblemOfTheLevelsCoursesAndFails)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("hh_check_level_courses_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const char* gate = R"("components": [{"type": "CourseGate"}]})";
+    std::ofstream(folder / "Courses.json")
+        << R"({"objects": [{"name": "Spawn"},)"
+        << R"({"name": "Start", )" << gate << R"(, {"name": "Finish", "position": [0, 0, 9], )" << gate << ","
+        << R"({"name": "Loop", "components": [{"type": "Course", "courseName": "Loop", "spawn": "Spawn",)"
+        << R"( "startGate": "Start", "goldTime": 20, "silverTime": 15, "bronzeTime": 30}]},)"
+        << R"({"name": "Again", "components": [{"type": "Course", "courseName": "Loop", "spawn": "Spawn",)"
+        << R"( "startGate": "Start", "finishGate": "Finish", "route": "Missing.input.json"}]}]})";
+
+    std::ostringstream out;
+    EXPECT_EQ(RunCheckLevelCommand((folder / "Courses.json").string(), out), 1);
+
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    EXPECT_NE(text.find("Courses.json: Loop: course \"Loop\" has no finish"), std::string::npos) << text;
+    EXPECT_NE(
+        text.find(
+            "Loop: course \"Loop\" medal times must increase from gold to silver to bronze, got 20, 15, 30"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Again: course \"Loop\" has the name of an earlier course"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Again: course \"Loop\" has a route that does not load: "), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("ok\n"), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SimCommand, ACourseRunPrintsItsSplitsTimeAndMedalOrSaysWhatIsMissing)
+{
+    SimArguments arguments;
+    arguments.course = "First Steps";
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunSimCommand(arguments, out, err), 0) << err.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("course: First Steps\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\ncheckpoint 2: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\ntime: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nmedal: gold\n"), std::string::npos) << text;
+
+    // Stopped before the hang: not finished.
+    arguments.frames = 120;
+    arguments.framesGiven = true;
+    out.str("");
+    EXPECT_EQ(RunSimCommand(arguments, out, err), 3);
+    EXPECT_NE(out.str().find("result: not finished after 120 frames"), std::string::npos) << out.str();
+
+    arguments.course = "Last Steps";
+    EXPECT_EQ(RunSimCommand(arguments, out, err), 1);
+    EXPECT_NE(err.str().find("no course named \"Last Steps\" (courses: \"First Steps\", \"Ledge Runner\""),
+              std::string::npos)
+        << err.str();
 }
 
 TEST(SimCommand, WritesTheSummaryAndATraceLinePerFrame)

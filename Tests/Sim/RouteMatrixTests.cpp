@@ -1,11 +1,9 @@
 #include "Apps/Sim/Replay.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
-#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "BodyScale.h"
 #include "Engine/Core/Random.h"
-#include "Engine/Physics/CharacterController.h"
 #include "Engine/Registry/ComponentRegistry.h"
-#include "Engine/Scene/SceneNode.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,27 +61,6 @@ const RouteGoal Goals[] = {
 };
 
 constexpr float FrameRates[] = {30.0f, 60.0f, 120.0f};
-constexpr float BodyScales[] = {0.85f, 1.0f, 1.15f};
-
-/// The body scaled about its feet: the capsule, and the reach that goes with it (the hands' height that
-/// the ledge casts start from and the hanging offset below the grab point).
-void ScaleBody(GameObject& character, float scale)
-{
-    if (auto* capsule = character.GetComponentInChildren<CharacterController>())
-    {
-        capsule->SetRadius(capsule->Radius() * scale);
-        capsule->SetHeight(capsule->Height() * scale);
-        capsule->SetCenter(capsule->Center() * scale);
-    }
-    if (auto* climb = character.GetComponentInChildren<ClimbAbility>())
-    {
-        climb->offsetOnLedge = climb->offsetOnLedge * scale;
-        if (climb->grabReference != nullptr)
-        {
-            climb->grabReference->SetLocalPosition(climb->grabReference->LocalPosition() * scale);
-        }
-    }
-}
 
 struct Cell
 {
