@@ -884,7 +884,7 @@ std::string AnimationAssetError::ToString() const
 AnimationAssetLoadResult AnimationAssetLoader::LoadFile(const std::string& path)
 {
     std::string problem;
-    const std::optional<std::string> text = TextFile::Read(path, problem);
+    const std::optional<std::string> text = TextFile::Read(path, problem, TextFile::Limit::AnimationAsset);
     if (!text)
     {
         return {nullptr, {{path, "", "cannot read the file: " + problem}}};

@@ -1,5 +1,7 @@
 #include "Engine/Audio/AudioClip.h"
 
+#include "Engine/Core/TextFile.h"
+
 #include <SDL.h>
 #include <cstring>
 #include <filesystem>
@@ -40,12 +42,26 @@ std::vector<float> ToMonoFloats(const SDL_AudioSpec& wave, const Uint8* data, Ui
 
 std::shared_ptr<const AudioClip> Load(const std::string& path, std::string& error)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored) &&
+        std::filesystem::file_size(path, ignored) > TextFile::Limit::Sound)
+    {
+        error = path + ": " + TextFile::TooLong(TextFile::Limit::Sound);
+        return nullptr;
+    }
     SDL_AudioSpec wave;
     Uint8* data = nullptr;
     Uint32 length = 0;
     if (SDL_LoadWAV(path.c_str(), &wave, &data, &length) == nullptr)
     {
         error = path + ": not a sound file SDL can read (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // A header with no samples is no sound to play, and SDL hands back no buffer for it.
+    if (length == 0 || data == nullptr)
+    {
+        SDL_FreeWAV(data);
+        error = path + ": holds no samples, so there is no sound to play";
         return nullptr;
     }
     const double seconds =

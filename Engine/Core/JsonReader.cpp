@@ -175,10 +175,10 @@ JsonReadResult Parse(std::string_view text)
     return {std::make_shared<const Json>(std::move(builder.Root())), std::nullopt};
 }
 
-JsonReadResult ReadFile(const std::string& file)
+JsonReadResult ReadFile(const std::string& file, size_t maxBytes)
 {
     std::string error;
-    const std::optional<std::string> text = TextFile::Read(file, error);
+    const std::optional<std::string> text = TextFile::Read(file, error, maxBytes);
     if (!text)
     {
         return {nullptr, JsonReadError{"", 0, "cannot read the file: " + error}};

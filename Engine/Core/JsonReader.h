@@ -40,8 +40,9 @@ constexpr int MaxNestingDepth = 100;
 
 JsonReadResult Parse(std::string_view text);
 
-/// `TextFile::Read` then `Parse`; "cannot read the file: <why>" when it cannot be read.
-JsonReadResult ReadFile(const std::string& file);
+/// `TextFile::Read` (at most `maxBytes`, the limit of the file's kind) then `Parse`; "cannot read the file:
+/// <why>" when it cannot be read.
+JsonReadResult ReadFile(const std::string& file, size_t maxBytes);
 
 } // namespace JsonReader
 

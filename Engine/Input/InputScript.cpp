@@ -289,7 +289,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 std::optional<InputScript> InputScript::Load(const std::string& file, std::string& error)
 {
     std::string problem;
-    const std::optional<std::string> text = TextFile::Read(file, problem);
+    const std::optional<std::string> text = TextFile::Read(file, problem, TextFile::Limit::InputScript);
     if (!text)
     {
         error = file + ": cannot read the file: " + problem;

@@ -35,7 +35,8 @@ public:
     /// The document of a file (read from disk unless its text is given), or null after reporting why not.
     std::shared_ptr<const Json> ReadDocument(const std::string& file, const std::string* text)
     {
-        JsonReadResult document = text != nullptr ? JsonReader::Parse(*text) : JsonReader::ReadFile(file);
+        JsonReadResult document =
+            text != nullptr ? JsonReader::Parse(*text) : JsonReader::ReadFile(file, TextFile::Limit::Level);
         if (document.error)
         {
             _errors.push_back(
@@ -172,7 +173,7 @@ private:
             return;
         }
         std::string problem;
-        const std::optional<std::string> content = TextFile::Read(included, problem);
+        const std::optional<std::string> content = TextFile::Read(included, problem, TextFile::Limit::Level);
         if (!content)
         {
             _errors.push_back(

@@ -1,5 +1,7 @@
 #include "Engine/Core/JsonReader.h"
 
+#include "Engine/Core/TextFile.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -85,10 +87,26 @@ TEST(JsonReader, AFolderOrAMissingFileIsNamedAsSuch)
         std::filesystem::temp_directory_path() / ("hh_json_reader_folder_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
 
-    EXPECT_EQ(JsonReader::ReadFile(folder.string()).error->message, "cannot read the file: it is a folder");
-    EXPECT_EQ(JsonReader::ReadFile((folder / "none.json").string()).error->message,
+    EXPECT_EQ(JsonReader::ReadFile(folder.string(), TextFile::Limit::Settings).error->message,
+              "cannot read the file: it is a folder");
+    EXPECT_EQ(JsonReader::ReadFile((folder / "none.json").string(), TextFile::Limit::Settings).error->message,
               "cannot read the file: it does not exist");
     std::filesystem::remove_all(folder);
+}
+
+TEST(TextFile, AFileOrAnEndlessDevicePastTheLimitIsRefusedWithoutReadingIt)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("hh_text_file_limit_" + std::to_string(getpid()));
+    std::ofstream(file) << std::string(1000, 'x');
+    std::string error;
+
+    EXPECT_EQ(TextFile::Read(file.string(), error, 1000)->size(), 1000u);
+    EXPECT_FALSE(TextFile::Read(file.string(), error, 999));
+    EXPECT_EQ(error, "it holds more than 999 bytes, the most this kind of file may hold");
+    EXPECT_FALSE(TextFile::Read("/dev/zero", error, TextFile::Limit::Settings));
+    EXPECT_EQ(error, "it holds more than 1 MiB, the most this kind of file may hold");
+    std::filesystem::remove(file);
 }
 
 } // namespace

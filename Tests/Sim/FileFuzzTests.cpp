@@ -28,7 +28,7 @@ std::string SourceFile(const std::string& relative)
 {
     std::string error;
     const std::optional<std::string> text =
-        TextFile::Read(std::string(HANDHOLD_SOURCE_DIR) + "/" + relative, error);
+        TextFile::Read(std::string(HANDHOLD_SOURCE_DIR) + "/" + relative, error, TextFile::Limit::Level);
     EXPECT_TRUE(text.has_value()) << relative << ": " << error;
     return text.value_or("");
 }
