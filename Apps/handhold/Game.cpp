@@ -18,6 +18,7 @@
 #include "Engine/Input/SdlInputSource.h"
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/Scene/Prefs.h"
 #include "Engine/UI/UiContext.h"
 #include "Engine/UI/UiTouchInput.h"
 
@@ -88,7 +89,7 @@ std::filesystem::path PrefsFolder(const GameOptions& options)
 #if defined(__EMSCRIPTEN__)
     return options.dataDir.empty() ? std::filesystem::path("/data") : std::filesystem::path(options.dataDir);
 #else
-    return options.dataDir;
+    return options.dataDir.empty() ? Prefs::DefaultFolder() : std::filesystem::path(options.dataDir);
 #endif
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -59,7 +58,9 @@ std::optional<int> ParseInt(std::string_view text)
 
 } // namespace
 
-Prefs::Prefs(std::filesystem::path folder) : _file(std::move(folder) / FileName)
+Prefs::Prefs(std::filesystem::path folder, std::shared_ptr<PrefsFiles> files)
+    : _file(folder.empty() ? std::filesystem::path() : std::move(folder) / FileName),
+      _files(files != nullptr ? std::move(files) : std::make_shared<PrefsFiles>())
 {
     Load();
 }
@@ -114,12 +115,14 @@ bool Prefs::DeleteKey(std::string_view key)
 void Prefs::Load()
 {
     std::error_code ignored;
-    if (!std::filesystem::exists(_file, ignored) && !std::filesystem::is_symlink(_file, ignored))
+    if (_file.empty() ||
+        (!std::filesystem::exists(_file, ignored) && !std::filesystem::is_symlink(_file, ignored)))
     {
         return;
     }
     std::string problem;
-    const std::optional<std::string> text = TextFile::Read(_file.string(), problem);
+    const std::optional<std::string> text =
+        TextFile::Read(_file.string(), problem, TextFile::Limit::Settings);
     if (!text)
     {
         _keepOriginal = true;
@@ -171,7 +174,7 @@ std::string Prefs::ReadEntries(const std::string& text)
     return damagedLines;
 }
 
-bool Prefs::SetOriginalAside()
+std::filesystem::path Prefs::SetOriginalAside()
 {
     std::error_code error;
     for (int attempt = 1; attempt <= 100; ++attempt)
@@ -182,49 +185,73 @@ bool Prefs::SetOriginalAside()
         {
             continue;
         }
-        std::filesystem::rename(_file, aside, error);
-        if (error)
+        if (!_files->Rename(_file, aside, error))
         {
             break;
         }
-        Log::Warning("Preferences: kept the earlier file ", _file.string(), " as ", aside.string());
-        _keepOriginal = false;
-        return true;
+        return aside;
     }
     Log::Error("Preferences: cannot set the earlier file ", _file.string(),
                " aside, so it is not overwritten and nothing is saved", error ? ": " + error.message() : "");
-    return false;
+    return {};
+}
+
+bool Prefs::WriteTemporary(const std::filesystem::path& temporary)
+{
+    std::string text = std::string(Header) + '\n';
+    for (const auto& [key, value] : _values)
+    {
+        text += key + '=' + std::to_string(value) + '\n';
+    }
+    // A temporary left by a crash, or a link put in its place, is taken away rather than written through.
+    _files->Remove(temporary);
+    const int descriptor = _files->CreateExclusive(temporary);
+    if (descriptor < 0)
+    {
+        return false;
+    }
+    const bool written = _files->WriteAll(descriptor, text);
+    return _files->SyncAndClose(descriptor) && written;
 }
 
 bool Prefs::Save()
 {
+    if (_file.empty())
+    {
+        return true;
+    }
     std::error_code error;
     std::filesystem::create_directories(_file.parent_path(), error);
-    if (_keepOriginal && !SetOriginalAside())
-    {
-        return false;
-    }
     const std::filesystem::path temporary = _file.string() + ".tmp";
-    bool written = false;
+    if (!WriteTemporary(temporary))
     {
-        std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
-        out << Header << '\n';
-        for (const auto& [key, value] : _values)
-        {
-            out << key << '=' << value << '\n';
-        }
-        out.flush();
-        written = static_cast<bool>(out);
-    }
-    if (written)
-    {
-        std::filesystem::rename(temporary, _file, error);
-    }
-    if (!written || error)
-    {
-        Log::Error("Preferences: cannot write ", _file.string(), error ? ": " + error.message() : "");
-        std::filesystem::remove(temporary, error);
+        Log::Error("Preferences: cannot write ", temporary.string(), "; ", _file.string(),
+                   " is left as it was");
+        _files->Remove(temporary);
         return false;
+    }
+    const std::filesystem::path aside = _keepOriginal ? SetOriginalAside() : std::filesystem::path();
+    if (_keepOriginal && aside.empty())
+    {
+        _files->Remove(temporary);
+        return false;
+    }
+    if (!_files->Rename(temporary, _file, error))
+    {
+        Log::Error("Preferences: cannot write ", _file.string(), ": ", error.message());
+        _files->Remove(temporary);
+        // The earlier file goes back where it was: nothing replaced it.
+        std::error_code restoreError;
+        if (!aside.empty() && !_files->Rename(aside, _file, restoreError))
+        {
+            Log::Error("Preferences: the earlier file stays as ", aside.string());
+        }
+        return false;
+    }
+    if (!aside.empty())
+    {
+        Log::Warning("Preferences: kept the earlier file ", _file.string(), " as ", aside.string());
+        _keepOriginal = false;
     }
     KeepInBrowserStorage();
     return true;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Engine/Scene/PrefsFiles.h"
+
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,16 +12,23 @@ namespace hh
 {
 
 /// Named integers kept across runs (for example "Tutorial"), in a small text file in the user's data folder.
-/// Every change is written at once and atomically (temporary file, flush, rename), so a crash never leaves a
-/// half-written file, and a failed write leaves no temporary behind. Nothing a file held is lost: a damaged
-/// file gives every entry that is still intact (the damage is reported once in the log), and a file that is
-/// damaged or cannot be read is not overwritten but kept beside the new one, renamed, when preferences are
-/// next written (the log says where). Lines may end with CRLF.
+/// Every change is written at once and atomically: the new file is written in full under a temporary name
+/// (created exclusively, never through a link), put on the disk, and only then renamed over the old one, so
+/// a crash or a failed step never leaves a half-written file, a lost entry or a temporary behind. Nothing a
+/// file held is lost: a damaged file gives every entry that is still intact (the damage is reported once in
+/// the log), and a file that is damaged or cannot be read is not overwritten but set aside, renamed beside
+/// the new one (prefs.txt.kept, then .kept-2, ... so that no earlier copy is replaced), once the new file is
+/// written and just before it takes its place (the log says where). Lines may end with CRLF; a value is a
+/// whole number and nothing else.
+///
+/// A store opened on no folder lives in memory only: it reads nothing and writes nothing (scripted runs,
+/// which must not depend on or change the user's files).
 class Prefs
 {
 public:
-    /// Opens the store in `folder` (created when first written). Reads what is there now.
-    explicit Prefs(std::filesystem::path folder);
+    /// Opens the store in `folder` (created when first written) and reads what is there now; an empty folder
+    /// opens a store in memory. `files` makes the writes (the real file system unless a test gives its own).
+    explicit Prefs(std::filesystem::path folder, std::shared_ptr<PrefsFiles> files = nullptr);
 
     /// $XDG_DATA_HOME/handhold, else ~/.local/share/handhold, else ./handhold-data.
     static std::filesystem::path DefaultFolder();
@@ -30,6 +40,7 @@ public:
     bool HasKey(std::string_view key) const;
     bool DeleteKey(std::string_view key);
 
+    /// The file, or an empty path for a store in memory.
     const std::filesystem::path& FilePath() const { return _file; }
 
 private:
@@ -37,11 +48,14 @@ private:
     /// Reads name=value lines, keeping the intact ones; answers the numbers of the damaged lines.
     std::string ReadEntries(const std::string& text);
     bool Save();
-    /// Renames a file that holds more than `_values` (damaged, or unreadable) out of the way of the next
-    /// write; answers false when it cannot, so that it is not overwritten.
-    bool SetOriginalAside();
+    /// Writes `_values` in full to the temporary file and puts it on the disk; false when any step fails.
+    bool WriteTemporary(const std::filesystem::path& temporary);
+    /// Renames a file that holds more than `_values` (damaged, or unreadable) to a free numbered name beside
+    /// it; answers that name, or an empty path when it cannot (so that it is not overwritten).
+    std::filesystem::path SetOriginalAside();
 
     std::filesystem::path _file;
+    std::shared_ptr<PrefsFiles> _files;
     std::map<std::string, int, std::less<>> _values;
     /// The file on disk holds something `_values` does not: writing must keep it first.
     bool _keepOriginal = false;

@@ -121,6 +121,146 @@ TEST_F(PrefsTest, AWriteThatFailsLeavesNoTemporaryAndTouchesNothing)
     EXPECT_FALSE(capture.Entries().empty());
 }
 
+namespace
+{
+
+/// The real file operations, except that the call numbered `failingCall` (counting every operation from 1)
+/// fails, as a full disk, a lost power or a racing program would make it.
+class FailingFiles : public PrefsFiles
+{
+public:
+    explicit FailingFiles(int failingCall) : _failingCall(failingCall) {}
+
+    int CreateExclusive(const std::filesystem::path& file) override
+    {
+        return Fails() ? -1 : PrefsFiles::CreateExclusive(file);
+    }
+    bool WriteAll(int descriptor, std::string_view text) override
+    {
+        // A write that fails halfway has put part of the text down.
+        return Fails() ? (PrefsFiles::WriteAll(descriptor, text.substr(0, text.size() / 2)), false)
+                       : PrefsFiles::WriteAll(descriptor, text);
+    }
+    bool SyncAndClose(int descriptor) override
+    {
+        const bool fails = Fails();
+        return PrefsFiles::SyncAndClose(descriptor) && !fails;
+    }
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                std::error_code& error) override
+    {
+        if (Fails())
+        {
+            error = std::make_error_code(std::errc::io_error);
+            return false;
+        }
+        return PrefsFiles::Rename(from, to, error);
+    }
+    bool Remove(const std::filesystem::path& file) override { return !Fails() && PrefsFiles::Remove(file); }
+
+    bool Failed() const { return _calls >= _failingCall; }
+
+private:
+    bool Fails() { return ++_calls == _failingCall; }
+
+    int _failingCall;
+    int _calls = 0;
+};
+
+std::string FileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST_F(PrefsTest, AStepOfTheWriteThatFailsLosesNoEntryAndLeavesNoTemporary)
+{
+    const std::string damaged = "# handhold preferences v1\nTutorial=1\nBest=oops\n";
+    // Each run fails one more step of the write, until a write runs with no step failing.
+    for (int failingCall = 1;; ++failingCall)
+    {
+        std::filesystem::remove_all(_folder);
+        WriteFile(damaged);
+        LogCapture capture;
+        const auto files = std::make_shared<FailingFiles>(failingCall);
+        Prefs prefs(_folder, files);
+
+        const bool saved = prefs.SetInt("Coins", 3);
+
+        SCOPED_TRACE("failing call " + std::to_string(failingCall));
+        EXPECT_FALSE(std::filesystem::exists(_folder / "prefs.txt.tmp"));
+        if (!files->Failed())
+        {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(FileText(_folder / "prefs.txt.kept"), damaged);
+            EXPECT_EQ(Prefs(_folder).GetInt("Coins"), 3);
+            EXPECT_EQ(Prefs(_folder).GetInt("Tutorial"), 1);
+            break;
+        }
+        // Removing a temporary that is not there is a step that may fail without harm.
+        if (saved)
+        {
+            continue;
+        }
+        EXPECT_EQ(FileText(_folder / "prefs.txt"), damaged) << "the earlier file stays in place";
+        EXPECT_FALSE(std::filesystem::exists(_folder / "prefs.txt.kept"));
+        EXPECT_FALSE(capture.Entries().empty());
+        ASSERT_LT(failingCall, 20) << "a write takes a handful of steps";
+    }
+}
+
+TEST_F(PrefsTest, EveryDamagedFileSetAsideIsKeptUnderItsOwnNumber)
+{
+    LogCapture capture;
+    WriteFile("Tutorial=first damage x\n");
+    EXPECT_TRUE(Prefs(_folder).SetInt("Coins", 1));
+    WriteFile("Tutorial=second damage x\n");
+    EXPECT_TRUE(Prefs(_folder).SetInt("Coins", 2));
+
+    EXPECT_EQ(FileText(_folder / "prefs.txt.kept"), "Tutorial=first damage x\n");
+    EXPECT_EQ(FileText(_folder / "prefs.txt.kept-2"), "Tutorial=second damage x\n");
+    EXPECT_EQ(Prefs(_folder).GetInt("Coins"), 2);
+}
+
+TEST_F(PrefsTest, AStaleTemporaryThatIsALinkIsNotWrittenThrough)
+{
+    const std::filesystem::path victim = _folder / "victim.txt";
+    std::filesystem::create_directories(_folder);
+    std::ofstream(victim) << "not yours";
+    std::filesystem::create_symlink(victim, _folder / "prefs.txt.tmp");
+
+    EXPECT_TRUE(Prefs(_folder).SetInt("Tutorial", 1));
+
+    EXPECT_EQ(FileText(victim), "not yours");
+    EXPECT_EQ(Prefs(_folder).GetInt("Tutorial"), 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(_folder / "prefs.txt"));
+}
+
+TEST_F(PrefsTest, AValueWithAnythingBesideItsWholeNumberIsDamage)
+{
+    for (const char* line : {"Tutorial=1x", "Tutorial=1 ", "Tutorial= 1", "Tutorial=1.0", "Tutorial=+1",
+                             "Tutorial=", "Tutorial=99999999999"})
+    {
+        std::filesystem::remove_all(_folder);
+        WriteFile(std::string(line) + "\n");
+        LogCapture capture;
+        EXPECT_FALSE(Prefs(_folder).HasKey("Tutorial")) << line;
+        EXPECT_EQ(capture.Entries().size(), 1u) << line;
+        Log::ForgetReports();
+    }
+}
+
+TEST(Prefs, AStoreWithoutAFolderLivesInMemoryAndWritesNothing)
+{
+    Prefs prefs({});
+    EXPECT_TRUE(prefs.SetInt("Tutorial", 1));
+    EXPECT_EQ(prefs.GetInt("Tutorial"), 1);
+    EXPECT_TRUE(prefs.FilePath().empty());
+    EXPECT_FALSE(std::filesystem::exists("prefs.txt"));
+}
+
 TEST(DebugDraw, ZeroDurationIsDrawnExactlyOnceAndTimedOnesUntilTheirTime)
 {
     DebugDraw sink;

@@ -47,7 +47,7 @@ void NetworkManager::ConnectionConfig()
     _client->SetAutomaticallySyncScene(true);
     _client->SetOfflineMode(true);
     _client->SetLogLevel(logger);
-    const hh::Prefs prefs(prefsFolder.empty() ? hh::Prefs::DefaultFolder() : prefsFolder);
+    const hh::Prefs prefs(prefsFolder);
     if (prefs.HasKey("Tutorial") && prefs.GetInt("Tutorial") == 1)
     {
         isTutorialCompleted = true;

@@ -33,8 +33,9 @@ public:
 
     /// The registered manager; empty until one is created and again once it is gone.
     static hh::Ref<NetworkManager> instance;
-    /// Folder of the preferences read at creation; empty means the user's data folder. The game sets it from
-    /// `--data-dir`, tests to a folder of their own.
+    /// Folder of the preferences read at creation and written by the tutorial; empty keeps them in memory,
+    /// starting from the defaults. The game sets it to the user's data folder or `--data-dir`, a scripted run
+    /// (`sim`, `replay`) leaves it empty unless given `--data-dir`, and tests set a folder of their own.
     static std::filesystem::path prefsFolder;
     /// Candidates the free-space check may reject before the player is placed at the spawn point itself
     /// (one unit above it), with a warning: a bound, so that a spawn point buried in geometry cannot hang

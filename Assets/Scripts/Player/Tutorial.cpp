@@ -9,8 +9,7 @@ namespace
 
 hh::Prefs OpenPrefs()
 {
-    return hh::Prefs(NetworkManager::prefsFolder.empty() ? hh::Prefs::DefaultFolder()
-                                                         : NetworkManager::prefsFolder);
+    return hh::Prefs(NetworkManager::prefsFolder);
 }
 
 } // namespace
