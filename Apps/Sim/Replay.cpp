@@ -4,7 +4,10 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/Sim/StateHasher.h"
 #include "Engine/Core/JsonReader.h"
+#include "Engine/Core/JsonSyntax.h"
+#include "Engine/Core/TextFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -154,12 +157,31 @@ std::optional<Problem> ReadFrame(const Json& entry, const std::string& path,
     return std::nullopt;
 }
 
+std::optional<Problem> UnknownKey(const Json& root)
+{
+    static const char* const known[] = {"format", "version",  "level",      "input", "start",
+                                        "facing", "timeStep", "frameCount", "frames"};
+    for (const auto& [key, value] : root.items())
+    {
+        if (std::find_if(std::begin(known), std::end(known),
+                         [&key](const char* name) { return key == name; }) == std::end(known))
+        {
+            return Problem{JsonSyntax::PointerSegment(key), "is no part of a replay"};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Problem> ReadReplay(const Json& root, Replay& replay)
 {
     if (!root.is_object() || !root.contains("format") || root.at("format") != Replay::FormatTag)
     {
         return Problem{"",
                        std::string("is not a replay (it has no \"format\": \"") + Replay::FormatTag + "\")"};
+    }
+    if (std::optional<Problem> problem = UnknownKey(root))
+    {
+        return problem;
     }
     const auto version = root.find("version");
     if (version == root.end() || !version->is_number_integer() || *version != Replay::FormatVersion)
@@ -277,16 +299,11 @@ std::optional<Replay::Difference> Replay::Verify(SimRunner& runner) const
     for (size_t index = 0; index < frames.size(); ++index)
     {
         const SimFrame& sample = runner.Step(deltaTime);
-        if (runner.LastDigest().hash == frames[index].hash)
-        {
-            continue;
-        }
+        // Every part is compared, not only the hash: a value edited by hand with its hash kept must not pass.
         std::optional<Difference> difference = Compare(frames[index], runner.LastDigest());
         if (!difference)
         {
-            // A recorded frame whose values agree with its own hash no longer: only a hand-edited file.
-            difference = Difference{0, 0.0, "hash", StateHasher::ToHex(frames[index].hash),
-                                    StateHasher::ToHex(runner.LastDigest().hash)};
+            continue;
         }
         difference->frame = index + 1;
         difference->time = sample.time;
@@ -342,7 +359,7 @@ std::string Replay::ToJson() const
 
 std::optional<Replay> Replay::Read(const std::string& file, std::string& error)
 {
-    const JsonReadResult document = JsonReader::ReadFile(file);
+    const JsonReadResult document = JsonReader::ReadFile(file, TextFile::Limit::Replay);
     if (document.error)
     {
         error = file +

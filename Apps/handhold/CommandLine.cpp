@@ -1,5 +1,6 @@
 #include "Apps/handhold/CommandLine.h"
 
+#include "Apps/handhold/GameOptions.h"
 #include "Engine/Core/NumberText.h"
 
 #include <algorithm>
@@ -86,7 +87,9 @@ std::string ReadOptions(const std::vector<std::string>& arguments, size_t first,
             return option.starts_with("--") ? "unknown option " + option
                                             : "unexpected argument \"" + option + "\"";
         }
-        if (index + 1 >= arguments.size() || arguments[index + 1].starts_with("--"))
+        // An empty value is as good as none: it would name no file or server, and be taken silently.
+        if (index + 1 >= arguments.size() || arguments[index + 1].empty() ||
+            arguments[index + 1].starts_with("--"))
         {
             return option + " needs a value";
         }
@@ -112,7 +115,8 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
         options.erase(hashFlag);
     }
     command.error = ReadOptions(
-        options, 1, {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode", "--course"},
+        options, 1,
+        {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode", "--course", "--data-dir"},
         values);
     if (!command.error.empty())
     {
@@ -120,11 +124,6 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     }
     command.sim.course = values.contains("--course") ? values["--course"] : "";
     command.sim.framesGiven = values.contains("--frames");
-    if (values.contains("--course") && command.sim.course.empty())
-    {
-        command.error = "--course needs a course name";
-        return command;
-    }
     if (!command.sim.course.empty() && (values.contains("--trace") || values.contains("--mode") ||
                                         values.contains("--server") || command.sim.hash))
     {
@@ -143,6 +142,7 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     command.sim.trace = values.contains("--trace") ? values["--trace"] : "";
     command.sim.server = values.contains("--server") ? values["--server"] : "";
     command.sim.mode = values.contains("--mode") ? values["--mode"] : "";
+    command.sim.dataDir = values.contains("--data-dir") ? values["--data-dir"] : "";
     if (!command.sim.mode.empty() && command.sim.mode != "offline" && command.sim.mode != "random" &&
         command.sim.mode != "creative")
     {
@@ -167,7 +167,7 @@ ParsedCommand ParseReplay(const std::vector<std::string>& arguments)
     ParsedCommand command;
     const std::string verb = arguments.size() > 1 ? arguments[1] : "";
     auto isPath = [&arguments](size_t index)
-    { return index < arguments.size() && !arguments[index].starts_with("--"); };
+    { return index < arguments.size() && !arguments[index].empty() && !arguments[index].starts_with("--"); };
     if (verb == "verify")
     {
         command.kind = ParsedCommand::Kind::ReplayVerify;
@@ -228,7 +228,7 @@ ParsedCommand ParseCheckLevel(const std::vector<std::string>& arguments)
 {
     ParsedCommand command;
     command.kind = ParsedCommand::Kind::CheckLevel;
-    if (arguments.size() != 2 || arguments[1].starts_with("--"))
+    if (arguments.size() != 2 || arguments[1].empty() || arguments[1].starts_with("--"))
     {
         command.error = "check-level needs exactly one level or template file";
         return command;
@@ -274,30 +274,50 @@ std::string CommandLine::Synopsis()
     return "usage: handhold [game options]\n"
            "       handhold sim --level FILE --input SCRIPT [--frames N] [--dt SECONDS] [--trace FILE]\n"
            "                    [--hash] [--mode offline|random|creative] [--server HOST:PORT]\n"
+           "                    [--data-dir DIR]\n"
            "       handhold sim --course NAME [--level FILE] [--input SCRIPT] [--frames N] [--dt SECONDS]\n"
            "       handhold check-level FILE\n"
            "       handhold replay record LEVEL SCRIPT OUT [--frames N] [--dt SECONDS] [--at X,Y,Z]\n"
            "                              [--facing DEGREES]\n"
            "       handhold replay verify FILE\n"
-           "       handhold help\n";
+           "       handhold help | --help\n";
 }
 
 std::string CommandLine::Usage()
 {
     return Synopsis() +
            "\n"
-           "  sim          runs a level headless with scripted input (600 frames of 1/60 s unless told\n"
-           "               otherwise), prints what the character did and writes a per-frame trace as JSON "
-           "lines;\n"
-           "               with --mode the level's network manager starts that game, and an online run "
-           "keeps\n"
-           "               to real time so that it can play with other clients\n"
-           "               --hash puts each frame's state hash into the trace\n"
-           "               --course times a scripted run of a course (the park's, and the course's own\n"
-           "               route, unless told otherwise) and prints its time and medal\n"
+           "The game (no command word):\n" +
+           GameOptions::Usage() +
+           "\n"
+           "  sim          runs a level headless with scripted input, prints what the character did and\n"
+           "               writes a per-frame trace as JSON lines; with --mode the level's network manager\n"
+           "               starts that game, and an online run keeps to real time so that it can play with\n"
+           "               other clients. Unless given --data-dir it starts from the default preferences, "
+           "in\n"
+           "               memory, and writes none.\n"
+           "    --level FILE        the level\n"
+           "    --input SCRIPT      the input script\n"
+           "    --frames N          frames to run, from 1 to 10000000 (600)\n"
+           "    --dt SECONDS        seconds a frame, from 0.001 to 1 (1/60)\n"
+           "    --trace FILE        writes the per-frame trace there\n"
+           "    --hash              puts each frame's state hash into the trace\n"
+           "    --mode offline|random|creative\n"
+           "                        the game the level's network manager starts (none unless given)\n"
+           "    --server HOST:PORT  the room server, a port from 1 to 65535 (the stored settings' unless\n"
+           "                        given)\n"
+           "    --data-dir DIR      reads and writes the preferences in DIR\n"
+           "    --course NAME       times a scripted run of a course (the park's, and the course's own\n"
+           "                        route, unless told otherwise) and prints its time and medal\n"
            "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n"
-           "  replay       record: runs a level with a script and writes every frame's state hash to OUT;\n"
-           "               verify: runs a replay again and names the first frame and part that differ\n";
+           "  replay       record: runs a level with a script and writes every frame's state hash to OUT\n"
+           "               (never one of its inputs); verify: runs a replay again and names the first frame\n"
+           "               and part that differ. Both start from the default preferences.\n"
+           "    --frames N          frames to record, from 1 to 10000000 (a second past the script's end)\n"
+           "    --dt SECONDS        seconds a frame, from 0.001 to 1 (1/60)\n"
+           "    --at X,Y,Z          puts the character there first, metres, each within 100000\n"
+           "    --facing DEGREES    with --at: its facing about +Y, from -360 to 360 (0 is north)\n"
+           "  help         prints this\n";
 }
 
 } // namespace hh

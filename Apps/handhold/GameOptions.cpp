@@ -82,6 +82,12 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             return std::nullopt;
         }
         const std::string& value = arguments[++index];
+        if (value.empty() && option != "--data-dir" && option != "--safe-area")
+        {
+            // Taken silently it would name no file or server; the two excepted say what they take.
+            error = option + " needs a value";
+            return std::nullopt;
+        }
         if (option == "--frames")
         {
             const std::optional<int> frames = ParseFrameCount(value);
@@ -136,21 +142,30 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
 
 const char* GameOptions::Usage()
 {
-    return "usage: handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--data-dir DIR] "
-           "[--safe-area X,Y,W,H]\n"
-           "                [--mode offline|random|creative]\n"
-           "                [--screenshot FILE --frames N --input SCRIPT]\n"
-           "  with a display: opens on the main menu (Singleplayer plays the level, the park by default);\n"
-           "  --screenshot renders a scripted run (the demo route unless --input is given) and saves its "
-           "last\n"
-           "  frame as a PNG; without a display, or with --headless, runs the demo route and prints its "
-           "summary;\n"
-           "  --touch shows the on-screen touch controls and lets the mouse act as one finger (a touch "
-           "screen "
-           "shows them by itself);\n"
-           "  --server names the room server of online games in place of Assets/Net/NetSettings.json's;\n"
-           "  --data-dir keeps the preferences (the tutorial's) in DIR instead of the user's data folder;\n"
-           "  --safe-area lays the HUD out in that part of the window, as on a phone with a notch.\n";
+    return "usage: handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--data-dir DIR]\n"
+           "                [--safe-area X,Y,W,H] [--mode offline|random|creative]\n"
+           "                [--screenshot FILE] [--frames N] [--input SCRIPT]\n"
+           "  with a display it opens on the main menu (Singleplayer plays the level, the park by default);\n"
+           "  without one, or with --headless, it runs the demo route and prints its summary.\n"
+           "  --headless           runs without a window even where there is a display\n"
+           "  --touch              shows the on-screen touch controls and lets the mouse act as one finger\n"
+           "                       (a touch screen shows them by itself)\n"
+           "  --level FILE         the level to play (Assets/Levels/Park.json)\n"
+           "  --server HOST:PORT   the room server of online games in place of "
+           "Assets/Net/NetSettings.json's;\n"
+           "                       a port from 1 to 65535\n"
+           "  --data-dir DIR       keeps the preferences (the tutorial's) in DIR instead of the user's data\n"
+           "                       folder\n"
+           "  --safe-area X,Y,W,H  lays the HUD out in that part of the window, as on a phone with a notch:\n"
+           "                       whole pixels from the lower-left corner, X and Y from 0, W and H from 1,\n"
+           "                       each at most 16384\n"
+           "  --mode offline|random|creative\n"
+           "                       starts that game at once instead of showing the menu\n"
+           "  --screenshot FILE    renders a scripted run and saves its last frame as a PNG\n"
+           "  --input SCRIPT       the script of a scripted run (the demo route unless given)\n"
+           "  --frames N           frames of a scripted run, from 1 to 10000000 (as long as its script "
+           "lasts\n"
+           "                       unless given)\n";
 }
 
 } // namespace hh

@@ -4,13 +4,16 @@
 #include "Apps/Sim/Replay.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Registry/ComponentRegistry.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <unistd.h>
 
 namespace hh
 {
@@ -29,6 +32,8 @@ bool Prepare(SimRunner& runner, const Replay& setup, InputScript* loaded, std::o
         return false;
     }
     Random::Shared().SetSeed(Random::DefaultSeed);
+    // A replay holds no preferences: both runs start from the defaults, whatever the user's say.
+    NetworkManager::prefsFolder.clear();
     LocalAdNetwork::Attach(runner.GetScene(),
                            std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
     const LoadResult result = runner.LoadLevel(setup.level);
@@ -50,6 +55,39 @@ bool Prepare(SimRunner& runner, const Replay& setup, InputScript* loaded, std::o
     return true;
 }
 
+/// Whether two names lead to the same file (through links, `..` or another spelling).
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(first, second, error);
+    return !error && same;
+}
+
+/// Writes the replay under a temporary name beside the file and renames it into place, so that a failed
+/// write leaves an earlier replay of that name whole.
+bool WriteReplayFile(const std::string& file, const std::string& text)
+{
+    const std::string temporary = file + ".tmp-" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out)
+        {
+            std::filesystem::remove(temporary);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error)
+    {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
 /// A second past the script's last step, for its last move to finish.
 int FramesFor(const InputScript& script, float deltaTime)
 {
@@ -61,6 +99,15 @@ int FramesFor(const InputScript& script, float deltaTime)
 
 int RunReplayRecordCommand(const ReplayArguments& arguments, std::ostream& out, std::ostream& err)
 {
+    for (const std::string* input : {&arguments.level, &arguments.input})
+    {
+        if (IsSameFile(arguments.file, *input))
+        {
+            err << arguments.file << ": is an input of the recording (" << *input
+                << "); the replay goes to another file\n";
+            return 1;
+        }
+    }
     ComponentRegistry registry;
     RegisterAllComponents(registry);
     SimRunner runner(registry);
@@ -80,10 +127,7 @@ int RunReplayRecordCommand(const ReplayArguments& arguments, std::ostream& out, 
     }
     const int frames = arguments.frames > 0 ? arguments.frames : FramesFor(script, arguments.deltaTime);
     const Replay replay = Replay::Record(runner, std::move(setup), frames);
-    std::ofstream file(arguments.file, std::ios::binary | std::ios::trunc);
-    file << replay.ToJson();
-    file.flush();
-    if (!file)
+    if (!WriteReplayFile(arguments.file, replay.ToJson()))
     {
         err << arguments.file << ": cannot write the replay file\n";
         return 1;

@@ -117,6 +117,7 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
         // A hashed run starts where a fresh process does, so that runs in one process (tests) agree too.
         Random::Shared().SetSeed(Random::DefaultSeed);
     }
+    NetworkManager::prefsFolder = arguments.dataDir;
     ComponentRegistry registry;
     RegisterAllComponents(registry);
     SimRunner runner(registry);

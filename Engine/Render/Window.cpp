@@ -27,6 +27,34 @@ bool IsHeadlessDriver(const char* driver)
     return name == "offscreen" || name == "dummy";
 }
 
+/// Without a runtime folder no Wayland compositor can be reached, and trying it makes the Wayland library
+/// print an "error:" line although nothing failed (a headless run then goes on as asked). SDL is then told
+/// to try its other drivers, in its own order; a driver the user names in SDL_VIDEODRIVER is left alone.
+void SkipUnreachableWayland()
+{
+#if !defined(__EMSCRIPTEN__)
+    const char* runtimeFolder = SDL_getenv("XDG_RUNTIME_DIR");
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    const bool reachable =
+        (runtimeFolder != nullptr && runtimeFolder[0] != '\0') || (display != nullptr && display[0] == '/');
+    if (reachable || (named != nullptr && named[0] != '\0'))
+    {
+        return;
+    }
+    std::string others;
+    for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index)
+    {
+        const std::string driver = SDL_GetVideoDriver(index);
+        if (driver != "wayland")
+        {
+            others += (others.empty() ? "" : ",") + driver;
+        }
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+#endif
+}
+
 /// OpenGL 3.3 core on the desktop; OpenGL ES 3.0 (WebGL2) in the browser, which draws the same pictures.
 void RequestProfile()
 {
@@ -50,6 +78,7 @@ void RequestProfile()
 
 WindowResult Window::Open(const WindowSettings& settings)
 {
+    SkipUnreachableWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         return {nullptr, "no display found: SDL could not start video (" + SdlError() + ")"};

@@ -44,6 +44,16 @@ TEST(GameOptions, DataDirNamesTheFolderAndMustNotBeEmpty)
     EXPECT_EQ(error, "--data-dir needs a value");
 }
 
+TEST(GameOptions, AnEmptyValueIsAUsageErrorForEveryOption)
+{
+    for (const char* option : {"--level", "--input", "--screenshot", "--frames", "--server", "--mode"})
+    {
+        std::string error;
+        EXPECT_FALSE(GameOptions::Parse({option, ""}, error)) << option;
+        EXPECT_EQ(error, std::string(option) + " needs a value");
+    }
+}
+
 TEST(GameOptions, ModeIsOneOfTheThreeGamesAndABadOneIsNamed)
 {
     std::string error;

@@ -181,6 +181,8 @@ constexpr const char* Head =
 const BadReplay BadReplayCases[] = {
     {"NotJson", "{\"format\": ", ":1: "},
     {"AnInputScript", R"({"steps": []})", ": is not a replay (it has no \"format\": \"handhold-replay\")"},
+    {"UnknownKey", R"({"format": "handhold-replay", "version": 1, "comment": "mine"})",
+     ": /comment: is no part of a replay"},
     {"AnotherVersion", R"({"format": "handhold-replay", "version": 2})",
      ": /version: this build reads replays of version 1, not 2"},
     {"NoLevel", R"({"format": "handhold-replay", "version": 1, "input": "i.json"})",
@@ -245,6 +247,60 @@ TEST(ReplayCommand, FilesThatCannotBeReadOrWrittenAreNamed)
     std::ostringstream unwritable;
     EXPECT_EQ(RunReplayRecordCommand(record, out, unwritable), 1);
     EXPECT_EQ(unwritable.str(), "/nonexistent/demo.replay.json: cannot write the replay file\n");
+}
+
+TEST(ReplayCommand, APartEditedByHandIsFoundAlthoughItsHashWasKept)
+{
+    const Folder folder("hh_replay_edited_part");
+    ReplayArguments record;
+    record.level = DataFile("EngineOnlyLevel.json");
+    record.input = DataFile("Walk.input.json");
+    record.file = (folder.path / "walk.replay.json").string();
+    record.frames = 20;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunReplayRecordCommand(record, out, err), 0) << err.str();
+    std::string text = ReadAll(record.file);
+    // The first frame lists every part; its position is the one to move.
+    const size_t position = text.find("\"position\": \"");
+    ASSERT_NE(position, std::string::npos) << text;
+    const size_t value = position + std::string("\"position\": \"").size();
+    text.insert(value, "1");
+    WriteAll(record.file, text);
+
+    std::ostringstream report;
+    EXPECT_EQ(RunReplayVerifyCommand(record, report, err), 1) << err.str();
+    EXPECT_NE(report.str().find(": frame 1 (0.016667 s) differs first in position"), std::string::npos)
+        << report.str();
+}
+
+TEST(ReplayCommand, RecordRefusesToWriteOverItsInputsAndLeavesNoTemporary)
+{
+    const Folder folder("hh_replay_over_input");
+    fs::copy_file(DataFile("EngineOnlyLevel.json"), folder.path / "level.json");
+    fs::copy_file(DataFile("Walk.input.json"), folder.path / "walk.json");
+    const std::string level = ReadAll(folder.path / "level.json");
+    ReplayArguments record;
+    record.level = (folder.path / "level.json").string();
+    record.input = (folder.path / "walk.json").string();
+    record.frames = 5;
+    std::ostringstream out;
+    // The same files under other spellings.
+    for (const fs::path& output :
+         {folder.path / "." / "level.json", folder.path / ".." / folder.path.filename() / "walk.json"})
+    {
+        record.file = output.string();
+        std::ostringstream err;
+        EXPECT_EQ(RunReplayRecordCommand(record, out, err), 1) << output;
+        EXPECT_NE(err.str().find(": is an input of the recording"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(ReadAll(folder.path / "level.json"), level);
+
+    record.file = (folder.path / "walk.replay.json").string();
+    std::ostringstream err;
+    ASSERT_EQ(RunReplayRecordCommand(record, out, err), 0) << err.str();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 3)
+        << "the level, the script and the replay, no temporary";
 }
 
 TEST(CommandLine, ReadsTheReplayCommandsAndRefusesWrongForms)
