@@ -62,11 +62,7 @@ std::optional<std::uint64_t> ParseHex(const std::string& text)
 /// Longest run a replay may describe, as for `handhold sim`.
 constexpr std::int64_t MaxFrames = 10'000'000;
 
-struct Problem
-{
-    std::string path;
-    std::string message;
-};
+using Problem = JsonProblem;
 
 std::optional<Problem> ReadText(const Json& root, const char* key, std::string& out)
 {
@@ -359,19 +355,11 @@ std::string Replay::ToJson() const
 
 std::optional<Replay> Replay::Read(const std::string& file, std::string& error)
 {
-    const JsonReadResult document = JsonReader::ReadFile(file, TextFile::Limit::Replay);
-    if (document.error)
-    {
-        error = file +
-                (document.error->line > 0 ? ":" + std::to_string(document.error->line) : std::string()) +
-                ": " + (document.error->path.empty() ? "" : document.error->path + ": ") +
-                document.error->message;
-        return std::nullopt;
-    }
     Replay replay;
-    if (std::optional<Problem> problem = ReadReplay(*document.root, replay))
+    error = JsonReader::ReadChecked(file, TextFile::Limit::Replay,
+                                    [&replay](const Json& root) { return ReadReplay(root, replay); });
+    if (!error.empty())
     {
-        error = file + ": " + (problem->path.empty() ? "" : problem->path + ": ") + problem->message;
         return std::nullopt;
     }
     return replay;

@@ -1,12 +1,9 @@
 #include "Engine/Ads/AdNetworkSettings.h"
 
-#include "Engine/Core/JsonSyntax.h"
+#include "Engine/Core/JsonReader.h"
+#include "Engine/Core/TextFile.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -18,13 +15,7 @@ namespace
 
 using Json = nlohmann::json;
 
-/// The first thing wrong with a settings document, and where.
-struct Problem
-{
-    std::string path;
-    std::string message;
-};
-
+using Problem = JsonProblem;
 using Check = std::optional<Problem>;
 
 Check UnknownKey(const Json& object, const std::string& path, std::initializer_list<std::string_view> known)
@@ -242,21 +233,11 @@ std::optional<AdKind> AdNetworkSettings::KindOfUnit(std::string_view unitId) con
 std::optional<AdNetworkSettings> AdNetworkSettings::Parse(std::string_view text, const std::string& file,
                                                           std::string& error)
 {
-    Json root;
-    try
-    {
-        root = Json::parse(text);
-    }
-    catch (const Json::parse_error& parseError)
-    {
-        error = file + ":" + std::to_string(JsonSyntax::LineOfByte(text, parseError.byte)) +
-                ": bad JSON: " + JsonSyntax::Explanation(parseError.what());
-        return std::nullopt;
-    }
     AdNetworkSettings settings;
-    if (Check problem = ReadSettings(root, settings))
+    error = JsonReader::ParseChecked(text, file,
+                                     [&settings](const Json& root) { return ReadSettings(root, settings); });
+    if (!error.empty())
     {
-        error = file + ": " + (problem->path.empty() ? "" : problem->path + ": ") + problem->message;
         return std::nullopt;
     }
     return settings;
@@ -264,21 +245,14 @@ std::optional<AdNetworkSettings> AdNetworkSettings::Parse(std::string_view text,
 
 std::optional<AdNetworkSettings> AdNetworkSettings::Load(const std::string& file, std::string& error)
 {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored))
+    AdNetworkSettings settings;
+    error = JsonReader::ReadChecked(file, TextFile::Limit::Settings,
+                                    [&settings](const Json& root) { return ReadSettings(root, settings); });
+    if (!error.empty())
     {
-        error = file + ": cannot read the file (it is a folder)";
         return std::nullopt;
     }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-    {
-        error = file + ": cannot read the file (" + std::strerror(errno) + ")";
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return Parse(text.str(), file, error);
+    return settings;
 }
 
 } // namespace hh

@@ -73,7 +73,8 @@ struct AdNetworkSettings
     /// "file:line: bad JSON: …" or "file: /json/path: what is wrong".
     static std::optional<AdNetworkSettings> Parse(std::string_view text, const std::string& file,
                                                   std::string& error);
-    /// Reads a settings file; a file that cannot be opened is "file: cannot read the file (reason)".
+    /// Reads a settings file (at most `TextFile::Limit::Settings`); a file that cannot be read is "file:
+    /// cannot read the file: reason".
     static std::optional<AdNetworkSettings> Load(const std::string& file, std::string& error);
 };
 

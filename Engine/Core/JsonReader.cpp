@@ -3,7 +3,6 @@
 #include "Engine/Core/JsonSyntax.h"
 #include "Engine/Core/TextFile.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -25,14 +24,8 @@ public:
     bool boolean(bool value) { return Put(value) != nullptr; }
     bool number_integer(Json::number_integer_t value) { return Put(value) != nullptr; }
     bool number_unsigned(Json::number_unsigned_t value) { return Put(value) != nullptr; }
-    bool number_float(Json::number_float_t value, const Json::string_t& text)
-    {
-        if (!std::isfinite(value))
-        {
-            return Fail(PathOfNextValue(), 0, "the number " + text + " is outside the range of numbers");
-        }
-        return Put(value) != nullptr;
-    }
+    // A number no double holds never arrives here: the library reports it as a parse error first.
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return Put(value) != nullptr; }
     bool string(Json::string_t& value) { return Put(std::move(value)) != nullptr; }
     bool binary(Json::binary_t&) { return Fail(PathOfNextValue(), 0, "binary values are not JSON text"); }
 
@@ -184,6 +177,45 @@ JsonReadResult ReadFile(const std::string& file, size_t maxBytes)
         return {nullptr, JsonReadError{"", 0, "cannot read the file: " + error}};
     }
     return Parse(*text);
+}
+
+std::string Describe(const std::string& file, const JsonReadError& error)
+{
+    if (error.line > 0)
+    {
+        return file + ":" + std::to_string(error.line) + ": " + error.message;
+    }
+    return Describe(file, JsonProblem{error.path, error.message});
+}
+
+std::string Describe(const std::string& file, const JsonProblem& problem)
+{
+    return file + ": " + (problem.path.empty() ? "" : problem.path + ": ") + problem.message;
+}
+
+namespace
+{
+
+std::string Check(const JsonReadResult& document, const std::string& file, const JsonCheck& check)
+{
+    if (document.error)
+    {
+        return Describe(file, *document.error);
+    }
+    const std::optional<JsonProblem> problem = check(*document.root);
+    return problem ? Describe(file, *problem) : "";
+}
+
+} // namespace
+
+std::string ParseChecked(std::string_view text, const std::string& file, const JsonCheck& check)
+{
+    return Check(Parse(text), file, check);
+}
+
+std::string ReadChecked(const std::string& file, size_t maxBytes, const JsonCheck& check)
+{
+    return Check(ReadFile(file, maxBytes), file, check);
 }
 
 } // namespace hh::JsonReader

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -18,6 +19,17 @@ struct JsonReadError
     int line = 0;
     std::string message;
 };
+
+/// The first thing wrong with a document that reads as JSON, found by the reader of one kind of file.
+struct JsonProblem
+{
+    /// JSON pointer of the value it is about ("" for the document as a whole).
+    std::string path;
+    std::string message;
+};
+
+/// Checks a document and fills what it reads; answers its first problem, or nothing when all is well.
+using JsonCheck = std::function<std::optional<JsonProblem>(const nlohmann::json& root)>;
 
 /// A document, or why there is none.
 struct JsonReadResult
@@ -43,6 +55,18 @@ JsonReadResult Parse(std::string_view text);
 /// `TextFile::Read` (at most `maxBytes`, the limit of the file's kind) then `Parse`; "cannot read the file:
 /// <why>" when it cannot be read.
 JsonReadResult ReadFile(const std::string& file, size_t maxBytes);
+
+/// The one way every file's errors read: "file:line: sentence" for bad syntax, "file: /json/path: sentence"
+/// for a value, "file: sentence" for the document as a whole.
+std::string Describe(const std::string& file, const JsonReadError& error);
+std::string Describe(const std::string& file, const JsonProblem& problem);
+
+/// Parses `text` (from `file`) and runs `check` on the document: "" when both pass, else the error as
+/// `Describe` words it. The checked reading every settings file, script and replay goes through.
+std::string ParseChecked(std::string_view text, const std::string& file, const JsonCheck& check);
+
+/// `ReadFile` (at most `maxBytes`) and `check` as `ParseChecked` does.
+std::string ReadChecked(const std::string& file, size_t maxBytes, const JsonCheck& check);
 
 } // namespace JsonReader
 

@@ -15,12 +15,7 @@ namespace
 
 using Json = nlohmann::json;
 
-/// The reason a script is wrong, with where.
-struct Problem
-{
-    std::string path;
-    std::string message;
-};
+using Problem = JsonProblem;
 
 /// A stick is a direction (each axis from -1 to 1); the look delta is screen pixels a frame, which no
 /// device gives more than a screen's width of.
@@ -242,45 +237,41 @@ std::optional<Problem> ReadStep(const Json& value, const std::string& path, doub
     return std::nullopt;
 }
 
+/// The steps of a script document, or its first problem.
+std::optional<Problem> ReadScript(const Json& root, std::vector<InputScript::Step>& steps)
+{
+    if (!root.is_object() || !root.contains("steps") || !root.at("steps").is_array())
+    {
+        return Problem{"", "an input script is an object with a \"steps\" list"};
+    }
+    if (root.size() != 1)
+    {
+        return Problem{"", "an input script has only a \"steps\" list"};
+    }
+    const Json& list = root.at("steps");
+    for (size_t index = 0; index < list.size(); ++index)
+    {
+        InputScript::Step step;
+        if (std::optional<Problem> problem = ReadStep(list[index], "/steps/" + std::to_string(index),
+                                                      steps.empty() ? 0.0 : steps.back().time, step))
+        {
+            return problem;
+        }
+        steps.push_back(step);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file,
                                               std::string& error)
 {
-    const JsonReadResult document = JsonReader::Parse(text);
-    if (document.error)
-    {
-        error = document.error->line > 0
-                    ? file + ":" + std::to_string(document.error->line) + ": " + document.error->message
-                    : file + ": " + (document.error->path.empty() ? "" : document.error->path + ": ") +
-                          document.error->message;
-        return std::nullopt;
-    }
-    const Json& root = *document.root;
-    std::optional<Problem> problem;
     std::vector<Step> steps;
-    if (!root.is_object() || !root.contains("steps") || !root.at("steps").is_array())
+    error =
+        JsonReader::ParseChecked(text, file, [&steps](const Json& root) { return ReadScript(root, steps); });
+    if (!error.empty())
     {
-        problem = Problem{"", "an input script is an object with a \"steps\" list"};
-    }
-    else if (root.size() != 1)
-    {
-        problem = Problem{"", "an input script has only a \"steps\" list"};
-    }
-    else
-    {
-        const Json& list = root.at("steps");
-        for (size_t index = 0; index < list.size() && !problem; ++index)
-        {
-            Step step;
-            problem = ReadStep(list[index], "/steps/" + std::to_string(index),
-                               steps.empty() ? 0.0 : steps.back().time, step);
-            steps.push_back(step);
-        }
-    }
-    if (problem)
-    {
-        error = file + ": " + (problem->path.empty() ? "" : problem->path + ": ") + problem->message;
         return std::nullopt;
     }
     return InputScript(std::move(steps));

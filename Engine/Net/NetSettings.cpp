@@ -1,7 +1,11 @@
 #include "Engine/Net/NetSettings.h"
 
+#include "Engine/Core/JsonReader.h"
+#include "Engine/Core/JsonSyntax.h"
+#include "Engine/Core/TextFile.h"
+
+#include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace hh
@@ -10,90 +14,101 @@ namespace
 {
 
 using Json = nlohmann::json;
+using Problem = std::optional<JsonProblem>;
 
-bool ReadText(const Json& json, const char* key, std::string& out, std::string& error)
+Problem ReadText(const Json& json, const char* key, std::string& out)
 {
-    if (!json.contains(key))
+    const auto found = json.find(key);
+    if (found == json.end())
     {
-        return true;
+        return std::nullopt;
     }
-    const Json& value = json.at(key);
-    if (!value.is_string() || value.get<std::string>().empty() || value.get<std::string>().size() > 64)
+    if (!found->is_string() || found->get<std::string>().empty() || found->get<std::string>().size() > 64)
     {
-        error = std::string("\"") + key + "\" must be a text of 1 to 64 characters";
-        return false;
+        return JsonProblem{std::string("/") + key, "must be a text of 1 to 64 characters"};
     }
-    out = value.get<std::string>();
-    return true;
+    out = found->get<std::string>();
+    return std::nullopt;
 }
 
 template <class T>
-bool ReadNumber(const Json& json, const char* key, long low, long high, T& out, std::string& error)
+Problem ReadNumber(const Json& json, const char* key, long long low, long long high, T& out)
 {
-    if (!json.contains(key))
+    const auto found = json.find(key);
+    if (found == json.end())
     {
-        return true;
+        return std::nullopt;
     }
-    const Json& value = json.at(key);
-    if (!value.is_number_integer() || value.get<long>() < low || value.get<long>() > high)
+    // An unsigned number past the signed range reads as negative, and so is refused too.
+    if (!found->is_number_integer() || found->get<long long>() < low || found->get<long long>() > high)
     {
-        error = std::string("\"") + key + "\" must be a whole number from " + std::to_string(low) + " to " +
-                std::to_string(high);
-        return false;
+        return JsonProblem{std::string("/") + key, "must be a whole number from " + std::to_string(low) +
+                                                       " to " + std::to_string(high)};
     }
-    out = static_cast<T>(value.get<long>());
-    return true;
+    out = static_cast<T>(found->get<long long>());
+    return std::nullopt;
 }
 
-bool ReadKnownKeys(const Json& json, std::string& error)
+Problem UnknownKey(const Json& json)
 {
     static const char* const known[] = {"server",           "appId",     "region",
                                         "connectTimeoutMs", "timeoutMs", "sendRate"};
     for (const auto& [key, value] : json.items())
     {
-        bool found = false;
-        for (const char* name : known)
+        if (std::none_of(std::begin(known), std::end(known),
+                         [&key](const char* name) { return key == name; }))
         {
-            found = found || key == name;
-        }
-        if (!found)
-        {
-            error = "unknown key \"" + key + "\"";
-            return false;
+            return JsonProblem{JsonSyntax::PointerSegment(key), "unknown key \"" + key + "\""};
         }
     }
-    return true;
+    return std::nullopt;
+}
+
+Problem ReadServer(const Json& json, NetSettings& settings)
+{
+    std::string server;
+    if (Problem problem = ReadText(json, "server", server))
+    {
+        return problem;
+    }
+    std::string fault;
+    if (!server.empty() && !settings.SetServerAddress(server, fault))
+    {
+        return JsonProblem{"/server", fault};
+    }
+    return std::nullopt;
+}
+
+Problem ReadSettings(const Json& json, NetSettings& settings)
+{
+    if (!json.is_object())
+    {
+        return JsonProblem{"", "not a JSON object"};
+    }
+    for (const Problem& problem :
+         {UnknownKey(json), ReadServer(json, settings), ReadText(json, "appId", settings.appId),
+          ReadText(json, "region", settings.region),
+          ReadNumber(json, "connectTimeoutMs", 100, 60000, settings.connectTimeoutMs),
+          ReadNumber(json, "timeoutMs", 500, 120000, settings.timeoutMs),
+          ReadNumber(json, "sendRate", 1, 60, settings.sendRate)})
+    {
+        if (problem)
+        {
+            return problem;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<NetSettings> NetSettings::Load(const std::string& path, std::string& error)
 {
-    std::ifstream file(path);
-    if (!file)
-    {
-        error = path + ": cannot open the file";
-        return std::nullopt;
-    }
-    const Json json = Json::parse(file, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
-    {
-        error = path + ": not a JSON object";
-        return std::nullopt;
-    }
     NetSettings settings;
-    std::string server;
-    std::string fault;
-    const bool ok = ReadKnownKeys(json, fault) && ReadText(json, "server", server, fault) &&
-                    ReadText(json, "appId", settings.appId, fault) &&
-                    ReadText(json, "region", settings.region, fault) &&
-                    ReadNumber(json, "connectTimeoutMs", 100, 60000, settings.connectTimeoutMs, fault) &&
-                    ReadNumber(json, "timeoutMs", 500, 120000, settings.timeoutMs, fault) &&
-                    ReadNumber(json, "sendRate", 1, 60, settings.sendRate, fault) &&
-                    (server.empty() || settings.SetServerAddress(server, fault));
-    if (!ok)
+    error = JsonReader::ReadChecked(path, TextFile::Limit::Settings,
+                                    [&settings](const Json& root) { return ReadSettings(root, settings); });
+    if (!error.empty())
     {
-        error = path + ": " + fault;
         return std::nullopt;
     }
     return settings;

@@ -81,6 +81,10 @@ TEST(AdNetworkSettings, WrongSettingsAreRefusedNamingTheFileThePlaceAndTheProble
         {"{" + Units + R"(, "reward": {"amount": 0}})", "/reward/amount", "from 1 to 1000000"},
         {"{" + Units + R"(, "seed": -3})", "/seed", "whole number"},
         {"{" + Units + R"(, "fillrate": 1})", "/fillrate", "unknown setting \"fillrate\""},
+        // Refused by the reader every file goes through, as a level would be.
+        {"{" + Units + R"(, "fillRate": 1e999})", "/fillRate", "the number 1e999 is outside the range"},
+        {"{" + Units + R"(, "fillRate": 0.5, "fillRate": 1})", "/fillRate", "appears twice"},
+        {"{" + Units + "}" + std::string(1, '\0') + "garbage", "Ads.json:2: ", "NUL byte"},
     };
     for (const BadSettings& bad : cases)
     {
@@ -97,9 +101,9 @@ TEST(AdNetworkSettings, FilesThatCannotBeReadAreNamedWithTheReason)
     std::filesystem::create_directory(folder / "AdNetwork.json");
     std::string error;
     EXPECT_FALSE(AdNetworkSettings::Load(folder / "missing.json", error));
-    EXPECT_EQ(error, folder / "missing.json" + ": cannot read the file (No such file or directory)");
+    EXPECT_EQ(error, folder / "missing.json" + ": cannot read the file: it does not exist");
     EXPECT_FALSE(AdNetworkSettings::Load(folder / "AdNetwork.json", error));
-    EXPECT_EQ(error, folder / "AdNetwork.json" + ": cannot read the file (it is a folder)");
+    EXPECT_EQ(error, folder / "AdNetwork.json" + ": cannot read the file: it is a folder");
 }
 
 TEST(AdNetworkSettings, GameRunsOnWithNoAdsReadyWhenTheSettingsCannotBeUsed)

@@ -77,21 +77,33 @@ TEST(NetSettings, TheShippedFileLoadsAndFaultsNameTheKey)
 
     // Named after this process: other checkouts on the machine may run the same test at the same time.
     const std::string path = ::testing::TempDir() + "net-settings-test-" + std::to_string(getpid()) + ".json";
-    const std::pair<const char*, const char*> faults[] = {
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> faults[] = {
         {R"({"server": "localhost"})", "is not HOST:PORT"},
         {R"({"server": "localhost:0"})", "no port from 1 to 65535"},
-        {R"({"sendRate": 500})", "\"sendRate\" must be a whole number from 1 to 60"},
-        {R"({"region": 5})", "\"region\" must be a text"},
-        {R"({"colour": "red"})", "unknown key \"colour\""},
-        {R"([1, 2])", "not a JSON object"},
+        {R"({"sendRate": 500})", ": /sendRate: must be a whole number from 1 to 60"},
+        {R"({"sendRate": 18446744073709551615})", ": /sendRate: must be a whole number from 1 to 60"},
+        {R"({"region": 5})", ": /region: must be a text"},
+        {R"({"colour": "red"})", ": /colour: unknown key \"colour\""},
+        {R"([1, 2])", ": not a JSON object"},
+        // Refused by the reader every file goes through, with its words.
+        {R"({"sendRate": 1e999})", ": /sendRate: the number 1e999 is outside the range of numbers"},
+        {R"({"sendRate": 20, "sendRate": 30})", ": /sendRate: this key appears twice"},
+        {"{\"sendRate\": 20}\n\0garbage"s, ":2: bad JSON: the text holds a NUL byte"},
+        {"{\"appId\": \"a\"\n \"region\": \"eu\"}", ":2: bad JSON: "},
     };
     for (const auto& [text, expected] : faults)
     {
-        std::ofstream(path) << text;
+        std::ofstream(path, std::ios::binary) << text;
         EXPECT_FALSE(NetSettings::Load(path, error)) << text;
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_FALSE(NetSettings::Load(path, error));
+    EXPECT_EQ(error, path + ": cannot read the file: it is a folder");
+    std::filesystem::remove(path);
     NetSettings settings;
     ASSERT_TRUE(settings.SetServerAddress("game.example.org:6100", error));
     EXPECT_EQ(settings.host, "game.example.org");
