@@ -101,6 +101,8 @@ int RunCourseSim(const SimArguments& arguments, std::ostream& out, std::ostream&
 
 int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream& err)
 {
+    // A scripted run neither depends on the user's preferences nor changes them, unless given a folder.
+    NetworkManager::prefsFolder = arguments.dataDir;
     if (!arguments.course.empty())
     {
         return RunCourseSim(arguments, out, err);
@@ -117,7 +119,6 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
         // A hashed run starts where a fresh process does, so that runs in one process (tests) agree too.
         Random::Shared().SetSeed(Random::DefaultSeed);
     }
-    NetworkManager::prefsFolder = arguments.dataDir;
     ComponentRegistry registry;
     RegisterAllComponents(registry);
     SimRunner runner(registry);
