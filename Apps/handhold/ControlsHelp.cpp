@@ -21,15 +21,11 @@ ControlsHelp::ControlsHelp(Window& window) : _window(window)
     }
     _panel.labels.push_back({std::string(DebugView::ToggleKey) + ": debug view"});
     _panel.labels.push_back({std::string(ToggleKey) + ": hide this help"});
-    _panel.labels.push_back({std::string(QuitKey) + ": quit"});
+    _panel.labels.push_back({"Escape: pause, back"});
 }
 
 void ControlsHelp::Update()
 {
-    if (_window.WasKeyPressed(QuitKey))
-    {
-        GetScene().RequestQuit();
-    }
     HideOnTouchScreen();
     if (_window.WasKeyPressed(ToggleKey))
     {

@@ -9,12 +9,11 @@ namespace hh
 class Window;
 
 /// The windowed game's help overlay: lists the controls in a corner panel, until a touch screen shows up. F1
-/// shows or hides it; Escape asks the game to quit. Draws nothing headless (no UI frame is open there).
+/// shows or hides it. Draws nothing headless (no UI frame is open there).
 class ControlsHelp : public Component
 {
 public:
     static constexpr std::string_view ToggleKey = "F1";
-    static constexpr std::string_view QuitKey = "Escape";
 
     explicit ControlsHelp(Window& window);
 

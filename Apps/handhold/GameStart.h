@@ -11,4 +11,10 @@ class Scene;
 void StartScripted(Scene& scene);
 void StartOnMenu(Scene& scene);
 
+/// Pauses the local player's game if one is in play (the browser asks when its tab is hidden); answers
+/// whether a game is paused now.
+bool RequestPause(Scene& scene);
+/// Whether the menu offers Quit; a browser page cannot end itself, so it says false.
+void SetQuitAllowed(Scene& scene, bool allowed);
+
 } // namespace hh

@@ -1,7 +1,9 @@
 #include "Engine/Ads/LocalAdNetwork.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/UI/UiCanvas.h"
 #include "Engine/UI/UiContext.h"
 #include "Engine/UI/UiTouchInput.h"
 
@@ -201,6 +203,46 @@ void LocalAdNetwork::Show(const std::shared_ptr<LocalAdRecord>& record, Rewarded
     const float length =
         record->kind == AdKind::Rewarded ? _settings->rewardedSeconds : _settings->interstitialSeconds;
     _showing = ShowingAd{record, std::move(onReward), 0.0f, length, false};
+    TakeOverInput();
+}
+
+void LocalAdNetwork::TakeOverInput()
+{
+    if (_scene == nullptr)
+    {
+        return;
+    }
+    UiTouchInput& touches = UiTouchInput::Of(*_scene);
+    touches.AddHandler(*this, UiTouchInput::HandlerOrder::First);
+    touches.Capture(*this);
+    if (InputSystem* input = InputSystem::Of(*_scene))
+    {
+        input->Mute(this);
+    }
+    if (UiContext* ui = UiContext::Current())
+    {
+        ui->CapturePointer(&_view);
+    }
+}
+
+void LocalAdNetwork::GiveBackInput()
+{
+    if (_scene == nullptr)
+    {
+        return;
+    }
+    if (UiTouchInput* touches = _scene->FindSystem<UiTouchInput>())
+    {
+        touches->RemoveHandler(*this);
+    }
+    if (InputSystem* input = InputSystem::Of(*_scene))
+    {
+        input->Unmute(this);
+    }
+    if (UiContext* ui = UiContext::Current())
+    {
+        ui->ReleasePointer(&_view);
+    }
 }
 
 std::optional<AdError> LocalAdNetwork::ShowError(const LocalAdRecord& record)
@@ -230,6 +272,7 @@ void LocalAdNetwork::CloseShowingAd()
     }
     const std::shared_ptr<LocalAdRecord> record = std::move(_showing->record);
     _showing.reset();
+    GiveBackInput();
     Raise(
         [record]()
         {
@@ -264,6 +307,7 @@ void LocalAdNetwork::Raise(std::function<void()> event)
 
 void LocalAdNetwork::OnInput(Scene& scene)
 {
+    _scene = &scene;
     const float deltaTime = scene.Clock().DeltaTime();
     CompleteDueLoads(deltaTime);
     PlayShowingAd(deltaTime);
@@ -299,6 +343,7 @@ void LocalAdNetwork::PlayShowingAd(float deltaTime)
     {
         // Its holder destroyed it while it was up: it leaves the screen with nobody left to tell.
         _showing.reset();
+        GiveBackInput();
         return;
     }
     _showing->playedSeconds += deltaTime;
@@ -338,34 +383,29 @@ void LocalAdNetwork::DeliverHeldEvents()
     }
 }
 
-bool LocalAdNetwork::CloseTappedHeadless(Scene& scene)
+void LocalAdNetwork::OnTouches(UiTouchInput& input)
 {
-    UiTouchInput* touches = scene.FindSystem<UiTouchInput>();
-    if (touches == nullptr)
+    const bool tapped =
+        _headlessClose.Update(input, TestAdView::CloseButtonRect(input.Screen().Rect())).clicked;
+    if (tapped && _showing && !_viewerSawLastFrame)
     {
-        return false;
+        CloseShowingAd();
     }
-    return _headlessClose.Update(*touches, TestAdView::CloseButtonRect(touches->Screen().Rect())).clicked;
 }
 
-void LocalAdNetwork::OnAnimate(Scene& scene, float)
+void LocalAdNetwork::OnAnimate(Scene&, float)
 {
-    const UiContext* ui = UiContext::Current();
+    UiContext* ui = UiContext::Current();
     _viewerSawLastFrame = ui != nullptr && ui->IsFrameOpen();
-    if (!_showing || _showing->record->ad == nullptr)
+    if (!_showing || _showing->record->ad == nullptr || !_viewerSawLastFrame)
     {
         return;
     }
-    if (!_viewerSawLastFrame)
-    {
-        if (CloseTappedHeadless(scene))
-        {
-            CloseShowingAd();
-        }
-        return;
-    }
+    // A UI that came up after the ad did is taken over too.
+    ui->CapturePointer(&_view);
     const TestAdContent content{_showing->record->kind, _showing->record->unitId, SecondsLeft(),
                                 _showing->rewardEarned, _settings->reward};
+    const UiCanvas::TopLayer onTop;
     if (_view.Draw(content))
     {
         CloseShowingAd();

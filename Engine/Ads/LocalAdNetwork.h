@@ -5,6 +5,7 @@
 #include "Engine/Ads/TestAdView.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Scene/SceneSystem.h"
+#include "Engine/UI/UiTouchInput.h"
 #include "Engine/UI/UiTouchPointer.h"
 
 #include <deque>
@@ -39,10 +40,12 @@ struct LocalAdRecord
 /// ad over the game, full screen, with its kind, a countdown and a close button (through the UI layer).
 ///
 /// Loads succeed or fail as the settings say (unknown unit, failure rate, fill rate), after the load delay.
-/// One ad is on the screen at a time. A rewarded ad earns its reward once it has played its length; closed
-/// earlier it earns nothing. Where nobody can see the ad (no UI frame, headless) it closes itself when it
-/// has played its length, so that the whole ad flow runs in scripted runs and tests.
-class LocalAdNetwork : public SceneSystem, public AdClient
+/// One ad is on the screen at a time, full screen: it is drawn on the top layer, above every panel, and is
+/// the only thing that takes input while it is up (the fingers, the pointer, and the game's actions and
+/// menu keys are muted for everything else). A rewarded ad earns its reward once it has played its length;
+/// closed earlier it earns nothing. Where nobody can see the ad (no UI frame, headless) it closes itself when
+/// it has played its length, so that the whole ad flow runs in scripted runs and tests.
+class LocalAdNetwork : public SceneSystem, public AdClient, public IUiTouchHandler
 {
 public:
     /// Adds a network to the scene with the settings of a file. When the file cannot be used the error is
@@ -82,6 +85,9 @@ public:
 
     void OnInput(Scene& scene) override;
     void OnAnimate(Scene& scene, float deltaTime) override;
+    /// While an ad is up it holds the fingers: without a UI frame a finger can still tap its close button
+    /// where it would be drawn.
+    void OnTouches(UiTouchInput& input) override;
 
 private:
     struct PendingLoad
@@ -108,7 +114,8 @@ private:
 
     void CompleteDueLoads(float deltaTime);
     void PlayShowingAd(float deltaTime);
-    bool CloseTappedHeadless(Scene& scene);
+    void TakeOverInput();
+    void GiveBackInput();
     void DeliverHeldEvents();
     void Raise(std::function<void()> event);
     void RaiseFailedToShow(const std::shared_ptr<LocalAdRecord>& record, AdError error);
@@ -123,6 +130,8 @@ private:
     TestAdView _view;
     /// Without a UI frame a scripted finger can still tap the close button where it would be drawn.
     UiTouchPointer _headlessClose{this};
+    /// The scene whose input an ad takes over; known from the first frame on, before any ad can be up.
+    Scene* _scene = nullptr;
     bool _holdEventsForFrame = false;
     bool _viewerSawLastFrame = false;
 };

@@ -10,7 +10,8 @@ namespace hh
 namespace
 {
 
-const Rgba Backdrop{0.10f, 0.12f, 0.22f, 0.96f};
+// Opaque: a full-screen ad hides the game and its panels entirely.
+const Rgba Backdrop{0.10f, 0.12f, 0.22f, 1.0f};
 const Rgba Banner{0.95f, 0.75f, 0.10f, 1.0f};
 const Rgba BannerText{0.10f, 0.08f, 0.02f, 1.0f};
 const Rgba Text{0.95f, 0.95f, 0.97f, 1.0f};
@@ -20,6 +21,7 @@ const Rgba ButtonPressed{0.60f, 0.12f, 0.12f, 1.0f};
 
 constexpr float BannerHeight = 56.0f;
 constexpr float ButtonMargin = 16.0f;
+constexpr float TextMargin = 12.0f;
 const Vec2 ButtonSize{200.0f, 44.0f};
 
 std::string WholeSeconds(float seconds)
@@ -50,14 +52,20 @@ void DrawBody(const TestAdContent& content, const UiRect& screen)
 {
     UiCanvas::FilledRect(screen, Backdrop);
     UiCanvas::FilledRect({screen.min, {screen.max.x, screen.min.y + BannerHeight}}, Banner);
-    UiCanvas::TextCentered({screen.Center().x, screen.min.y + BannerHeight * 0.5f}, "TEST AD - NOT A REAL AD",
-                           BannerText, 2.0f);
+    // Each line shrinks to the screen's width, so that a phone held upright shows it whole.
+    const auto line = [&screen](float centreY, float height)
+    {
+        return UiRect{{screen.min.x + TextMargin, centreY - height * 0.5f},
+                      {screen.max.x - TextMargin, centreY + height * 0.5f}};
+    };
+    UiCanvas::TextFitted(line(screen.min.y + BannerHeight * 0.5f, BannerHeight), "TEST AD - NOT A REAL AD",
+                         BannerText, 2.0f);
     const Vec2 centre = screen.Center();
     const std::string kind = content.kind == AdKind::Rewarded ? "Rewarded test ad" : "Interstitial test ad";
-    UiCanvas::TextCentered({centre.x, centre.y - 30.0f}, kind, Text, 3.0f);
-    UiCanvas::TextCentered({centre.x, centre.y + 20.0f}, CountdownLine(content),
-                           content.rewardEarned ? Earned : Text, 2.0f);
-    UiCanvas::TextCentered({centre.x, centre.y + 60.0f}, "unit " + content.unitId, Text, 1.0f);
+    UiCanvas::TextFitted(line(centre.y - 30.0f, 40.0f), kind, Text, 3.0f);
+    UiCanvas::TextFitted(line(centre.y + 20.0f, 30.0f), CountdownLine(content),
+                         content.rewardEarned ? Earned : Text, 2.0f);
+    UiCanvas::TextFitted(line(centre.y + 60.0f, 20.0f), "unit " + content.unitId, Text, 1.0f);
 }
 
 } // namespace

@@ -34,7 +34,8 @@ public:
     static UiRect CloseButtonRect(const UiRect& safeArea);
 
 private:
-    UiPointer _closeButton;
+    /// The ad holds the pointer while it is up, under this view's name.
+    UiPointer _closeButton{this};
 };
 
 } // namespace hh

@@ -50,6 +50,19 @@ void InputSystem::Detach(const PlayerInput& player)
     std::erase_if(_players, [&player](const Ref<PlayerInput>& entry) { return entry.Get() == &player; });
 }
 
+void InputSystem::Mute(const void* holder)
+{
+    if (std::find(_muteHolders.begin(), _muteHolders.end(), holder) == _muteHolders.end())
+    {
+        _muteHolders.push_back(holder);
+    }
+}
+
+void InputSystem::Unmute(const void* holder)
+{
+    std::erase(_muteHolders, holder);
+}
+
 void InputSystem::OnInput(Scene& scene)
 {
     _actions = ActionState{};
@@ -73,6 +86,12 @@ void InputSystem::OnInput(Scene& scene)
         const MenuKeys keys = _sources[index]->MenuKeysPressed();
         _menuKeys.steps += keys.steps;
         _menuKeys.confirm = _menuKeys.confirm || keys.confirm;
+        _menuKeys.back = _menuKeys.back || keys.back;
+    }
+    if (IsMuted())
+    {
+        _actions = ActionState{};
+        _menuKeys = MenuKeys{};
     }
     std::erase_if(_players, [](const Ref<PlayerInput>& entry) { return entry.Get() == nullptr; });
     // A copy: a receiver may enable or disable players while it handles an action.

@@ -50,6 +50,12 @@ public:
     /// This frame's presses of the keyboard's menu keys, across all sources (for the buttons' focus).
     const MenuKeys& MenuKeysPressed() const { return _menuKeys; }
 
+    /// While anything holds the input muted (a full-screen ad), the players hear every action at rest and
+    /// no menu key is pressed; touches still arrive, for whatever is on top to take. Each holder mutes once.
+    void Mute(const void* holder);
+    void Unmute(const void* holder);
+    bool IsMuted() const { return !_muteHolders.empty(); }
+
     void Attach(PlayerInput& player);
     void Detach(const PlayerInput& player);
 
@@ -71,6 +77,7 @@ private:
     std::vector<Touch> _touches;
     MenuKeys _menuKeys;
     InputDevice _lastUsedDevice = InputDevice::None;
+    std::vector<const void*> _muteHolders;
 };
 
 template <class T> T* InputSystem::FindSource() const

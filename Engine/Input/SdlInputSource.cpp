@@ -481,6 +481,10 @@ void SdlInputSource::HandleMenuKey(const SDL_Event& event)
     case SDL_SCANCODE_KP_ENTER:
         _menuKeys.confirm = true;
         break;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK:
+        _menuKeys.back = true;
+        break;
     default:
         return;
     }

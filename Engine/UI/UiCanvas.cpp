@@ -102,4 +102,22 @@ void Circle(Vec2 centre, float radius, const Rgba& color, float thickness)
     }
 }
 
+TopLayer::TopLayer()
+{
+    if (ImDrawList* list = OpenDrawList())
+    {
+        list->ChannelsSetCurrent(1);
+        _open = true;
+    }
+}
+
+TopLayer::~TopLayer()
+{
+    // The frame may have closed meanwhile, which merged the layers already.
+    if (_open && OpenDrawList() != nullptr)
+    {
+        ImGui::GetForegroundDrawList()->ChannelsSetCurrent(0);
+    }
+}
+
 } // namespace hh::UiCanvas

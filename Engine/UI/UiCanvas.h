@@ -28,5 +28,19 @@ void Line(Vec2 from, Vec2 to, const Rgba& color, float thickness = 1.0f);
 void FilledCircle(Vec2 centre, float radius, const Rgba& color);
 void Circle(Vec2 centre, float radius, const Rgba& color, float thickness = 1.0f);
 
+/// While one lives, the drawing goes to the top layer, above everything else drawn in the frame, before
+/// or after (a full-screen ad above every panel).
+class TopLayer
+{
+public:
+    TopLayer();
+    ~TopLayer();
+    TopLayer(const TopLayer&) = delete;
+    TopLayer& operator=(const TopLayer&) = delete;
+
+private:
+    bool _open = false;
+};
+
 } // namespace UiCanvas
 } // namespace hh

@@ -38,6 +38,7 @@ UiContext::~UiContext()
 {
     if (_frameOpen)
     {
+        ImGui::GetForegroundDrawList()->ChannelsMerge();
         ImGui::EndFrame();
     }
     ImGui::DestroyContext();
@@ -66,6 +67,9 @@ void UiContext::BeginFrame(Vec2 screenSize, float deltaTime)
     }
     _safeArea.screenSize = Vec2(io.DisplaySize.x, io.DisplaySize.y);
     ImGui::NewFrame();
+    // The free drawing's two layers (UiCanvas): the game's, and the top one above it whatever the order of
+    // the calls.
+    ImGui::GetForegroundDrawList()->ChannelsSplit(2);
     _frameOpen = true;
 }
 
@@ -75,6 +79,7 @@ void UiContext::EndFrame()
     {
         return;
     }
+    ImGui::GetForegroundDrawList()->ChannelsMerge();
     ImGui::Render();
     _frameOpen = false;
     _hasFrame = true;
@@ -85,6 +90,14 @@ void UiContext::SetPointer(Vec2 position, bool down)
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(position.x, position.y);
     io.MouseDown[0] = down;
+}
+
+void UiContext::ReleasePointer(const void* owner)
+{
+    if (_pointerOwner == owner)
+    {
+        _pointerOwner = nullptr;
+    }
 }
 
 void UiContext::SetSafeAreaInsets(float left, float top, float right, float bottom)

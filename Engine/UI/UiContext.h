@@ -34,6 +34,12 @@ public:
     /// at the next `BeginFrame`.
     void SetPointer(Vec2 position, bool down);
 
+    /// While an owner holds the pointer (a full-screen ad), only the `UiPointer`s made with that owner see
+    /// it; every other one sees it up and away. Each owner releases only its own hold.
+    void CapturePointer(const void* owner) { _pointerOwner = owner; }
+    void ReleasePointer(const void* owner);
+    const void* PointerOwner() const { return _pointerOwner; }
+
     /// The safe area of the current screen; `BeginFrame` keeps its screen size current.
     const SafeArea& GetSafeArea() const { return _safeArea; }
     /// Sets the insets (pixels from each edge); the screen size comes from the frame.
@@ -44,6 +50,7 @@ public:
 
 private:
     SafeArea _safeArea;
+    const void* _pointerOwner = nullptr;
     bool _frameOpen = false;
     bool _hasFrame = false;
 };

@@ -3,6 +3,7 @@
 #include "Engine/UI/UiContext.h"
 
 #include <imgui.h>
+#include <utility>
 
 namespace hh
 {
@@ -17,7 +18,13 @@ PointerEvents UiPointer::Update(const UiRect& rect)
     }
     const ImGuiIO& io = ImGui::GetIO();
     events.position = Vec2(io.MousePos.x, io.MousePos.y);
-    const bool inside = rect.Contains(events.position);
+    const bool mine = context->PointerOwner() == nullptr || context->PointerOwner() == _owner;
+    const bool inside = mine && rect.Contains(events.position);
+    if (!mine)
+    {
+        events.released = std::exchange(_holding, false);
+        return events;
+    }
     if (io.MouseClicked[0] && inside)
     {
         _holding = true;

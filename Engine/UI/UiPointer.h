@@ -29,10 +29,15 @@ struct PointerEvents
 class UiPointer
 {
 public:
-    /// The events of this frame for the rectangle; all false when no UI frame is open.
+    /// owner names whoever may hold the pointer alone (`UiContext::CapturePointer`); nobody by default.
+    explicit UiPointer(const void* owner = nullptr) : _owner(owner) {}
+
+    /// The events of this frame for the rectangle; all false when no UI frame is open. While someone else
+    /// holds the pointer, it counts as up and outside: a press in progress ends without a click.
     PointerEvents Update(const UiRect& rect);
 
 private:
+    const void* _owner;
     Vec2 _lastPosition;
     bool _holding = false;
 };

@@ -52,8 +52,17 @@ void UiTouchInput::AddHandler(IUiTouchHandler& handler, HandlerOrder order)
     }
 }
 
+void UiTouchInput::ReleaseCapture(const IUiTouchHandler& handler)
+{
+    if (_capture == &handler)
+    {
+        _capture = nullptr;
+    }
+}
+
 void UiTouchInput::RemoveHandler(const IUiTouchHandler& handler)
 {
+    ReleaseCapture(handler);
     std::erase(_handlers, &handler);
     std::erase_if(_claims, [&handler](const FingerClaim& claim) { return claim.owner == &handler; });
 }
@@ -81,11 +90,16 @@ void UiTouchInput::OnInput(Scene& scene)
     {
         _touches.clear();
     }
+    if (IUiTouchHandler* capture = _capture)
+    {
+        capture->OnTouches(*this);
+        _touches.clear();
+    }
     // A copy: a handler may switch others (or itself) off while it handles the touches.
     const std::vector<IUiTouchHandler*> handlers = _handlers;
     for (IUiTouchHandler* handler : handlers)
     {
-        if (std::find(_handlers.begin(), _handlers.end(), handler) != _handlers.end())
+        if (handler != _capture && std::find(_handlers.begin(), _handlers.end(), handler) != _handlers.end())
         {
             handler->OnTouches(*this);
         }

@@ -70,6 +70,12 @@ public:
     void AddHandler(IUiTouchHandler& handler, HandlerOrder order = HandlerOrder::Last);
     void RemoveHandler(const IUiTouchHandler& handler);
 
+    /// While a handler holds the capture (a full-screen ad), it alone hears the fingers; every other
+    /// handler, and whoever reads `Touches` after it, finds none, so the controls let go of theirs.
+    void Capture(IUiTouchHandler& handler) { _capture = &handler; }
+    void ReleaseCapture(const IUiTouchHandler& handler);
+    bool IsCaptured() const { return _capture != nullptr; }
+
     void OnInput(Scene& scene) override;
 
     static constexpr Vec2 HeadlessScreenSize{1280.0f, 720.0f};
@@ -88,6 +94,7 @@ private:
     std::vector<Touch> _touches;
     std::vector<FingerClaim> _claims;
     std::vector<IUiTouchHandler*> _handlers;
+    IUiTouchHandler* _capture = nullptr;
     SafeArea _screen{HeadlessScreenSize};
     Vec2 _headlessSize = HeadlessScreenSize;
     bool _mouseActsAsFinger = false;

@@ -3,6 +3,7 @@
 #include "Tests/Support/PngFile.h"
 #include "Tests/Support/VirtualDisplay.h"
 
+#include <SDL.h>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -155,4 +156,41 @@ TEST_F(GameLoopScreenshots, OnAPhoneHeldUprightTheMenuPanelsStackAndThePausePane
     const Image paused = Screenshot("game-pause-phone.png");
     EXPECT_GT(Share(paused, {40, 330, 350, 510}, IsPanel), 0.5f) << "the pause panel across the middle";
     EXPECT_LT(Share(paused, {0, 330, 6, 510}, IsPanel), 0.1f) << "inside the screen's width";
+}
+
+TEST_F(GameLoopScreenshots, OnAPhoneAnAdIsDrawnAboveEveryPanelAndAClickMeantForThemReachesNone)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    constexpr int PhoneWidth = 390;
+    constexpr int PhoneHeight = 844;
+    ASSERT_NO_FATAL_FAILURE(Open(PhoneWidth, PhoneHeight));
+    ASSERT_TRUE(game->Tap("Menu/Main Menu/Singleplayer"));
+    game->Run(1.0f);
+    // Pausing asks for the interstitial, which comes up over the HUD, the touch controls and the pause panel
+    // drawn after it in the same frame.
+    ASSERT_TRUE(game->Tap("Player/HUD/Play/Pause Button"));
+    ASSERT_TRUE(game->adNetwork.IsShowingAd());
+    game->Run(0.2f);
+    const Image ad = Screenshot("ad-over-panels-phone.png");
+    const auto isAdBackdrop = [](const uint8_t* p) { return p[2] > p[0] + 18 && p[2] > 40 && p[2] < 90; };
+    const Region pausePanel{40, 330, 350, 510};
+    EXPECT_GT(Share(ad, pausePanel, isAdBackdrop), 0.6f) << "the ad, not the pause panel, across the middle";
+    EXPECT_GT(Share(ad, {0, 700, 390, 844}, isAdBackdrop), 0.6f) << "and over the touch controls low down";
+
+    // The window's own mouse clicks Resume beneath the ad.
+    const Vec2 resume =
+        game->Find("Player/HUD/Pause/Resume")->GetComponent<UIButton>()->ScreenRect().Center();
+    SDL_Event click{};
+    click.button.windowID = SDL_GetWindowID(render->GetWindow().NativeWindow());
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = static_cast<int>(resume.x);
+    click.button.y = static_cast<int>(resume.y);
+    click.type = SDL_MOUSEBUTTONDOWN;
+    SDL_PushEvent(&click);
+    game->Run(2 * GameLoop::Frame);
+    click.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&click);
+    game->Run(2 * GameLoop::Frame);
+    EXPECT_TRUE(game->IsShown("Player/HUD/Pause")) << "the click through the ad did not resume";
+    EXPECT_TRUE(game->adNetwork.IsShowingAd());
 }

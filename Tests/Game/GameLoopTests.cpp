@@ -106,6 +106,10 @@ TEST(GameLoop, MenuSingleplayerDeathRespawnAfterTheRewardedAdPauseAndBackToTheMe
     EXPECT_EQ(game.Player(), nullptr);
     EXPECT_TRUE(game.IsShown(MenuPanel));
     EXPECT_TRUE(game.IsShown(CharacterPanel));
+    ASSERT_TRUE(game.adNetwork.IsShowingAd()) << "the way back to the menu shows an interstitial";
+    EXPECT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    EXPECT_EQ(game.Player(), nullptr) << "the menu beneath the ad takes no tap";
+    game.adNetwork.CloseShowingAd();
     EXPECT_TRUE(game.Tap("Menu/Main Menu/Singleplayer")) << "the menu works again";
     EXPECT_NE(game.Player(), nullptr);
 }
@@ -150,11 +154,13 @@ TEST(GameLoop, TheStatusLabelShowsTheManagersTextsAndEmptiesAfterTheSpawn)
     EXPECT_EQ(StatusText(game), "kept") << "back at the menu the label keeps its last text";
 }
 
-TEST(GameLoop, QuitHidesThePanelsAndEndsTheGame)
+TEST(GameLoop, QuitAskedAndConfirmedHidesThePanelsAndEndsTheGame)
 {
     GameLoop game("quit");
     ASSERT_TRUE(game.Tap("Menu/Main Menu/Quit"));
+    ASSERT_TRUE(game.Tap("Menu/Quit Confirm/Quit"));
     EXPECT_FALSE(game.IsShown(MenuPanel));
+    EXPECT_FALSE(game.IsShown(CharacterPanel));
     EXPECT_TRUE(game.GetScene().IsQuitRequested());
 }
 

@@ -1,3 +1,4 @@
+#include "Assets/Scripts/UI/UIMenu.h"
 #include "Engine/UI/UIButton.h"
 #include "Engine/UI/UIElement.h"
 #include "Engine/UI/UiContext.h"
@@ -105,6 +106,10 @@ TEST(UiLayout, MenuHudPauseAndGameOverFitTheSafeAreaWithFingerSizedButtonsOnEver
                                              "Menu/Main Menu/Singleplayer", "Menu/Main Menu/Join Random",
                                              "Menu/Main Menu/Creative", "Menu/Main Menu/Quit"});
         EXPECT_FALSE(Overlap(on.Rect("Menu/Main Menu"), on.Rect("Menu/Character Menu"))) << screen.name;
+        game.Find("Menu")->GetComponent<UIMenu>()->AskQuit();
+        on.ExpectFitsAndFingerSized(
+            screen, {"Menu/Quit Confirm", "Menu/Quit Confirm/Quit", "Menu/Quit Confirm/Stay"});
+        game.Find("Menu")->GetComponent<UIMenu>()->CancelQuit();
 
         ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer")) << screen.name;
         ASSERT_NE(game.Player(), nullptr) << screen.name << ": the tap on Singleplayer missed";

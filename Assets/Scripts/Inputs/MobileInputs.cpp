@@ -14,4 +14,15 @@ void MobileInputs::Awake()
     }
 }
 
+void MobileInputs::SetMuted(bool muted)
+{
+    _muted = muted;
+    if (muted)
+    {
+        Move = hh::Vec2::Zero();
+        Look = hh::Vec2::Zero();
+        Jump = Drop = Roll = Crawl = Sprint = Crouch = Interact = false;
+    }
+}
+
 } // namespace QUIL::Mobile::Inputs

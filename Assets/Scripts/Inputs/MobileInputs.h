@@ -42,22 +42,30 @@ public:
     void OnInteract(bool pressed) override { InteractInput(pressed); }
 
     // Direct setters for the on-screen controls.
-    void MoveInput(hh::Vec2 newMoveDirection) { Move = newMoveDirection; }
-    void LookInput(hh::Vec2 newLookDirection) { Look = newLookDirection; }
-    void JumpInput(bool newJumpState) { Jump = newJumpState; }
-    void SprintInput(bool newSprintState) { Sprint = newSprintState; }
-    void CrouchInput(bool virtualCrouchState) { Crouch = virtualCrouchState; }
-    void DropInput(bool virtualDropState) { Drop = virtualDropState; }
-    void CrawlInput(bool virtualCrawlState) { Crawl = virtualCrawlState; }
-    void RollInput(bool virtualRollState) { Roll = virtualRollState; }
-    void InteractInput(bool virtualInteractState) { Interact = virtualInteractState; }
+    void MoveInput(hh::Vec2 newMoveDirection) { Set(Move, newMoveDirection); }
+    void LookInput(hh::Vec2 newLookDirection) { Set(Look, newLookDirection); }
+    void JumpInput(bool newJumpState) { Set(Jump, newJumpState); }
+    void SprintInput(bool newSprintState) { Set(Sprint, newSprintState); }
+    void CrouchInput(bool virtualCrouchState) { Set(Crouch, virtualCrouchState); }
+    void DropInput(bool virtualDropState) { Set(Drop, virtualDropState); }
+    void CrawlInput(bool virtualCrawlState) { Set(Crawl, virtualCrawlState); }
+    void RollInput(bool virtualRollState) { Set(Roll, virtualRollState); }
+    void InteractInput(bool virtualInteractState) { Set(Interact, virtualInteractState); }
+
+    /// While muted (the game is paused) every value rests at zero and nothing that arrives changes it, so
+    /// the character neither moves nor turns the camera; the next reports after unmuting count again.
+    void SetMuted(bool muted);
+    bool IsMuted() const { return _muted; }
 
 protected:
     /// The only place the character's scheduler is initialised.
     void Awake() override;
 
 private:
+    template <class T> void Set(T& value, T reported) { value = _muted ? T{} : reported; }
+
     hh::Ref<AbilityScheduler> _scheduler;
+    bool _muted = false;
 };
 
 } // namespace QUIL::Mobile::Inputs

@@ -1,9 +1,12 @@
 #include "Assets/Scripts/UI/PlayerUI.h"
 
 #include "Assets/Scripts/Ads/MediationManager.h"
+#include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
+#include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/Scene.h"
 #include "Engine/UI/UIText.h"
 
 #include <array>
@@ -34,6 +37,44 @@ void PlayerUI::SetActive(const hh::Ref<hh::GameObject>& panel, bool active)
     }
 }
 
+bool PlayerUI::IsShown(const hh::Ref<hh::GameObject>& panel)
+{
+    const hh::GameObject* object = panel.Get();
+    return object != nullptr && object->IsActiveSelf();
+}
+
+void PlayerUI::MuteCharacter(bool muted)
+{
+    if (auto* inputs = GetComponent<QUIL::Mobile::Inputs::MobileInputs>())
+    {
+        inputs->SetMuted(muted);
+    }
+}
+
+void PlayerUI::Update()
+{
+    const hh::InputSystem* input = hh::InputSystem::Of(GetScene());
+    if (input == nullptr || !input->MenuKeysPressed().back || IsShown(gameOver))
+    {
+        return;
+    }
+    ShowPause(!IsPaused());
+}
+
+bool PlayerUI::IsPaused() const
+{
+    return IsShown(menuPause);
+}
+
+bool PlayerUI::RequestPause()
+{
+    if (!IsPaused() && !IsShown(gameOver))
+    {
+        ShowPause(true);
+    }
+    return IsPaused();
+}
+
 void PlayerUI::Show()
 {
     SetActive(safeArea, true);
@@ -57,12 +98,16 @@ void PlayerUI::ShowPause(bool state)
     }
     SetActive(safeArea, !state);
     SetActive(menuPause, state);
+    // The clock runs on while paused (the level and the other players of a room go on); only the player
+    // stops.
+    MuteCharacter(state);
 }
 
 void PlayerUI::GameOverScreen(bool state)
 {
     SetActive(safeArea, !state);
     SetActive(menuPause, false);
+    MuteCharacter(false);
     SetActive(gameOver, state);
 }
 

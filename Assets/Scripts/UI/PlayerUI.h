@@ -15,6 +15,9 @@ class NetworkPlayerSetup;
 /// and the game-over panel. It switches the panels, respawns the player after a rewarded ad and takes the
 /// player back to the menu after an interstitial. On the player object, so that every spawned player brings
 /// its own; its operations are bound to the HUD's buttons and to the character's death in the template.
+///
+/// Pausing pauses the player: while the pause panel is up the character's input is muted. The back key
+/// (Escape, a phone's back button) opens the pause panel during play and closes it again.
 class PlayerUI : public hh::Component
 {
 public:
@@ -32,6 +35,10 @@ public:
     void Show();
     void Hide();
     void ShowPause(bool state);
+    /// Pauses a game in play (not one paused already or over); what the browser asks for when its tab is
+    /// hidden. Answers whether the game is paused now.
+    bool RequestPause();
+    bool IsPaused() const;
     void GameOverScreen(bool state);
     /// Respawns once a rewarded ad has been watched; at once when no ad manager can be asked.
     void Respawn();
@@ -40,6 +47,11 @@ public:
 
     bool ReceiveMessage(std::string_view operation, const hh::Message& message) override;
 
+protected:
+    void Update() override;
+
 private:
     static void SetActive(const hh::Ref<hh::GameObject>& panel, bool active);
+    static bool IsShown(const hh::Ref<hh::GameObject>& panel);
+    void MuteCharacter(bool muted);
 };

@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UIText.h"
@@ -59,19 +60,71 @@ void UIMenu::Creative()
 void UIMenu::QuitGame()
 {
     ShowMainMenu(false);
+    SetActive(quitConfirm, false);
     GetScene().RequestQuit();
+}
+
+void UIMenu::AskQuit()
+{
+    if (!_canQuit)
+    {
+        return;
+    }
+    ShowMainMenu(false);
+    SetActive(quitConfirm, true);
+}
+
+void UIMenu::CancelQuit()
+{
+    SetActive(quitConfirm, false);
+    ShowMainMenu(true);
+}
+
+void UIMenu::SetCanQuit(bool canQuit)
+{
+    _canQuit = canQuit;
+    SetActive(quitButton, canQuit);
+    if (!canQuit && IsShown(quitConfirm))
+    {
+        CancelQuit();
+    }
+}
+
+void UIMenu::Update()
+{
+    const hh::InputSystem* input = hh::InputSystem::Of(GetScene());
+    if (input == nullptr || !input->MenuKeysPressed().back)
+    {
+        return;
+    }
+    if (IsShown(quitConfirm))
+    {
+        CancelQuit();
+    }
+    else if (IsShown(mainMenu))
+    {
+        AskQuit();
+    }
+}
+
+bool UIMenu::IsShown(const hh::Ref<hh::GameObject>& panel)
+{
+    const hh::GameObject* object = panel.Get();
+    return object != nullptr && object->IsActiveSelf();
+}
+
+void UIMenu::SetActive(const hh::Ref<hh::GameObject>& panel, bool active)
+{
+    if (hh::GameObject* object = panel.Get())
+    {
+        object->SetActive(active);
+    }
 }
 
 void UIMenu::ShowMainMenu(bool state)
 {
-    if (hh::GameObject* panel = mainMenu.Get())
-    {
-        panel->SetActive(state);
-    }
-    if (hh::GameObject* panel = characterMenu.Get())
-    {
-        panel->SetActive(state);
-    }
+    SetActive(mainMenu, state);
+    SetActive(characterMenu, state);
 }
 
 void UIMenu::OnStatusUpdated(const std::string& msg)
@@ -85,11 +138,13 @@ void UIMenu::OnStatusUpdated(const std::string& msg)
 
 bool UIMenu::ReceiveMessage(std::string_view operation, const hh::Message& message)
 {
-    static constexpr std::array<std::pair<std::string_view, void (UIMenu::*)()>, 4> buttons{{
+    static constexpr std::array<std::pair<std::string_view, void (UIMenu::*)()>, 6> buttons{{
         {"Singleplayer", &UIMenu::Singleplayer},
         {"JoinRandom", &UIMenu::JoinRandom},
         {"Creative", &UIMenu::Creative},
         {"QuitGame", &UIMenu::QuitGame},
+        {"AskQuit", &UIMenu::AskQuit},
+        {"CancelQuit", &UIMenu::CancelQuit},
     }};
     for (const auto& [name, operationOf] : buttons)
     {

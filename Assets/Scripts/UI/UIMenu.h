@@ -14,6 +14,10 @@ class UIText;
 /// choice to the network manager; the status label shows every status text the manager reports and stays
 /// visible while the panels are hidden (it lies outside them). The HUD brings the panels back through the
 /// manager's show-menu callback. On the menu's object in the level.
+///
+/// Quit asks first: its button opens `quitConfirm`, whose buttons quit (`QuitGame`) or go back
+/// (`CancelQuit`); the back key (Escape, a phone's back button) opens it from the menu and closes it again.
+/// Where the game cannot end itself (a browser page) `SetCanQuit(false)` takes the Quit button away.
 class UIMenu : public hh::Component
 {
 public:
@@ -22,11 +26,21 @@ public:
     hh::Ref<hh::GameObject> mainMenu;
     /// Shown and hidden together with `mainMenu`.
     hh::Ref<hh::GameObject> characterMenu;
+    /// The panel that asks whether to quit.
+    hh::Ref<hh::GameObject> quitConfirm;
+    /// The main panel's Quit button.
+    hh::Ref<hh::GameObject> quitButton;
 
     void Singleplayer();
     void JoinRandom();
     void Creative();
     void QuitGame();
+    /// Puts the panels away and asks whether to quit; nothing where quitting is not offered.
+    void AskQuit();
+    /// Back from the question to the menu.
+    void CancelQuit();
+    void SetCanQuit(bool canQuit);
+    bool CanQuit() const { return _canQuit; }
     void ShowMainMenu(bool state);
     void OnStatusUpdated(const std::string& msg);
 
@@ -34,9 +48,14 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    static bool IsShown(const hh::Ref<hh::GameObject>& panel);
+    static void SetActive(const hh::Ref<hh::GameObject>& panel, bool active);
+
+    bool _canQuit = true;
     /// Whether the listeners sit on the manager (it may be gone before the menu is).
     bool _listening = false;
 };

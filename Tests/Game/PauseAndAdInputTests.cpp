@@ -1,0 +1,249 @@
+#include "Apps/handhold/GameStart.h"
+#include "Assets/Scripts/Player/CameraFollow.h"
+#include "Engine/Ads/TestAdView.h"
+#include "Engine/Input/InputSystem.h"
+#include "Engine/UI/UiContext.h"
+#include "Tests/Game/GameLoopFixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace hh;
+using namespace hh::test;
+
+namespace
+{
+
+struct Screen
+{
+    const char* name;
+    Vec2 size;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+/// Screens of the layout tests: the desktop window and a phone in both orientations, notches included.
+const std::vector<Screen> Screens{
+    {"desktop window", {1280.0f, 720.0f}},
+    {"phone held upright", {390.0f, 844.0f}, 0.0f, 47.0f, 0.0f, 34.0f},
+    {"phone on its side", {844.0f, 390.0f}, 47.0f, 0.0f, 47.0f, 21.0f},
+};
+
+/// The game on a screen of that size, with the player's own keyboard (SDL's queue) beside the script's
+/// fingers and actions.
+struct GameOnScreen
+{
+    GameOnScreen(const Screen& screen, const GameLoop::Options& options = {})
+    {
+        ui.BeginFrame(screen.size, GameLoop::Frame);
+        ui.EndFrame();
+        ui.SetSafeAreaInsets(screen.left, screen.top, screen.right, screen.bottom);
+        game = std::make_unique<GameLoop>("pause-ads-" + std::to_string(::getpid()), options);
+        InputSystem::Of(game->GetScene())->AddDevices();
+        game->Run(GameLoop::Frame);
+    }
+
+    /// Escape pressed and let go, as the keyboard sends it.
+    void PressEscape()
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        SDL_PushEvent(&event);
+        game->Run(2 * GameLoop::Frame);
+    }
+
+    /// Holds the stick forward, the look action turning and a finger swiping the look zone for that long.
+    void WalkLookAndSwipe(float seconds)
+    {
+        const Vec2 screenSize = UiTouchInput::Of(game->GetScene()).Screen().screenSize;
+        const double now = game->GetScene().Clock().TimePrecise();
+        std::vector<InputScript::Step> steps;
+        const int frames = static_cast<int>(seconds / GameLoop::Frame);
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            InputScript::Step step;
+            step.time = now + frame * static_cast<double>(GameLoop::Frame);
+            step.actions.move = {0.0f, 1.0f};
+            step.actions.look = {4.0f, 0.0f};
+            // Up the right edge of the screen, inside the look zone and clear of the buttons low down.
+            step.touches.push_back(
+                {9, {screenSize.x * 0.85f, screenSize.y * 0.75f - 2.0f * static_cast<float>(frame % 20)}});
+            steps.push_back(step);
+        }
+        InputScript::Step rest;
+        rest.time = now + frames * static_cast<double>(GameLoop::Frame);
+        steps.push_back(rest);
+        game->runner.SetInput(InputScript(std::move(steps)));
+        game->Run(seconds + 0.1f);
+    }
+
+    Vec3 Position() { return game->Player()->Node().Position(); }
+    float Yaw() { return game->Player()->GetComponent<CameraFollow>()->TargetYaw(); }
+
+    UiContext ui;
+    std::unique_ptr<GameLoop> game;
+};
+
+GameLoop::Options NoAds()
+{
+    GameLoop::Options options;
+    options.ads.fillRate = 0.0f;
+    return options;
+}
+
+} // namespace
+
+TEST(PauseAndAdInput, EscapePausesThePlayerWhoThenTakesNoInputAndEscapeAgainResumes)
+{
+    for (const Screen& screen : Screens)
+    {
+        SCOPED_TRACE(screen.name);
+        GameOnScreen on(screen, NoAds());
+        GameLoop& game = *on.game;
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+        game.Run(1.0f); // the player lands
+
+        on.PressEscape();
+        ASSERT_TRUE(game.IsShown("Player/HUD/Pause")) << "Escape in play opens the pause panel";
+        EXPECT_FALSE(game.GetScene().IsQuitRequested()) << "and does not quit";
+        const Vec3 pausedAt = on.Position();
+        const float pausedYaw = on.Yaw();
+        on.WalkLookAndSwipe(2.0f);
+        EXPECT_LT((on.Position() - pausedAt).Length(), 0.05f)
+            << "keys and fingers do not move a paused player";
+        EXPECT_EQ(on.Yaw(), pausedYaw) << "nor turn the camera";
+
+        on.PressEscape();
+        EXPECT_FALSE(game.IsShown("Player/HUD/Pause")) << "Escape again resumes";
+        on.WalkLookAndSwipe(1.0f);
+        EXPECT_GT((on.Position() - pausedAt).Length(), 1.0f) << "and the player walks again";
+        EXPECT_NE(on.Yaw(), pausedYaw);
+
+        ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button"));
+        ASSERT_TRUE(game.IsShown("Player/HUD/Pause"));
+        const Vec3 pausedByButton = on.Position();
+        on.WalkLookAndSwipe(1.0f);
+        EXPECT_LT((on.Position() - pausedByButton).Length(), 0.05f) << "the pause button pauses as well";
+        ASSERT_TRUE(game.Tap("Player/HUD/Pause/Resume"));
+        EXPECT_FALSE(game.IsShown("Player/HUD/Pause"));
+    }
+}
+
+TEST(PauseAndAdInput, TheBrowsersPauseRequestPausesOnlyAGameInPlay)
+{
+    GameOnScreen on(Screens[1], NoAds());
+    GameLoop& game = *on.game;
+    EXPECT_FALSE(RequestPause(game.GetScene())) << "nothing to pause on the menu";
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    EXPECT_TRUE(RequestPause(game.GetScene()));
+    EXPECT_TRUE(game.IsShown("Player/HUD/Pause"));
+    EXPECT_TRUE(RequestPause(game.GetScene())) << "a second request keeps it paused";
+    EXPECT_TRUE(game.IsShown("Player/HUD/Pause"));
+    game.Hud()->GameOverScreen(true);
+    EXPECT_FALSE(RequestPause(game.GetScene())) << "a game that is over stays on its panel";
+    EXPECT_TRUE(game.IsShown("Player/HUD/Game Over"));
+}
+
+TEST(PauseAndAdInput, QuitAsksFirstAndEscapeOnTheMenuAsksTooOrGoesBack)
+{
+    for (const Screen& screen : Screens)
+    {
+        SCOPED_TRACE(screen.name);
+        GameOnScreen on(screen, NoAds());
+        GameLoop& game = *on.game;
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Quit"));
+        EXPECT_FALSE(game.GetScene().IsQuitRequested()) << "Quit asks first";
+        EXPECT_TRUE(game.IsShown("Menu/Quit Confirm"));
+        EXPECT_FALSE(game.IsShown("Menu/Main Menu"));
+        ASSERT_TRUE(game.Tap("Menu/Quit Confirm/Stay"));
+        EXPECT_TRUE(game.IsShown("Menu/Main Menu"));
+        EXPECT_FALSE(game.IsShown("Menu/Quit Confirm"));
+
+        on.PressEscape();
+        EXPECT_TRUE(game.IsShown("Menu/Quit Confirm")) << "Escape on the menu asks whether to quit";
+        on.PressEscape();
+        EXPECT_TRUE(game.IsShown("Menu/Main Menu")) << "and Escape again goes back";
+        EXPECT_FALSE(game.GetScene().IsQuitRequested());
+
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Quit"));
+        ASSERT_TRUE(game.Tap("Menu/Quit Confirm/Quit"));
+        EXPECT_TRUE(game.GetScene().IsQuitRequested());
+        EXPECT_FALSE(game.IsShown("Menu/Quit Confirm"));
+    }
+}
+
+TEST(PauseAndAdInput, WhereTheGameCannotQuitTheMenuOffersNoQuit)
+{
+    GameOnScreen on(Screens[1], NoAds());
+    GameLoop& game = *on.game;
+    SetQuitAllowed(game.GetScene(), false);
+    EXPECT_FALSE(game.IsShown("Menu/Main Menu/Quit"));
+    on.PressEscape();
+    EXPECT_FALSE(game.IsShown("Menu/Quit Confirm"));
+    EXPECT_TRUE(game.IsShown("Menu/Main Menu"));
+}
+
+TEST(PauseAndAdInput, WhileAnAdShowsItAloneTakesFingersKeysAndLookAndTheButtonsBeneathDoNothing)
+{
+    for (const Screen& screen : Screens)
+    {
+        SCOPED_TRACE(screen.name);
+        GameOnScreen on(screen);
+        GameLoop& game = *on.game;
+        game.Run(1.0f); // the ads load
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+        game.Run(1.0f);
+        game.Player()->Node().SetPosition({-34.0f, 0.5f, 0.0f}); // into the pit
+        game.Run(3.0f);
+        ASSERT_TRUE(game.IsShown("Player/HUD/Game Over"));
+        const uint64_t deadId = game.Player()->Id();
+
+        ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Respawn"));
+        ASSERT_TRUE(game.adNetwork.IsShowingAd());
+        const float yaw = on.Yaw();
+        on.WalkLookAndSwipe(1.0f);
+        EXPECT_EQ(on.Yaw(), yaw) << "look keys and the look zone do not turn the camera under an ad";
+        ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Menu"));
+        EXPECT_EQ(game.Player()->Id(), deadId) << "the menu button beneath the ad takes no tap";
+        on.PressEscape();
+        EXPECT_FALSE(game.IsShown("Player/HUD/Pause")) << "nor does Escape reach the game";
+        EXPECT_TRUE(game.adNetwork.IsShowingAd());
+
+        game.Run(GameAdSettings().rewardedSeconds);
+        ASSERT_NE(game.Player(), nullptr);
+        EXPECT_NE(game.Player()->Id(), deadId) << "the ad played out and earned the respawn";
+        ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button")) << "the HUD takes taps again";
+        EXPECT_TRUE(game.IsShown("Player/HUD/Pause"));
+    }
+}
+
+TEST(PauseAndAdInput, ATapOnTheAdsCloseButtonClosesItAndReachesNothingBeneath)
+{
+    GameOnScreen on(Screens[1]);
+    GameLoop& game = *on.game;
+    game.Run(1.0f);
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button"));
+    ASSERT_TRUE(game.adNetwork.IsShowingAd());
+    const SafeArea& screen = UiTouchInput::Of(game.GetScene()).Screen();
+    const Vec2 close = TestAdView::CloseButtonRect(screen.Rect()).Center();
+    const double now = game.GetScene().Clock().TimePrecise();
+    InputScript::Step down;
+    down.time = now;
+    down.touches.push_back({77, {close.x, screen.screenSize.y - close.y}, TouchPhase::Began});
+    InputScript::Step up;
+    up.time = now + 2.5 * GameLoop::Frame;
+    game.runner.SetInput(InputScript({down, up}));
+    game.Run(4 * GameLoop::Frame);
+    EXPECT_FALSE(game.adNetwork.IsShowingAd());
+    EXPECT_TRUE(game.IsShown("Player/HUD/Pause")) << "the tap that closed the ad did not reach the game";
+}
