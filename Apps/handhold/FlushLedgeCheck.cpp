@@ -5,6 +5,7 @@
 #include "Engine/Scene/LayerNames.h"
 #include "Engine/Scene/Scene.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -14,15 +15,22 @@ namespace hh
 namespace
 {
 
-/// A climbable box in the world: its centre, its horizontal axes and half extents, and its top's height.
+/// One upright side face of a box: its outward horizontal normal, its plane's offset along that normal, and
+/// its extent along the horizontal direction it runs in.
+struct SideFace
+{
+    Vec3 normal;
+    float offset = 0.0f;
+    Vec3 along;
+    float centreAlong = 0.0f;
+    float halfLength = 0.0f;
+};
+
+/// A climbable box in the world: its four side faces and its top's height.
 struct LedgeBox
 {
     std::string path;
-    Vec3 centre;
-    Vec3 axisX;
-    Vec3 axisZ;
-    float halfX = 0.0f;
-    float halfZ = 0.0f;
+    std::array<SideFace, 4> faces;
     float top = 0.0f;
 };
 
@@ -41,24 +49,47 @@ bool IsClimbableLayer(int layer)
     return layer == names.IndexOf("Climbable") || layer == names.IndexOf("Ledge");
 }
 
-/// The box in world terms, or false for one that does not stand upright (a ledge seam needs level tops).
+/// The faces across one horizontal axis of the box (half its extent along it), which run along the other.
+void AddFacesAcross(const Vec3& centre, const Vec3& axis, float half, const Vec3& other, float otherHalf,
+                    SideFace* faces)
+{
+    for (const float side : {-1.0f, 1.0f})
+    {
+        SideFace& face = *faces++;
+        face.normal = axis * side;
+        face.offset = Vec3::Dot(centre, face.normal) + half;
+        face.along = other;
+        face.centreAlong = Vec3::Dot(centre, other);
+        face.halfLength = otherHalf;
+    }
+}
+
+/// The box in world terms, or false for one with no level top (none of its axes upright), which makes no
+/// ledge a seam could split. Any turn about the vertical, and any quarter turn that lays a box on its side,
+/// keeps a level top.
 bool ToLedgeBox(const BoxCollider& box, LedgeBox& out)
 {
     const SceneNode& node = box.Node();
     const Quat rotation = node.Rotation();
-    if (Vec3::Dot(rotation * Vec3::Up(), Vec3::Up()) < ParallelCosine)
-    {
-        return false;
-    }
     const Vec3 half = box.Size() * 0.5f;
-    out.path = PathOf(box.GetGameObject());
-    out.centre = node.TransformPoint(box.Center());
-    out.axisX = rotation * Vec3::Right();
-    out.axisZ = rotation * Vec3::Forward();
-    out.halfX = std::fabs(half.x);
-    out.halfZ = std::fabs(half.z);
-    out.top = out.centre.y + std::fabs(half.y);
-    return true;
+    const std::array<Vec3, 3> axes{rotation * Vec3::Right(), rotation * Vec3::Up(), rotation * Vec3::Forward()};
+    const std::array<float, 3> halves{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+    for (size_t upright = 0; upright < axes.size(); ++upright)
+    {
+        if (std::fabs(Vec3::Dot(axes[upright], Vec3::Up())) < ParallelCosine)
+        {
+            continue;
+        }
+        const size_t first = (upright + 1) % 3;
+        const size_t second = (upright + 2) % 3;
+        const Vec3 centre = node.TransformPoint(box.Center());
+        out.path = PathOf(box.GetGameObject());
+        out.top = centre.y + halves[upright];
+        AddFacesAcross(centre, axes[first], halves[first], axes[second], halves[second], &out.faces[0]);
+        AddFacesAcross(centre, axes[second], halves[second], axes[first], halves[first], &out.faces[2]);
+        return true;
+    }
+    return false;
 }
 
 bool Near(float a, float b)
@@ -66,29 +97,30 @@ bool Near(float a, float b)
     return std::fabs(a - b) <= FlushLedgeCheck::Tolerance;
 }
 
-/// Whether b continues a along the axis (one end meets the other) with a face across that axis in common,
-/// and if so where the seam's shared edge lies.
-bool MeetEndToEnd(const LedgeBox& a, const LedgeBox& b, const Vec3& along, float halfAlongA, float halfAlongB,
-                  const Vec3& across, float halfAcrossA, float halfAcrossB, Vec3& seam)
+/// Whether two side faces lie in one plane, facing the same way, and touch or overlap along it; if so where
+/// the seam lies: the end of a's face that falls on b's (or, when b's lies within a's, an end of b's).
+bool ShareFace(const SideFace& a, const SideFace& b, float top, Vec3& seam)
 {
-    const float centreA = Vec3::Dot(a.centre, along);
-    const float centreB = Vec3::Dot(b.centre, along);
-    const float end = centreA < centreB ? centreA + halfAlongA : centreA - halfAlongA;
-    const float start = centreA < centreB ? centreB - halfAlongB : centreB + halfAlongB;
-    if (!Near(end, start))
+    if (Vec3::Dot(a.normal, b.normal) < ParallelCosine || !Near(a.offset, b.offset))
     {
         return false;
     }
-    const float acrossA = Vec3::Dot(a.centre, across);
-    const float acrossB = Vec3::Dot(b.centre, across);
-    for (const float side : {-1.0f, 1.0f})
+    const float centreB = Vec3::Dot(b.along, a.along) >= 0.0f ? b.centreAlong : -b.centreAlong;
+    const float lowA = a.centreAlong - a.halfLength;
+    const float highA = a.centreAlong + a.halfLength;
+    const float lowB = centreB - b.halfLength;
+    const float highB = centreB + b.halfLength;
+    const auto within = [](float value, float low, float high)
+    { return value >= low - FlushLedgeCheck::Tolerance && value <= high + FlushLedgeCheck::Tolerance; };
+    for (const float end : {highA, lowA, lowB, highB})
     {
-        const float faceA = acrossA + side * halfAcrossA;
-        if (Near(faceA, acrossB + side * halfAcrossB))
+        const bool onA = within(end, lowA, highA);
+        const bool onB = within(end, lowB, highB);
+        if (onA && onB)
         {
-            // The axes are horizontal unit vectors, so these two coordinates place the seam's foot.
-            seam = along * end + across * faceA;
-            seam.y = a.top;
+            // The two directions are horizontal unit vectors at right angles, so these place the seam's foot.
+            seam = a.along * end + a.normal * a.offset;
+            seam.y = top;
             return true;
         }
     }
@@ -101,17 +133,15 @@ bool FormSeam(const LedgeBox& a, const LedgeBox& b, Vec3& seam)
     {
         return false;
     }
-    const float alignedX = Vec3::Dot(a.axisX, b.axisX);
-    if (std::fabs(alignedX) >= ParallelCosine)
+    for (const SideFace& faceA : a.faces)
     {
-        return MeetEndToEnd(a, b, a.axisX, a.halfX, b.halfX, a.axisZ, a.halfZ, b.halfZ, seam) ||
-               MeetEndToEnd(a, b, a.axisZ, a.halfZ, b.halfZ, a.axisX, a.halfX, b.halfX, seam);
-    }
-    // Turned a quarter turn against each other: b's x runs along a's z.
-    if (std::fabs(Vec3::Dot(a.axisX, b.axisZ)) >= ParallelCosine)
-    {
-        return MeetEndToEnd(a, b, a.axisX, a.halfX, b.halfZ, a.axisZ, a.halfZ, b.halfX, seam) ||
-               MeetEndToEnd(a, b, a.axisZ, a.halfZ, b.halfX, a.axisX, a.halfX, b.halfZ, seam);
+        for (const SideFace& faceB : b.faces)
+        {
+            if (ShareFace(faceA, faceB, a.top, seam))
+            {
+                return true;
+            }
+        }
     }
     return false;
 }

@@ -10,11 +10,12 @@ namespace hh
 
 class Scene;
 
-/// Finds ledges that a level builds from two colliders laid end to end: climbable boxes (layers "Climbable"
-/// and "Ledge") standing upright with the same orientation and the same top height, touching end to end
-/// with one face plane in common. The hanging character measures how far its edge goes on the collider it
-/// holds only, so shimmying stops 0.1 m before such a seam; `check-level` warns about each one, so that the
-/// author makes the ledge one collider. Boxes that overlap, stand apart, or differ in height are no seam.
+/// Finds ledges that a level builds from two colliders: climbable boxes (layers "Climbable" and "Ledge")
+/// with level tops of the same height and a side face in one plane, facing the same way, that touch end to
+/// end or overlap, whatever way each box is turned. The hanging character measures how far its edge goes on
+/// the collider it holds only, so shimmying stops 0.1 m before such a seam; `check-level` warns about each
+/// one, so that the author makes the ledge one collider. Boxes that stand apart or differ in height are no
+/// seam.
 class FlushLedgeCheck
 {
 public:
