@@ -72,7 +72,8 @@ bool ToLedgeBox(const BoxCollider& box, LedgeBox& out)
     const SceneNode& node = box.Node();
     const Quat rotation = node.Rotation();
     const Vec3 half = box.Size() * 0.5f;
-    const std::array<Vec3, 3> axes{rotation * Vec3::Right(), rotation * Vec3::Up(), rotation * Vec3::Forward()};
+    const std::array<Vec3, 3> axes{rotation * Vec3::Right(), rotation * Vec3::Up(),
+                                   rotation * Vec3::Forward()};
     const std::array<float, 3> halves{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
     for (size_t upright = 0; upright < axes.size(); ++upright)
     {

@@ -7,7 +7,7 @@ namespace
 {
 
 constexpr float Top = 3.0f;
-/// The stick pulled away from the wall, with a touch of side so that Jump does not first ask to climb up.
+/// The stick pulled away from the wall, with a touch of side.
 constexpr hh::Vec2 PulledAway{0.1f, -1.0f};
 
 /// A braced hang on a wide wall, with narrow ledges behind the character whose faces look at its back.
@@ -48,13 +48,14 @@ struct JumpBackWorld : ClimbMoveScene
     }
 };
 
-TEST(ClimbJumpBackTests, WithTheStickStraightBackJumpClimbsUpWhereTheTopHasRoomAndJumpsBackWhereNot)
+TEST(ClimbJumpBackTests, WithTheStickStraightBackJumpJumpsBackWhetherOrNotTheTopHasRoom)
 {
-    // A stick not pushed sideways asks to climb up first; only a refused climb-up leaves the jump back.
+    // A stick pulled away from the wall never asks to climb up.
     JumpBackWorld roomy(true, false);
     ASSERT_TRUE(roomy.hanging);
     roomy.PressJump({0.0f, -1.0f});
-    EXPECT_EQ(roomy.State(), &roomy.Context().ClimbUp) << roomy.recorder;
+    EXPECT_EQ(roomy.State(), &roomy.Context().ClimbJump) << roomy.recorder;
+    EXPECT_TRUE(roomy.Context().ClimbJump.IsJumpBack());
 
     JumpBackWorld covered(true, false);
     ASSERT_TRUE(covered.hanging);

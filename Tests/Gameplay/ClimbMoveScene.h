@@ -44,8 +44,8 @@ public:
         return true;
     }
 
-    /// Pushes the stick for one frame, then also holds Jump for one frame, then lets go of both. The climb
-    /// ability reads the stick of the frame before, so a Jump pressed together with the stick only climbs.
+    /// Pushes the stick for one frame, then also holds Jump for one frame, then lets go of both: the stick
+    /// settles the hanging frame's requests before Jump makes them.
     void PressJump(hh::Vec2 stick)
     {
         Hold(stick);

@@ -164,13 +164,15 @@ TEST(CheckLevelCommand, WarnsAboutFlushCollidersThatOverlapOrAreTurnedAnyWay)
     std::ofstream(folder / "Overlap.json")
         << R"({"objects": [)"
         << R"({"name": "West", "layer": "Climbable", "position": [-1, 3, 0], "components": [)" << box << "]},"
-        << R"({"name": "East", "layer": "Climbable", "position": [0.8, 3, 0], "components": [)" << box << "]},"
+        << R"({"name": "East", "layer": "Climbable", "position": [0.8, 3, 0], "components": [)" << box
+        << "]},"
         << R"({"name": "Turned", "position": [0, 0, 10], "rotation": [0, 30, 0], "components": []},)"
         << R"({"name": "Left", "parent": "Turned", "layer": "Climbable", "position": [-1, 3, 0], "components": [)"
         << box << "]},"
         << R"({"name": "Right", "parent": "Turned", "layer": "Climbable", "position": [0.9, 3, 0], "components": [)"
         << box << "]},"
-        << R"({"name": "Upright", "layer": "Climbable", "position": [20, 3, 0], "components": [)" << box << "]},"
+        << R"({"name": "Upright", "layer": "Climbable", "position": [20, 3, 0], "components": [)" << box
+        << "]},"
         << R"({"name": "OnItsSide", "layer": "Ledge", "position": [22, 1.5, 0.5], "rotation": [0, 0, 90],)"
         << R"( "components": [{"type": "BoxCollider", "size": [3, 2, 1]}]}]})";
 
@@ -180,7 +182,8 @@ TEST(CheckLevelCommand, WarnsAboutFlushCollidersThatOverlapOrAreTurnedAnyWay)
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
     EXPECT_NE(text.find("'West' and 'East' at (0.00, 3.00, 0.00)"), std::string::npos) << text;
-    EXPECT_NE(text.find("'Turned/Left' and 'Turned/Right' at (0.00, 3.00, 10.00)"), std::string::npos) << text;
+    EXPECT_NE(text.find("'Turned/Left' and 'Turned/Right' at (0.00, 3.00, 10.00)"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("'Upright' and 'OnItsSide' at (21.00, 3.00, 0.00)"), std::string::npos) << text;
     std::filesystem::remove_all(folder);
 }

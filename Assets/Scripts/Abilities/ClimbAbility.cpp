@@ -186,6 +186,11 @@ void ClimbAbility::UpdateAbility()
         return;
     }
     FollowMovingLedge();
+    // The buttons are read with this frame's stick, and the states they reach see it too: on a phone the
+    // stick's finger and Jump's often land in the same frame, and the stick of the frame before would turn
+    // a hop into a climb-up.
+    ProccesMovement();
+    UpdateContextVars();
     ProccessInput();
     if (HasCurrentLedge())
     {
@@ -306,7 +311,6 @@ void ClimbAbility::UpdateHanging()
     SetCharacterPosition();
     CastShimmy(_leftDistanceToShimmy, -1);
     CastShimmy(_rightDistanceToShimmy, 1);
-    ProccesMovement();
     _mover->ApplyRootMotion(hh::Vec3::One(), false);
     Idle();
     if (_context.CurrentClimbState == &_context.Idle)
@@ -388,7 +392,11 @@ void ClimbAbility::ProccessInput()
     }
     if (_action->Jump)
     {
-        if (hh::MathUtil::Approximately(_localCoordMove.x, 0.0f) || _localCoordMove.y > ClimbUpMaxSideInput)
+        // A stick pulled away from the wall asks to leave it, never to climb onto it: braced, the jump state
+        // jumps back (or off the wall).
+        const bool pulledAway = _localCoordMove.y < 0.0f;
+        if (!pulledAway &&
+            (hh::MathUtil::Approximately(_localCoordMove.x, 0.0f) || _localCoordMove.y > ClimbUpMaxSideInput))
         {
             ClimbUp();
         }
@@ -538,6 +546,7 @@ void ClimbAbility::FinishTween()
     hangingPosition.SetPositionAndRotation(targetPosition, targetRotation);
     _lastHitPoint = targetPosition;
     _isDoingTween = false;
+    _tweenMovedGrab = true;
 }
 
 hh::Vec3 ClimbAbility::BezierLerp(const hh::Vec3& start, const hh::Vec3& end, const hh::Vec3& bezier, float t)
@@ -1107,11 +1116,13 @@ void ClimbAbility::UpdateClimbHit()
     hh::SceneNode* ledgeNode = _currentCollider ? &_currentCollider->Node() : nullptr;
     // After the first moments of a climb the grab point stays where it was taken unless the player pushes
     // sideways or the ledge changes, so small differences between frames' hits do not make it wander.
+    // A finished tween (a corner turn, a hop) has carried the hands to a new grab, on the same collider too.
     const bool refresh = std::fabs(_localCoordMove.x) > ShimmyRefreshInput ||
                          grabPoint->Parent() != ledgeNode || !IsAbilityRunning ||
-                         GameTime() - StartTime < StartRefreshTime;
+                         GameTime() - StartTime < StartRefreshTime || _tweenMovedGrab;
     if (refresh)
     {
+        _tweenMovedGrab = false;
         grabPoint->SetParent(ledgeNode, true);
         grabPoint->SetPosition(_currentTopHit.point);
         grabPoint->SetForward(_currentHorizontalHit.normal);

@@ -362,6 +362,8 @@ private:
     hh::Vec3 _tweenBezierPoint;
     hh::Ref<hh::GameObject> _tweenTarget;
     hh::Curve _targetCurve;
+    /// The last tween has ended; the next found ledge places the grab point anew.
+    bool _tweenMovedGrab = false;
     float _leftDistanceToShimmy = 0.0f;
     float _rightDistanceToShimmy = 0.0f;
     float _shimmyMinRatio = 0.5f;
