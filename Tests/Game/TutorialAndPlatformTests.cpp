@@ -130,13 +130,14 @@ TEST_F(PlatformRiding, ATagThatContainsPlatformKeepsTheCharacterOnButOnlyTheExac
     EXPECT_EQ(ParentOf(character), &platform);
 }
 
-TEST_F(PlatformRiding, APlatformOutsideTheInteractLayersDoesNotAttach)
+TEST_F(PlatformRiding, APlatformOutsideTheInteractLayersAttachesToo)
 {
-    GameObject& platform = Box("Lift", "Platform", OtherLayer, {0.0f, 0.0f, 0.0f});
+    // A climbable ledge that travels is a platform as well: the character climbed onto it rides it.
+    GameObject& platform = Box("Moving Ledge", "Platform", OtherLayer, {0.0f, 0.0f, 0.0f});
     InteracionSystem& character = Character();
     StepOnto(character, platform);
-    EXPECT_FALSE(character.IsOnPlatform());
-    EXPECT_EQ(ParentOf(character), nullptr);
+    EXPECT_TRUE(character.IsOnPlatform());
+    EXPECT_EQ(ParentOf(character), &platform);
 }
 
 TEST_F(TutorialCheckpoints, TouchingTheActiveCheckpointMovesOnAndTheLastCompletesTheTutorial)

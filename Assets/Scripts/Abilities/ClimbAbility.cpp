@@ -235,6 +235,7 @@ void ClimbAbility::UpdateFinishing()
     {
         return;
     }
+    FollowLedgeWhileFinishing();
     const bool reached = _finishWait.IsReached(*_animator);
     const bool playsAwaited =
         !_animator->IsInTransition(0) && _animator->GetCurrentStateInfo(0).IsName(_animationStateToWait);
@@ -255,6 +256,19 @@ void ClimbAbility::UpdateFinishing()
     {
         StopAbility();
     }
+}
+
+void ClimbAbility::FollowLedgeWhileFinishing()
+{
+    // The climb-up's root motion moves the character over a ledge that may itself move: the ledge's motion
+    // at the landing spot carries it along every frame to the last, as the hanging frames do.
+    if (!_matchTargetLedge || !_followLedgeWhileFinishing)
+    {
+        return;
+    }
+    const hh::Vec3 spot = _matchTargetLedge->Node().TransformPoint(_matchTargetOnLedge);
+    _mover->SetPosition(Transform().Position() + (spot - _finishLedgeSpot));
+    _finishLedgeSpot = spot;
 }
 
 void ClimbAbility::StartMatching()
@@ -576,14 +590,18 @@ void ClimbAbility::FinishAfterAnimation(std::string animationState, const hh::Ve
     {
         _matchTargetOnLedge = _currentCollider->Node().InverseTransformPoint(targetMatchPosition);
     }
+    _finishLedgeSpot = targetMatchPosition;
     _matchTarget = true;
+    _followLedgeWhileFinishing = true;
 }
 
 void ClimbAbility::FinishAfterAnimation(std::string animationState, float targetNormalizedTime)
 {
     FinishAfterAnimation(std::move(animationState), hh::Vec3::Zero(), hh::Quat::Identity(),
                          targetNormalizedTime);
+    // A finish without a landing spot leaves the ledge (a drop, a jump off the wall): nothing carries it.
     _matchTarget = false;
+    _followLedgeWhileFinishing = false;
 }
 
 void ClimbAbility::SetVelocity(const hh::Vec3& velocity, bool gravity)

@@ -310,6 +310,7 @@ private:
     void UpdateFinishing();
     void StartMatching();
     void FollowMatchTarget();
+    void FollowLedgeWhileFinishing();
     void FollowMovingLedge();
     void UpdateHanging();
     void UpdateShimmyStops();
@@ -352,6 +353,10 @@ private:
     /// The ledge the landing spot lies on, and the spot in its frame, so that the spot moves with it.
     hh::Ref<hh::Collider> _matchTargetLedge;
     hh::Vec3 _matchTargetOnLedge;
+    /// The finish climbs onto the ledge, whose motion carries the character until it ends.
+    bool _followLedgeWhileFinishing = false;
+    /// Where the landing spot was in the world when last followed.
+    hh::Vec3 _finishLedgeSpot;
     bool _isDoingTween = false;
     float _currentTweenWeight = 0.0f;
     float _tweenDuration = 0.0f;

@@ -33,10 +33,8 @@ void InteracionSystem::OnControllerColliderHit(const hh::ControllerColliderHit& 
     {
         OutPlatformCheckByTag(touched.Tag());
     }
-    if (!interactLayers.Contains(touched.Layer()))
-    {
-        return;
-    }
+    // A moving platform carries whoever stands on it, whatever layer the level put it on (a climbable
+    // ledge that travels, a lift); only the tutorial's checkpoints are picked by layer.
     if (touched.CompareTag("Platform"))
     {
         if (!_onPlatform)
@@ -44,7 +42,7 @@ void InteracionSystem::OnControllerColliderHit(const hh::ControllerColliderHit& 
             AttachTo(touched);
         }
     }
-    else if (touched.CompareTag("Point"))
+    else if (touched.CompareTag("Point") && interactLayers.Contains(touched.Layer()))
     {
         AdvanceTutorial(touched);
     }

@@ -16,7 +16,7 @@ class Tutorial;
 class InteracionSystem : public hh::Component, public hh::IControllerHitListener
 {
 public:
-    /// Layers whose touches attach to platforms and advance the tutorial.
+    /// Layers whose checkpoints advance the tutorial. A platform carries the character on any layer.
     hh::PhysicsLayerMask interactLayers;
 
     /// Leaves the platform unless the tag contains "Platform" (so a longer tag such as "PlatformEdge"
