@@ -24,6 +24,11 @@ if ! cmp "$traces/desktop.trace" "$traces/browser.trace"; then
 fi
 echo "web-test: traces identical ($(wc -l <"$traces/desktop.trace") frames)"
 
+echo "web-test: a replay recorded by the browser build verifies on the desktop, bit for bit"
+node --no-experimental-fetch build/web-tree/handhold.js replay record Assets/Levels/Park.json \
+  Assets/Demo/DemoRoute.json "$traces/browser.replay.json" >/dev/null 2>&1
+build/release/handhold replay verify "$traces/browser.replay.json"
+
 echo "web-test: the page in headless Chromium at a phone's viewport, with touch"
 tools=build/web-test-tools
 mkdir -p "$tools"

@@ -1,5 +1,7 @@
 #include "Engine/Core/Quat.h"
 
+#include "Engine/Core/PortableMath.h"
+
 #include <cmath>
 
 namespace hh
@@ -77,8 +79,8 @@ Quat Quat::AngleAxis(float angleDegrees, const Vec3& axis)
         return Identity();
     }
     const float half = angleDegrees * MathUtil::DegToRad * 0.5f;
-    const float s = std::sin(half);
-    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+    const float s = PortableMath::Sin(half);
+    return {unit.x * s, unit.y * s, unit.z * s, PortableMath::Cos(half)};
 }
 
 Quat Quat::Euler(float pitchX, float yawY, float rollZ)
@@ -93,18 +95,18 @@ Vec3 Quat::EulerAngles() const
     const Vec3 forward = Forward();
     // Row 1 of the matrix Ry * Rx * Rz is (cos p sin r, cos p cos r, -sin p).
     const float sinPitch = MathUtil::Clamp(-forward.y, -1.0f, 1.0f);
-    const float pitch = std::asin(sinPitch);
+    const float pitch = PortableMath::Asin(sinPitch);
     float yaw = 0.0f;
     float roll = 0.0f;
     if (std::fabs(sinPitch) < 0.99999f)
     {
-        yaw = std::atan2(forward.x, forward.z);
-        roll = std::atan2(right.y, up.y);
+        yaw = PortableMath::Atan2(forward.x, forward.z);
+        roll = PortableMath::Atan2(right.y, up.y);
     }
     else
     {
         // Looking straight up or down, yaw and roll turn about the same axis; put it all in yaw.
-        yaw = std::atan2(-right.z, right.x);
+        yaw = PortableMath::Atan2(-right.z, right.x);
     }
     return {WrapDegrees(pitch * MathUtil::RadToDeg), WrapDegrees(yaw * MathUtil::RadToDeg),
             WrapDegrees(roll * MathUtil::RadToDeg)};
@@ -152,7 +154,7 @@ Quat Quat::FromToRotation(const Vec3& from, const Vec3& to)
 float Quat::Angle(const Quat& a, const Quat& b)
 {
     const float dot = std::fabs(Dot(a.Normalized(), b.Normalized()));
-    return dot >= 1.0f ? 0.0f : 2.0f * std::acos(dot) * MathUtil::RadToDeg;
+    return dot >= 1.0f ? 0.0f : 2.0f * PortableMath::Acos(dot) * MathUtil::RadToDeg;
 }
 
 Quat Quat::Lerp(const Quat& a, const Quat& b, float t)
@@ -185,10 +187,10 @@ Quat Quat::SlerpUnclamped(const Quat& a, const Quat& b, float t)
                     a.w + (end.w - a.w) * t}
             .Normalized();
     }
-    const float theta = std::acos(cosine);
-    const float sinTheta = std::sin(theta);
-    const float wa = std::sin((1.0f - t) * theta) / sinTheta;
-    const float wb = std::sin(t * theta) / sinTheta;
+    const float theta = PortableMath::Acos(cosine);
+    const float sinTheta = PortableMath::Sin(theta);
+    const float wa = PortableMath::Sin((1.0f - t) * theta) / sinTheta;
+    const float wb = PortableMath::Sin(t * theta) / sinTheta;
     return Quat{a.x * wa + end.x * wb, a.y * wa + end.y * wb, a.z * wa + end.z * wb, a.w * wa + end.w * wb}
         .Normalized();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Core/PortableMath.h"
 
 #include <cmath>
 
@@ -98,7 +99,7 @@ struct Vec3
             return 0.0f;
         }
         const float cosine = MathUtil::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
-        return std::acos(cosine) * MathUtil::RadToDeg;
+        return PortableMath::Acos(cosine) * MathUtil::RadToDeg;
     }
 
     /// Angle in degrees, positive when turning from `from` to `to` is clockwise seen from the tip of axis.

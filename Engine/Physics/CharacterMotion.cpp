@@ -1,5 +1,6 @@
 #include "Engine/Physics/CharacterMotion.h"
 
+#include "Engine/Core/PortableMath.h"
 #include "Engine/Physics/BulletConvert.h"
 #include "Engine/Physics/IControllerHitListener.h"
 #include "Engine/Physics/Queries.h"
@@ -84,7 +85,8 @@ public:
         : _world(world), _radius(controller.Radius() + controller.SkinWidth()),
           _bareRadius(controller.Radius()),
           _halfSegment(std::max(0.0f, controller.Height() * 0.5f - controller.Radius())),
-          _walkableNormalY(std::cos(std::clamp(controller.SlopeLimit(), 0.0f, 90.0f) * SIMD_RADS_PER_DEG)),
+          _walkableNormalY(
+              PortableMath::Cos(std::clamp(controller.SlopeLimit(), 0.0f, 90.0f) * SIMD_RADS_PER_DEG)),
           _stepOffset(std::max(0.0f, controller.StepOffset()))
     {
         _filter.mask = controller.CollisionMask();

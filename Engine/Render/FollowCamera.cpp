@@ -1,5 +1,6 @@
 #include "Engine/Render/FollowCamera.h"
 
+#include "Engine/Core/PortableMath.h"
 #include "Engine/Core/Smoothing.h"
 #include "Engine/Physics/CastHit.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -66,7 +67,7 @@ void FollowCamera::Follow(float deltaTime)
     else if (deltaTime > 0.0f)
     {
         _pivot = Smoothing::SmoothDamp(_pivot, targetPosition, _pivotVelocity, positionDamping, deltaTime);
-        const float ease = 1.0f - std::exp(-deltaTime / std::max(rotationDamping, 1e-4f));
+        const float ease = 1.0f - PortableMath::Exp(-deltaTime / std::max(rotationDamping, 1e-4f));
         _rotation = Quat::Slerp(_rotation, targetRotation, ease);
         _currentDistance =
             Smoothing::SmoothDamp(_currentDistance, distance, _returnVelocity, returnDamping, deltaTime);

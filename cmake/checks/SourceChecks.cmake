@@ -6,3 +6,6 @@ add_test(NAME SourceChecks.Formatting
 add_test(NAME SourceChecks.IncludesFollowTheLayers
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                  -P ${PROJECT_SOURCE_DIR}/cmake/checks/CheckIncludes.cmake)
+add_test(NAME SourceChecks.SimulationMathIsPortable
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -P ${PROJECT_SOURCE_DIR}/cmake/checks/CheckPortableMath.cmake)

@@ -5,6 +5,7 @@
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Core/PortableMath.h"
 #include "Engine/Core/Smoothing.h"
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Scene/Scene.h"
@@ -232,7 +233,8 @@ void AirControlAbility::RotateCharacter()
     {
         return;
     }
-    _targetRotation = CameraYaw() + std::atan2(_startInput.x, _startInput.y) * hh::MathUtil::RadToDeg;
+    _targetRotation =
+        CameraYaw() + hh::PortableMath::Atan2(_startInput.x, _startInput.y) * hh::MathUtil::RadToDeg;
     const float yaw = hh::Smoothing::SmoothDampAngle(Node().Rotation().EulerAngles().y, _targetRotation,
                                                      _angleVel, airControl, DeltaTime());
     Node().SetRotation(hh::Quat::Euler(0.0f, yaw, 0.0f));

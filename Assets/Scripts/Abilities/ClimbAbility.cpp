@@ -8,6 +8,7 @@
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Core/PortableMath.h"
 #include "Engine/Core/Smoothing.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -804,7 +805,7 @@ bool ClimbAbility::FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::
 
 bool ClimbAbility::LeansOutTooFar(const hh::Vec3& wallNormal)
 {
-    return wallNormal.y < -std::sin(MaxOverhangDegrees * hh::MathUtil::DegToRad);
+    return wallNormal.y < -hh::PortableMath::Sin(MaxOverhangDegrees * hh::MathUtil::DegToRad);
 }
 
 bool ClimbAbility::IsLedgeTop(const hh::Vec3& topNormal)
@@ -965,7 +966,8 @@ LedgeSearch::WallSweep ClimbAbility::DirectionSweep(int iteration) const
     // The directions are fixed in the world: direction 0 is +x, turning towards +z.
     const float angle = static_cast<float>(iteration) * (360.0f / static_cast<float>(capsuleCastIterations)) *
                         hh::MathUtil::DegToRad;
-    const hh::Vec3 direction = hh::Vec3(std::cos(angle), 0.0f, std::sin(angle)).Normalized();
+    const hh::Vec3 direction =
+        hh::Vec3(hh::PortableMath::Cos(angle), 0.0f, hh::PortableMath::Sin(angle)).Normalized();
     const hh::Vec3 grab = GrabPosition();
     const hh::Vec3 up = hh::Vec3::Up();
     const float halfHeight = capsuleHeight / 2.0f - capsuleRadius;

@@ -5,6 +5,7 @@
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Core/PortableMath.h"
 #include "Engine/Scene/Scene.h"
 
 #include <cmath>
@@ -57,7 +58,7 @@ void Roll::AimAlongStick()
         return;
     }
     const hh::Vec2 stick = _action->Move.Normalized();
-    _targetRotation = CameraYaw() + std::atan2(stick.x, stick.y) * hh::MathUtil::RadToDeg;
+    _targetRotation = CameraYaw() + hh::PortableMath::Atan2(stick.x, stick.y) * hh::MathUtil::RadToDeg;
     _rollDirection = hh::Quat::Euler(0.0f, _targetRotation, 0.0f) * hh::Vec3::Forward();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Core/PortableMath.h"
 #include "Engine/Core/Smoothing.h"
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -187,7 +188,8 @@ void Mover::Move(hh::Vec2 moveInput, float targetSpeed, const hh::Quat& cameraRo
     _animationBlend += (goal - _animationBlend) * rate;
 
     const hh::Vec3 inputDirection = hh::Vec3(input.x, 0.0f, input.y).Normalized();
-    const float inputAngle = std::atan2(inputDirection.x, inputDirection.z) * hh::MathUtil::RadToDeg;
+    const float inputAngle =
+        hh::PortableMath::Atan2(inputDirection.x, inputDirection.z) * hh::MathUtil::RadToDeg;
     // With no input the target is the camera's yaw itself, so an idle character turns to face the view.
     _targetRotation = inputAngle + (_useCameraOrientation ? cameraRotation.EulerAngles().y : 0.0f);
     const float yaw = hh::Smoothing::SmoothDampAngle(Node().Rotation().EulerAngles().y, _targetRotation,
@@ -262,7 +264,7 @@ void Mover::SetPosition(const hh::Vec3& newPosition)
 
 hh::Quat Mover::GetRotationFromDirection(const hh::Vec3& direction) const
 {
-    return hh::Quat::Euler(0.0f, std::atan2(direction.x, direction.z) * 57.29578f, 0.0f);
+    return hh::Quat::Euler(0.0f, hh::PortableMath::Atan2(direction.x, direction.z) * 57.29578f, 0.0f);
 }
 
 hh::Collider* Mover::GetGroundCollider()

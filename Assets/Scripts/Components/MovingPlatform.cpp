@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Components/MovingPlatform.h"
 
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Core/PortableMath.h"
 #include "Engine/Scene/Scene.h"
 
 #include <cmath>
@@ -28,5 +29,5 @@ hh::Vec3 MovingPlatform::PositionAt(float elapsed) const
         return _start;
     }
     const float phase = 2.0f * hh::MathUtil::Pi * elapsed / period;
-    return _start + travel * (0.5f - 0.5f * std::cos(phase));
+    return _start + travel * (0.5f - 0.5f * hh::PortableMath::Cos(phase));
 }
