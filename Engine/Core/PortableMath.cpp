@@ -87,12 +87,13 @@ template <size_t Count> constexpr std::array<double, Count> InverseFactorials()
     return terms;
 }
 
-// Term counts: on each kernel's range the first term left out is below 1e-19 of the result.
-constexpr auto SineTerms = AlternatingInverseFactorials<10>(0);    // r, r^3 .. r^19
-constexpr auto CosineTerms = AlternatingInverseFactorials<11>(-1); // 1, r^2 .. r^20
-constexpr auto AtanTerms = AlternatingInverseOdds<16>();           // t .. t^31
-constexpr auto AtanhTerms = InverseOdds<14>();                     // s .. s^27
-constexpr auto ExpTerms = InverseFactorials<18>();                 // 1 .. r^17
+// Term counts: on each kernel's range the first term left out is below 1e-13 of the result, far under the
+// half ulp of a float (6e-8) that decides its rounding.
+constexpr auto SineTerms = AlternatingInverseFactorials<7>(0);    // r, r^3 .. r^13
+constexpr auto CosineTerms = AlternatingInverseFactorials<8>(-1); // 1, r^2 .. r^14
+constexpr auto AtanTerms = AlternatingInverseOdds<10>();          // t .. t^19
+constexpr auto AtanhTerms = InverseOdds<8>();                     // s .. s^15
+constexpr auto ExpTerms = InverseFactorials<13>();                // 1 .. r^12
 
 /// Sum of terms[n] * z^n, by Horner's rule.
 template <size_t Count> double Series(const std::array<double, Count>& terms, double z)
