@@ -20,6 +20,8 @@ struct SafeArea
 
     UiRect Screen() const { return {{0.0f, 0.0f}, screenSize}; }
     UiRect Rect() const;
+
+    constexpr bool operator==(const SafeArea&) const = default;
 };
 
 } // namespace hh

@@ -42,7 +42,9 @@ public:
 
     /// The safe area of the current screen; `BeginFrame` keeps its screen size current.
     const SafeArea& GetSafeArea() const { return _safeArea; }
-    /// Sets the insets (pixels from each edge); the screen size comes from the frame.
+    /// Sets the insets (pixels from each edge); the screen size comes from the frame. May be called at any
+    /// time, as a phone is turned or a page reports new insets: what is laid out in the safe area follows
+    /// from the next frame on.
     void SetSafeAreaInsets(float left, float top, float right, float bottom);
 
     /// The closed frame's ImGui draw data (ImDrawData*), for the renderer backend; nullptr before a frame.

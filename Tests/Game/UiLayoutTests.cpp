@@ -4,6 +4,7 @@
 #include "Engine/UI/UiContext.h"
 #include "Tests/Game/GameLoopFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -38,6 +39,13 @@ bool Inside(const UiRect& inner, const UiRect& outer)
 bool Overlap(const UiRect& a, const UiRect& b)
 {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+bool Near(const UiRect& a, const UiRect& b)
+{
+    constexpr float HalfPixel = 0.5f;
+    return std::abs(a.min.x - b.min.x) < HalfPixel && std::abs(a.min.y - b.min.y) < HalfPixel &&
+           std::abs(a.max.x - b.max.x) < HalfPixel && std::abs(a.max.y - b.max.y) < HalfPixel;
 }
 
 std::string Describe(const UiRect& rect)
@@ -144,5 +152,44 @@ TEST(UiLayout, TheDesktopWindowShowsTheLayoutAsWrittenAndALargerScreenGrowsIt)
         const UiRect button = on.Rect("Menu/Main Menu/Singleplayer");
         EXPECT_FLOAT_EQ(button.Size().x, 320.0f * row.scale) << row.screen.name;
         EXPECT_FLOAT_EQ(button.Size().y, 64.0f * row.scale) << row.screen.name;
+    }
+}
+
+TEST(UiLayout, MenuAndHudFollowTheSafeAreaWhenItChangesAfterTheLevelHasLoaded)
+{
+    // The order of a scripted run with --safe-area, a phone turned in the hand, and a browser that reports
+    // new insets: the level (menu and HUD fitters included) exists before the safe area it must follow.
+    const Screen upright{"phone held upright", {390.0f, 844.0f}, 0.0f, 47.0f, 0.0f, 34.0f};
+    const Screen sideways{"phone on its side", {844.0f, 390.0f}, 47.0f, 0.0f, 47.0f, 21.0f};
+    GameOnScreen on({"phone before its safe area is known", {390.0f, 844.0f}});
+    GameLoop& game = *on.game;
+    const auto turnTo = [&](const Screen& screen)
+    {
+        on.ui.BeginFrame(screen.size, GameLoop::Frame);
+        on.ui.EndFrame();
+        on.ui.SetSafeAreaInsets(screen.left, screen.top, screen.right, screen.bottom);
+        game.Run(GameLoop::Frame);
+    };
+    const auto menuTouchesTheSafeArea = [&](const Screen& screen)
+    {
+        const UiRect menu = on.Rect("Menu");
+        EXPECT_TRUE(Near(menu, on.SafeRect())) << screen.name << ": the menu is fitted to " << Describe(menu);
+    };
+
+    turnTo(upright);
+    menuTouchesTheSafeArea(upright);
+    on.ExpectFitsAndFingerSized(upright, {"Menu/Main Menu/Singleplayer", "Menu/Main Menu/Quit"});
+    turnTo(sideways);
+    menuTouchesTheSafeArea(sideways);
+    on.ExpectFitsAndFingerSized(sideways, {"Menu/Main Menu/Singleplayer", "Menu/Main Menu/Quit"});
+
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    ASSERT_NE(game.Player(), nullptr);
+    for (const Screen& screen : {upright, sideways, upright})
+    {
+        turnTo(screen);
+        EXPECT_TRUE(Near(on.Rect("Player/HUD"), on.SafeRect()))
+            << screen.name << ": the HUD is fitted to " << Describe(on.Rect("Player/HUD"));
+        on.ExpectFitsAndFingerSized(screen, {"Player/HUD/Play/Height", "Player/HUD/Play/Pause Button"});
     }
 }

@@ -17,9 +17,34 @@ SafeAreaFitter::Anchors SafeAreaFitter::AnchorsFor(hh::Vec2 safePosition, hh::Ve
             {(safePosition.x + safeSize.x) / screenSize.x, (safePosition.y + safeSize.y) / screenSize.y}};
 }
 
+hh::SafeArea SafeAreaFitter::CurrentScreen(hh::Scene& scene)
+{
+    const hh::UiContext* ui = hh::UiContext::Current();
+    return ui != nullptr && ui->GetSafeArea().screenSize.x > 0.0f ? ui->GetSafeArea()
+                                                                  : hh::UiTouchInput::Of(scene).Screen();
+}
+
 void SafeAreaFitter::Awake()
 {
     CreateSafeArea();
+}
+
+void SafeAreaFitter::OnEnable()
+{
+    FitIfScreenChanged();
+}
+
+void SafeAreaFitter::Update()
+{
+    FitIfScreenChanged();
+}
+
+void SafeAreaFitter::FitIfScreenChanged()
+{
+    if (_fittedFor != CurrentScreen(GetScene()))
+    {
+        CreateSafeArea();
+    }
 }
 
 void SafeAreaFitter::CreateSafeArea()
@@ -29,10 +54,8 @@ void SafeAreaFitter::CreateSafeArea()
     {
         return;
     }
-    const hh::UiContext* ui = hh::UiContext::Current();
-    const hh::SafeArea screen = ui != nullptr && ui->GetSafeArea().screenSize.x > 0.0f
-                                    ? ui->GetSafeArea()
-                                    : hh::UiTouchInput::Of(GetScene()).Screen();
+    const hh::SafeArea screen = CurrentScreen(GetScene());
+    _fittedFor = screen;
     // The UI's rectangles run from the top down; the platform's safe area from the bottom up.
     const hh::UiRect safe = screen.Rect();
     const hh::Vec2 size = safe.Size();

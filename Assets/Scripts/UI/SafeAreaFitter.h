@@ -2,14 +2,14 @@
 
 #include "Engine/Core/Vec2.h"
 #include "Engine/Scene/Component.h"
+#include "Engine/UI/SafeArea.h"
 
-namespace hh
-{
-struct SafeArea;
-}
+#include <optional>
 
 /// Fits the rectangle of the user-interface element on its object to the part of the screen that notches
-/// and rounded corners leave free, once, at creation (a later turn of the phone is not followed).
+/// and rounded corners leave free: at creation, and again in the first frame after the screen or its safe
+/// area changed (a phone turned, a browser that reports new insets, the safe area a scripted run sets after
+/// the level has loaded).
 class SafeAreaFitter : public hh::Component
 {
 public:
@@ -29,4 +29,13 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    /// The screen and safe area the fitted anchors were worked out for.
+    static hh::SafeArea CurrentScreen(hh::Scene& scene);
+    void FitIfScreenChanged();
+
+    std::optional<hh::SafeArea> _fittedFor;
 };
