@@ -15,6 +15,7 @@
 #include "Assets/Scripts/Abilities/Vault.h"
 #include "Assets/Scripts/Abilities/WallRun.h"
 #include "Assets/Scripts/Ads/MediationManager.h"
+#include "Assets/Scripts/AudioClipFields.h"
 #include "Assets/Scripts/Collision/DraggableObject.h"
 #include "Assets/Scripts/Collision/GrabTrigger.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
@@ -47,8 +48,10 @@
 #include "Assets/Scripts/Network/PlayerAnimator.h"
 #include "Assets/Scripts/Player/AudioEventsListener.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
+#include "Assets/Scripts/Player/FeedbackSounds.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Assets/Scripts/Schedulers/IKScheduler.h"
+#include "Assets/Scripts/UI/UIClickSound.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioListener.h"
 #include "Engine/Input/PlayerInput.h"
@@ -68,6 +71,7 @@ namespace
 {
 
 using namespace QUIL::Mobile::Inputs;
+using namespace AudioClipFields;
 
 void RegisterCharacterCore(hh::ComponentRegistry& registry)
 {
@@ -169,7 +173,8 @@ void RegisterGroundAndAir(hh::ComponentRegistry& registry)
         .Field("heightForHardLand", &AirControlAbility::heightForHardLand, hh::FieldRange::Between(0, 1000))
         .Field("heightForKillOnLand", &AirControlAbility::heightForKillOnLand,
                hh::FieldRange::Between(0, 1000))
-        .Field("OnLanded", &AirControlAbility::OnLanded);
+        .Field("OnLanded", &AirControlAbility::OnLanded)
+        .Field("OnJumped", &AirControlAbility::OnJumped);
 }
 
 void RegisterLowMoves(hh::ComponentRegistry& registry)
@@ -225,67 +230,6 @@ void RegisterHealthAndDamage(hh::ComponentRegistry& registry)
     registry.Register<Ragdoll>("Ragdoll");
 }
 
-/// A sound file, found from the folder of the level or template that names it; its problems stop the load.
-bool ReadAudioClip(const hh::FieldValue& value, std::shared_ptr<const hh::AudioClip>& out)
-{
-    std::string name;
-    if (!value.ReadString(name))
-    {
-        return false;
-    }
-    const std::string path =
-        (std::filesystem::path(value.File()).parent_path() / name).lexically_normal().string();
-    std::string error;
-    std::shared_ptr<const hh::AudioClip> clip = hh::AudioClip::LoadShared(path, error);
-    if (!clip)
-    {
-        return value.Fail("cannot use the sound " + error);
-    }
-    out = std::move(clip);
-    return true;
-}
-
-auto AudioClipField(std::shared_ptr<const hh::AudioClip> AudioEventsListener::*member)
-{
-    return [member](const hh::FieldValue& value, AudioEventsListener& listener)
-    {
-        std::shared_ptr<const hh::AudioClip> clip;
-        if (!ReadAudioClip(value, clip))
-        {
-            return false;
-        }
-        if (value.IsBuilding())
-        {
-            listener.*member = std::move(clip);
-        }
-        return true;
-    };
-}
-
-auto AudioClipListField(std::vector<std::shared_ptr<const hh::AudioClip>> AudioEventsListener::*member)
-{
-    return [member](const hh::FieldValue& value, AudioEventsListener& listener)
-    {
-        if (!value.ExpectArray())
-        {
-            return false;
-        }
-        std::vector<std::shared_ptr<const hh::AudioClip>> clips(value.Size());
-        for (size_t index = 0; index < value.Size(); ++index)
-        {
-            if (!ReadAudioClip(value.At(index), clips[index]))
-            {
-                return false;
-            }
-        }
-        if (value.IsBuilding())
-        {
-            listener.*member = std::move(clips);
-        }
-        return true;
-    };
-}
-
 void RegisterAudio(hh::ComponentRegistry& registry)
 {
     registry.Register<hh::AudioListener>("AudioListener");
@@ -299,6 +243,17 @@ void RegisterAudio(hh::ComponentRegistry& registry)
         .Operation("OnCrouching")
         .Operation("OnLadder")
         .Operation("OnLand");
+    registry.Register<FeedbackSounds>("FeedbackSounds")
+        .CustomField("JumpAudioClip", AudioClipField(&FeedbackSounds::JumpAudioClip))
+        .CustomField("GrabAudioClip", AudioClipField(&FeedbackSounds::GrabAudioClip))
+        .CustomField("DeathAudioClip", AudioClipField(&FeedbackSounds::DeathAudioClip))
+        .Field("FeedbackAudioVolume", &FeedbackSounds::FeedbackAudioVolume, hh::FieldRange::Between(0.0, 1.0))
+        .Operation("OnJump")
+        .Operation("OnGrab")
+        .Operation("OnDeath");
+    registry.Register<UIClickSound>("UIClickSound")
+        .CustomField("ClickAudioClip", AudioClipField(&UIClickSound::ClickAudioClip))
+        .Field("ClickAudioVolume", &UIClickSound::ClickAudioVolume, hh::FieldRange::Between(0.0, 1.0));
 }
 
 void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
@@ -432,6 +387,7 @@ void RegisterClimbing(hh::ComponentRegistry& registry)
         .Field("footCastDistance", &ClimbAbility::footCastDistance, hh::FieldRange::Positive(20))
         .Field("startClimbMatchTime", &ClimbAbility::startClimbMatchTime, hh::FieldRange::Between(0, 10))
         .Field("defaultMatchingCurve", &ClimbAbility::defaultMatchingCurve)
+        .Field("OnGrabbed", &ClimbAbility::OnGrabbed)
         .Field("_context", &ClimbAbility::_context)
         .Field("debugColor", &ClimbAbility::debugColor);
     registry.Register<ClimbIK>("ClimbIK")

@@ -15,7 +15,17 @@ void AudioMixer::SetListener(const Vec3& position, const Vec3& right)
 
 void AudioMixer::Play(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume)
 {
-    if (!clip || clip->Samples().empty() || !(volume > 0.0f))
+    Start({std::move(clip), position, volume, 0, false});
+}
+
+void AudioMixer::PlayAtListener(std::shared_ptr<const AudioClip> clip, float volume)
+{
+    Start({std::move(clip), {}, volume, 0, true});
+}
+
+void AudioMixer::Start(Voice voice)
+{
+    if (!voice.clip || voice.clip->Samples().empty() || !(voice.volume > 0.0f))
     {
         return;
     }
@@ -23,7 +33,8 @@ void AudioMixer::Play(std::shared_ptr<const AudioClip> clip, const Vec3& positio
     {
         _voices.erase(_voices.begin());
     }
-    _voices.push_back({std::move(clip), position, std::min(volume, 1.0f), 0});
+    voice.volume = std::min(voice.volume, 1.0f);
+    _voices.push_back(std::move(voice));
 }
 
 void AudioMixer::Gains(const Vec3& position, float volume, float& left, float& right) const
@@ -56,7 +67,14 @@ void AudioMixer::Mix(float* out, size_t frames)
     {
         float left = 0.0f;
         float right = 0.0f;
-        Gains(voice.position, voice.volume, left, right);
+        if (voice.atListener)
+        {
+            left = right = voice.volume * std::sqrt(0.5f);
+        }
+        else
+        {
+            Gains(voice.position, voice.volume, left, right);
+        }
         const std::vector<float>& samples = voice.clip->Samples();
         const size_t count = std::min(frames, samples.size() - voice.cursor);
         for (size_t frame = 0; frame < count; ++frame)

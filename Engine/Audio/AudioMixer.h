@@ -29,6 +29,9 @@ public:
     void ClearListener() { _hasListener = false; }
 
     void Play(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume);
+    /// Plays a clip heard at its volume in the middle wherever the listener is: the interface's clicks and
+    /// chimes, which belong to no place in the world.
+    void PlayAtListener(std::shared_ptr<const AudioClip> clip, float volume);
     /// Writes the next `frames` stereo frames (left, right interleaved) into out and advances every sound.
     void Mix(float* out, size_t frames);
     /// Advances every sound by `frames` without producing output (the silent sink).
@@ -45,7 +48,10 @@ private:
         Vec3 position;
         float volume = 1.0f;
         size_t cursor = 0;
+        bool atListener = false;
     };
+
+    void Start(Voice voice);
 
     std::vector<Voice> _voices;
     Vec3 _listenerPosition;

@@ -103,13 +103,28 @@ void AudioSystem::Play(std::shared_ptr<const AudioClip> clip, const Vec3& positi
     {
         return;
     }
+    Log(*clip, position, volume);
+    _mixer.Play(std::move(clip), position, volume);
+}
+
+void AudioSystem::PlayAtListener(std::shared_ptr<const AudioClip> clip, float volume)
+{
+    if (!clip)
+    {
+        return;
+    }
+    Log(*clip, _listenerPosition, volume);
+    _mixer.PlayAtListener(std::move(clip), volume);
+}
+
+void AudioSystem::Log(const AudioClip& clip, const Vec3& position, float volume)
+{
     if (_played.size() >= PlayedLogLength)
     {
         _played.pop_front();
     }
-    _played.push_back({clip->Name(), position, volume,
-                       _scene != nullptr ? _scene->Clock().TimePrecise() : 0.0, _streamFrames});
-    _mixer.Play(std::move(clip), position, volume);
+    _played.push_back({clip.Name(), position, volume, _scene != nullptr ? _scene->Clock().TimePrecise() : 0.0,
+                       _streamFrames});
 }
 
 void AudioSystem::OnRender(Scene& scene)
@@ -152,7 +167,8 @@ void AudioSystem::PlaceListener(Scene& scene)
         _mixer.ClearListener();
         return;
     }
-    _mixer.SetListener(node->Position(), node->Right());
+    _listenerPosition = node->Position();
+    _mixer.SetListener(_listenerPosition, node->Right());
 }
 
 void AudioSystem::Queue(const std::vector<float>& stereo)

@@ -55,6 +55,9 @@ public:
     void Finish();
 
     void Play(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume);
+    /// Plays a clip at its volume, unpanned, wherever the listener is (the interface's sounds); logged at
+    /// the listener's last position.
+    void PlayAtListener(std::shared_ptr<const AudioClip> clip, float volume);
 
     void AddListener(const AudioListener& listener) { _listeners.push_back(&listener); }
     void RemoveListener(const AudioListener& listener) { std::erase(_listeners, &listener); }
@@ -69,10 +72,12 @@ public:
 
 private:
     void PlaceListener(Scene& scene);
+    void Log(const AudioClip& clip, const Vec3& position, float volume);
     void Queue(const std::vector<float>& stereo);
 
     AudioMixer _mixer;
     std::vector<const AudioListener*> _listeners;
+    Vec3 _listenerPosition;
     std::deque<PlayedSound> _played;
     std::vector<float> _buffer;
     std::uint32_t _device = 0;

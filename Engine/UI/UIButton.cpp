@@ -2,6 +2,7 @@
 
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UiCanvas.h"
+#include "Engine/UI/UiClicks.h"
 #include "Engine/UI/UiFocus.h"
 
 namespace hh
@@ -33,6 +34,7 @@ void UIButton::Click()
 {
     _clickedThisFrame = true;
     onClick.Invoke();
+    UiClicks::Of(GetScene()).onClick.Invoke();
 }
 
 bool UIButton::HasFocus() const

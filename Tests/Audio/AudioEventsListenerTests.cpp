@@ -172,4 +172,17 @@ TEST(AudioMixer, AOneShotPlaysOnceToItsEndScaledByItsGain)
     EXPECT_EQ(mixer.VoiceCount(), 0u);
 }
 
+TEST(AudioMixer, ASoundAtTheListenerIsHeardInTheMiddleAtItsVolumeWhereverTheListenerStands)
+{
+    hh::AudioMixer mixer;
+    // Far beyond hearing of anything placed in the world, and turned: the interface's click still sounds.
+    mixer.SetListener({500.0f, 3.0f, -200.0f}, {0.0f, 0.0f, 1.0f});
+    mixer.PlayAtListener(std::make_shared<const hh::AudioClip>("click", std::vector<float>{0.5f}), 0.6f);
+    mixer.Play(std::make_shared<const hh::AudioClip>("far", std::vector<float>{0.5f}), {}, 0.6f);
+    std::vector<float> out(2);
+    mixer.Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.5f * 0.6f * 0.70711f, 1e-5f);
+    EXPECT_NEAR(out[1], 0.5f * 0.6f * 0.70711f, 1e-5f);
+}
+
 } // namespace

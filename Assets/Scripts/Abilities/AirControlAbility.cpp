@@ -163,6 +163,7 @@ void AirControlAbility::PerformJump()
     {
         _animator->CrossFadeInFixedTime(animJumpState, 0.1f);
     }
+    OnJumped.Invoke();
     _startSpeed = _mover->GetSpeed();
     // A pushed stick flies at full length; one resting inside 0.1 keeps its small value.
     if (_startInput.Length() > 0.1f)

@@ -41,6 +41,8 @@ public:
     float heightForKillOnLand = 7.0f;
     /// Fired once per landing (the landing sound listens).
     hh::LevelEvent OnLanded;
+    /// Fired when a jump leaves the ground (the jump sound listens); not for walking off an edge.
+    hh::LevelEvent OnJumped;
 
     bool ReadyToRun() override;
     void OnStartAbility() override;

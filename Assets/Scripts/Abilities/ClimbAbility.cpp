@@ -166,6 +166,7 @@ void ClimbAbility::OnStartAbility()
             defaultMatchingCurve, _currentCollider.Get());
     SetAnimationState(StartClimbState, StartClimbCrossFade);
     _timeWithoutLedge = 0.0f;
+    OnGrabbed.Invoke();
 }
 
 void ClimbAbility::UpdateAbility()

@@ -12,6 +12,7 @@
 #include "Engine/Core/Vec3.h"
 #include "Engine/Physics/CastHit.h"
 #include "Engine/Physics/PhysicsLayerMask.h"
+#include "Engine/Scene/LevelEvent.h"
 #include "Engine/Scene/Ref.h"
 
 #include <string>
@@ -103,6 +104,8 @@ public:
     float startClimbMatchTime = 0.15f;
     /// Easing of tweens given no curve of their own: linear progress 0..1 to interpolation factor.
     hh::Curve defaultMatchingCurve;
+    /// Fired when the character takes hold of a ledge from the air or the ground (the grab sound listens).
+    hh::LevelEvent OnGrabbed;
 
     /// The climbing state machine. Its states' tunables are level data too.
     ClimbStateContext _context;

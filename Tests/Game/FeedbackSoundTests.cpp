@@ -1,0 +1,75 @@
+#include "Assets/Scripts/Components/Mover.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/Scene.h"
+#include "Tests/Game/GameLoopFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace hh;
+using namespace hh::test;
+
+namespace
+{
+
+/// How many sounds of that clip (named by its file) the game has started so far.
+int TimesPlayed(GameLoop& game, const std::string& file)
+{
+    int count = 0;
+    for (const PlayedSound& sound : AudioSystem::Of(game.GetScene()).Played())
+    {
+        count += sound.clip.ends_with(file) ? 1 : 0;
+    }
+    return count;
+}
+
+/// Holds Jump for a few frames with the stick where it is given, then lets go of both, through the
+/// player's input as keys would.
+void PressJump(GameLoop& game, Vec2 stick = {})
+{
+    InputScript::Step press;
+    press.time = game.GetScene().Clock().TimePrecise();
+    press.actions.jump = true;
+    press.actions.move = stick;
+    InputScript::Step release;
+    release.time = press.time + 0.1;
+    release.actions.move = stick;
+    InputScript::Step rest;
+    rest.time = press.time + 0.3;
+    game.runner.SetInput(InputScript({press, release, rest}));
+    game.Run(1.0f);
+}
+
+} // namespace
+
+TEST(FeedbackSounds, AButtonClickAJumpAGrabOfTheWallAndDeathEachSoundOnce)
+{
+    GameLoop game("feedback-sounds");
+    game.Run(1.0f);
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    EXPECT_EQ(TimesPlayed(game, "click.wav"), 1) << "the menu's button clicks";
+    game.Run(1.0f);
+    EXPECT_EQ(TimesPlayed(game, "jump.wav"), 0) << "the spawn's drop onto the ground is no jump";
+
+    PressJump(game);
+    EXPECT_EQ(TimesPlayed(game, "jump.wav"), 1);
+    EXPECT_EQ(TimesPlayed(game, "grab.wav"), 0);
+
+    // Right in front of the 3 m tutorial wall, pushing towards it: the jump takes hold of its top.
+    GameObject& player = *game.Player();
+    player.Node().SetRotation(Quat::LookRotation({1.0f, 0.0f, 0.0f}));
+    player.GetComponent<Mover>()->SetPosition({11.4f, 0.0f, -15.0f});
+    game.Run(0.5f);
+    PressJump(game, {1.0f, 0.0f});
+    EXPECT_EQ(TimesPlayed(game, "jump.wav"), 2);
+    EXPECT_EQ(TimesPlayed(game, "grab.wav"), 1) << "the character hangs from the wall's top";
+
+    EXPECT_EQ(TimesPlayed(game, "death.wav"), 0);
+    player.GetComponent<Mover>()->SetPosition({-34.0f, 0.5f, 0.0f});
+    game.Run(3.0f);
+    ASSERT_TRUE(game.IsShown("Player/HUD/Game Over"));
+    EXPECT_EQ(TimesPlayed(game, "death.wav"), 1);
+    ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Menu"));
+    EXPECT_EQ(TimesPlayed(game, "click.wav"), 2) << "the HUD's buttons click too";
+}
