@@ -60,11 +60,20 @@ public:
     }
     void LoadRewardedAd(const std::string&, const AdRequest&, LoadCompletion<RewardedAd> onLoaded) override
     {
+        rewardedLoads += 1;
+        if (failRewardedLoads)
+        {
+            const AdError error{"offline"};
+            onLoaded(nullptr, &error);
+            return;
+        }
         onLoaded(std::make_unique<Rewarded>(*this), nullptr);
     }
 
     bool throwOnShow = false;
     bool throwOnLoad = false;
+    bool failRewardedLoads = false;
+    int rewardedLoads = 0;
     RewardedAd::RewardCallback rewardCallback;
 };
 
@@ -124,4 +133,32 @@ TEST(MediationManagerWithAFaultyClient, ErrorWhileShowingOrPreloadingAnInterstit
         EXPECT_EQ(log.Count("Intersitial error"), 1) << "counter " << row.counter;
         EXPECT_EQ(ads.manager->currentRequest, row.counter);
     }
+}
+
+TEST(MediationManagerClient, ALoadThatSucceedsEndsTheRetriesAndTheNextFailureWaitsTheFirstDelayAgain)
+{
+    ScriptedAdScene ads;
+    ads.client.failRewardedLoads = true;
+    ads.manager->LoadRewardedAd();
+    const int first = ads.client.rewardedLoads;
+    const auto runSeconds = [&ads](float seconds)
+    {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0f + 0.5f); ++frame)
+        {
+            ads.scene.Tick(1.0f / 60.0f);
+        }
+    };
+    runSeconds(2.0f + 4.0f + 0.1f);
+    EXPECT_EQ(ads.client.rewardedLoads, first + 2) << "tried again after 2 s, then after 4 s";
+    ads.client.failRewardedLoads = false;
+    runSeconds(8.0f);
+    EXPECT_EQ(ads.client.rewardedLoads, first + 3) << "the third try, 8 s later, succeeds";
+    EXPECT_TRUE(ads.manager->IsRewardedReady());
+    runSeconds(120.0f);
+    EXPECT_EQ(ads.client.rewardedLoads, first + 3) << "and nothing is tried after a success";
+
+    ads.client.failRewardedLoads = true;
+    ads.manager->LoadRewardedAd();
+    runSeconds(2.1f);
+    EXPECT_EQ(ads.client.rewardedLoads, first + 5) << "a new failure starts from the first delay";
 }

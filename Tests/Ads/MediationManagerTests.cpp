@@ -179,20 +179,42 @@ TEST(MediationManager, ClosedOrUnshowableAdsAreReplacedByNewOnes)
     }
 }
 
-TEST(MediationManager, FailedLoadsAreLoggedWithTheirReasonAndNotRetried)
+TEST(MediationManager, FailedLoadsAreLoggedWithTheirReasonAndRetriedAfterADoublingDelay)
 {
     LogCapture log;
     AdScene ads(WithFillRate(0.0f));
     MediationManager& manager = ads.PlaceManager();
-    ads.Run(10.0f);
-
-    EXPECT_EQ(log.Count(LoadingInterstitial), 1);
-    EXPECT_EQ(log.Count(LoadingRewarded), 1);
+    // Each load fails half a second after it was asked for; the tries then wait 2, 4 and 8 s.
+    const struct
+    {
+        float at;
+        int loads;
+    } timeline[] = {{2.4f, 1}, {2.6f, 2}, {6.9f, 2}, {7.1f, 3}, {15.4f, 3}, {15.6f, 4}};
+    float now = 0.0f;
+    for (const auto& point : timeline)
+    {
+        ads.Run(point.at - now);
+        now = point.at;
+        EXPECT_EQ(log.Count(LoadingInterstitial), point.loads) << "at " << point.at << " s";
+        EXPECT_EQ(log.Count(LoadingRewarded), point.loads) << "at " << point.at << " s";
+    }
     const std::string reason = "no fill: the test network had no ad to serve (fill rate 0 %)";
-    EXPECT_EQ(log.Count("Interstitial ad failed to load an ad with error : " + reason), 1);
-    EXPECT_EQ(log.Count("Rewarded ad failed to load an ad with error : " + reason), 1);
-    EXPECT_EQ(ads.network.PendingLoads(), 0u);
+    EXPECT_EQ(log.Count("Interstitial ad failed to load an ad with error : " + reason), 3);
+    EXPECT_EQ(log.Count("Rewarded ad failed to load an ad with error : " + reason), 3);
+    EXPECT_EQ(log.Count("Retrying the rewarded ad in 8 s."), 1);
     EXPECT_FALSE(manager.interstitialAd || manager.rewardedAd);
+    EXPECT_FALSE(manager.IsRewardedReady());
+}
+
+TEST(MediationManager, RetriesNeverWaitLongerThanTheLongestDelay)
+{
+    LogCapture log;
+    AdScene ads(WithFillRate(0.0f));
+    ads.PlaceManager();
+    ads.Run(400.0f, 0.1f);
+    EXPECT_EQ(log.Count("Retrying the rewarded ad in 32 s."), 1);
+    EXPECT_GE(log.Count("Retrying the rewarded ad in 60 s."), 3);
+    EXPECT_EQ(log.Count("Retrying the rewarded ad in 64 s."), 0);
 }
 
 TEST(MediationManager, RewardWatchedToTheEndRunsTheActionOnceResetsTheCounterAndReloads)

@@ -125,11 +125,14 @@ TEST(GameLoop, WithNoRewardedAdReadyRespawnWaitsAndTheMenuStillWorks)
     ASSERT_TRUE(game.IsShown("Player/HUD/Game Over"));
     const uint64_t deadId = game.Player()->Id();
 
+    EXPECT_EQ(game.Find("Player/HUD/Game Over/Hint")->GetComponent<UIText>()->text, "Watch an ad to respawn");
     ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Respawn"));
     game.Run(2.0f);
     EXPECT_FALSE(game.adNetwork.IsShowingAd());
     EXPECT_EQ(game.Player()->Id(), deadId);
     EXPECT_TRUE(game.IsShown("Player/HUD/Game Over")) << "the player may press respawn again, or leave";
+    EXPECT_EQ(game.Find("Player/HUD/Game Over/Hint")->GetComponent<UIText>()->text, PlayerUI::NoAdReadyText)
+        << "and is told why nothing happened";
 
     ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Menu"));
     game.Run(0.1f);

@@ -6,6 +6,8 @@
 #include "Engine/Core/StringHash.h"
 #include "Engine/Scene/Scene.h"
 
+#include <algorithm>
+
 hh::Ref<MediationManager> MediationManager::instance;
 
 namespace
@@ -31,6 +33,11 @@ template <class Ad> void DestroyHeld(std::unique_ptr<Ad>& held)
     }
 }
 
+std::string WholeSeconds(float seconds)
+{
+    return std::to_string(static_cast<int>(seconds + 0.5f));
+}
+
 std::string ErrorText(const hh::AdError* error)
 {
     return error != nullptr ? error->message : std::string();
@@ -47,6 +54,46 @@ void MediationManager::Awake()
     }
     instance = hh::Ref<MediationManager>(this);
     Init();
+}
+
+float MediationManager::Retry::Fail()
+{
+    failures += 1;
+    float delay = FirstRetrySeconds;
+    for (int doubling = 1; doubling < failures && delay < LongestRetrySeconds; ++doubling)
+    {
+        delay *= 2.0f;
+    }
+    secondsLeft = std::min(delay, LongestRetrySeconds);
+    return secondsLeft;
+}
+
+bool MediationManager::Retry::Due(float deltaTime)
+{
+    if (secondsLeft < 0.0f)
+    {
+        return false;
+    }
+    secondsLeft -= deltaTime;
+    if (secondsLeft > 0.0f)
+    {
+        return false;
+    }
+    secondsLeft = -1.0f;
+    return true;
+}
+
+void MediationManager::Update()
+{
+    const float deltaTime = GetScene().Clock().DeltaTime();
+    if (_interstitialRetry.Due(deltaTime))
+    {
+        LoadInterstitialAd();
+    }
+    if (_rewardedRetry.Due(deltaTime))
+    {
+        LoadRewardedAd();
+    }
 }
 
 void MediationManager::OnDestroy()
@@ -103,8 +150,10 @@ void MediationManager::OnInterstitialLoaded(std::unique_ptr<hh::InterstitialAd> 
     if (!ad)
     {
         hh::Log::Info("Interstitial ad failed to load an ad with error : ", ErrorText(error));
+        hh::Log::Info("Retrying the interstitial ad in ", WholeSeconds(_interstitialRetry.Fail()), " s.");
         return;
     }
+    _interstitialRetry = Retry{};
     ad->OnAdFullScreenContentClosed.Add(this, &MediationManager::LoadInterstitialAd);
     ad->OnAdFullScreenContentFailed.Add(this, hh::StringHash("LoadInterstitialAd"),
                                         [this](const hh::AdError&) { LoadInterstitialAd(); });
@@ -135,12 +184,19 @@ void MediationManager::OnRewardedLoaded(std::unique_ptr<hh::RewardedAd> ad, cons
     if (!ad)
     {
         hh::Log::Info("Rewarded ad failed to load an ad with error : ", ErrorText(error));
+        hh::Log::Info("Retrying the rewarded ad in ", WholeSeconds(_rewardedRetry.Fail()), " s.");
         return;
     }
+    _rewardedRetry = Retry{};
     ad->OnAdFullScreenContentClosed.Add(this, &MediationManager::LoadRewardedAd);
     ad->OnAdFullScreenContentFailed.Add(this, hh::StringHash("LoadRewardedAd"),
                                         [this](const hh::AdError&) { LoadRewardedAd(); });
     Replace(rewardedAd, std::move(ad));
+}
+
+bool MediationManager::IsRewardedReady() const
+{
+    return rewardedAd && rewardedAd->CanShowAd();
 }
 
 bool MediationManager::IsInterstitialReady() const

@@ -18,7 +18,10 @@ struct AdError;
 /// Keeps one interstitial and one rewarded ad loaded from the scene's ad client and shows them when the game
 /// asks: an interstitial when the player pauses or goes back to the menu, a rewarded ad before a respawn. It
 /// reloads an ad as soon as it has been closed or has failed to show, and counts interstitial requests so
-/// that a caller can ask for an ad on every third request only. Its progress goes to the engine log.
+/// that a caller can ask for an ad on every third request only. A load that fails is tried again after a
+/// delay that doubles with every failure in a row (from `FirstRetrySeconds` up to `LongestRetrySeconds` of
+/// game clock), so that a game that met no fill or no network gets its ads once they come. Its progress goes
+/// to the engine log.
 ///
 /// A component in the game's level; the first one created registers itself in `instance`, through which
 /// the HUD reaches it. It owns the two ads it has loaded and destroys each before loading the next one.
@@ -53,16 +56,37 @@ public:
     void LoadInterstitialAd();
     /// Destroys the rewarded ad held, if any, and loads a new one.
     void LoadRewardedAd();
+    /// Whether a rewarded ad can be shown now (the respawn tells the player when not).
+    bool IsRewardedReady() const;
+
+    static constexpr float FirstRetrySeconds = 2.0f;
+    static constexpr float LongestRetrySeconds = 60.0f;
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    /// The next try of one kind's failed load.
+    struct Retry
+    {
+        int failures = 0;
+        /// Game-clock seconds to the next try; below zero while none is due.
+        float secondsLeft = -1.0f;
+
+        /// Counts a failure and answers the delay before the next try.
+        float Fail();
+        /// Answers whether the try is due after another frame of that length.
+        bool Due(float deltaTime);
+    };
+
     bool IsInterstitialReady() const;
     void CountInterstitialRequest();
     void OnInterstitialLoaded(std::unique_ptr<hh::InterstitialAd> ad, const hh::AdError* error);
     void OnRewardedLoaded(std::unique_ptr<hh::RewardedAd> ad, const hh::AdError* error);
 
     hh::AdClient* _client = nullptr;
+    Retry _interstitialRetry;
+    Retry _rewardedRetry;
 };

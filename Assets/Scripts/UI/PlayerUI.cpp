@@ -103,8 +103,30 @@ void PlayerUI::ShowPause(bool state)
     MuteCharacter(state);
 }
 
+void PlayerUI::SetRespawnHint(bool noAdReady)
+{
+    hh::UIText* hint = respawnHint.Get();
+    if (hint == nullptr)
+    {
+        return;
+    }
+    if (noAdReady && _respawnHintText.empty())
+    {
+        _respawnHintText = hint->text;
+    }
+    if (noAdReady)
+    {
+        hint->text = NoAdReadyText;
+    }
+    else if (!_respawnHintText.empty())
+    {
+        hint->text = _respawnHintText;
+    }
+}
+
 void PlayerUI::GameOverScreen(bool state)
 {
+    SetRespawnHint(false);
     SetActive(safeArea, !state);
     SetActive(menuPause, false);
     MuteCharacter(false);
@@ -117,6 +139,13 @@ void PlayerUI::Respawn()
     if (ads == nullptr)
     {
         RespawnEvent();
+        return;
+    }
+    // The player would otherwise press and see nothing happen; the manager keeps trying to load one.
+    const bool ready = ads->IsRewardedReady();
+    SetRespawnHint(!ready);
+    if (!ready)
+    {
         return;
     }
     // The reward comes frames later, when this HUD may be gone with its player (the menu button was

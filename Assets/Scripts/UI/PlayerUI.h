@@ -27,6 +27,10 @@ public:
     hh::Ref<hh::GameObject> menuPause;
     hh::Ref<hh::GameObject> gameOver;
     hh::Ref<NetworkPlayerSetup> playerSetup;
+    /// The game-over panel's line under its title: says so when Respawn finds no ad ready.
+    hh::Ref<hh::UIText> respawnHint;
+
+    static constexpr std::string_view NoAdReadyText = "No ad is ready yet. Try again in a moment.";
 
     /// The label's text for a height: whole metres (halves to the even neighbour) and " m".
     static std::string HeightText(float height);
@@ -40,7 +44,8 @@ public:
     bool RequestPause();
     bool IsPaused() const;
     void GameOverScreen(bool state);
-    /// Respawns once a rewarded ad has been watched; at once when no ad manager can be asked.
+    /// Respawns once a rewarded ad has been watched; at once when no ad manager can be asked. With no ad
+    /// ready it says so on the game-over panel instead of doing nothing.
     void Respawn();
     void RespawnEvent();
     void MainMenu();
@@ -54,4 +59,8 @@ private:
     static void SetActive(const hh::Ref<hh::GameObject>& panel, bool active);
     static bool IsShown(const hh::Ref<hh::GameObject>& panel);
     void MuteCharacter(bool muted);
+    void SetRespawnHint(bool noAdReady);
+
+    /// The hint's text as the level wrote it, once it has been replaced.
+    std::string _respawnHintText;
 };
