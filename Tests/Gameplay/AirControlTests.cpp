@@ -222,7 +222,9 @@ TEST_P(WalkingOffATower, CostsWhatADropOfItsHeightCosts)
         float height;
         int hitPointsLeft;
     };
-    for (const TowerCase& test : {TowerCase{3.0f, 1000}, TowerCase{5.0f, 900}, TowerCase{7.0f, 800}})
+    // Heights off whole metres too: their damage must not lose a point to rounding.
+    for (const TowerCase& test : {TowerCase{3.0f, 1000}, TowerCase{3.2f, 990}, TowerCase{3.4f, 980},
+                                  TowerCase{4.6f, 920}, TowerCase{5.0f, 900}, TowerCase{7.0f, 800}})
     {
         for (const float stick : {0.5f, 1.0f})
         {
@@ -251,7 +253,8 @@ TEST_P(WalkingOffATower, CostsWhatADropOfItsHeightCosts)
 }
 
 INSTANTIATE_TEST_SUITE_P(AirControlTests, WalkingOffATower,
-                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f), hh::test::FrameTimeName);
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 class HardLanding : public testing::TestWithParam<float>
 {

@@ -28,6 +28,10 @@ constexpr float FallResolution = 0.01f;
 /// The air ability takes over within a frame or two of the motor losing the ground; longer off the ground
 /// without it, another ability carries the character and the height it last stood at no longer counts.
 constexpr int FramesToTakeOver = 3;
+/// Damage is truncated to whole points after this is added: fall heights are whole centimetres, but their
+/// share of the damage range lies a hair off in floats ((4.6 - 3) / 4 x 200 comes out 79.999996), which
+/// truncation turned into a point less than the damage rule gives.
+constexpr float DamageRoundOff = 0.001f;
 
 float MeasuredFall(float fall)
 {
@@ -223,7 +227,7 @@ void AirControlAbility::LandHard(float fallHeight)
         // every hard landing then counts as one from the kill height.
         const float range = heightForKillOnLand - heightForHardLand;
         const float share = range > 0.0f ? (fallHeight - heightForHardLand) / range : 1.0f;
-        damage->Damage(static_cast<int>(share * KillOnLandDamage));
+        damage->Damage(static_cast<int>(share * KillOnLandDamage + DamageRoundOff));
     }
 }
 
