@@ -1,5 +1,6 @@
 #include "Engine/Core/MathUtil.h"
 #include "Tests/Gameplay/CharacterScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -241,5 +242,41 @@ TEST(LocomotionTests, StrafingKeepsFacingTheCameraAndSideStepsAtOneMetrePerSecon
     EXPECT_NEAR(world.HorizontalSpeed(), 1.0f, 0.002f);
     EXPECT_LT(AngleBetween(HeadingOf(world.controller->Velocity()), 135.0f), 0.5f);
 }
+
+class RunOut : public testing::TestWithParam<float>
+{
+};
+
+/// Letting go of the stick, the speed runs out along the way the character was running, not along the
+/// camera's heading, which is where an idle character turns to face.
+TEST_P(RunOut, LettingGoOfTheStickSlowsAlongTheLastMoveDirection)
+{
+    constexpr float cameraYaw = 30.0f;
+    for (const hh::Vec2 stick : {hh::Vec2(-1.0f, 0.0f), hh::Vec2(0.0f, -1.0f)})
+    {
+        CharacterOptions options;
+        options.movementByKey = MovementStyle::HoldToSprint;
+        WalkingScene world(cameraYaw, options);
+        world.frame = GetParam();
+        world.Hold(stick);
+        world.Run(1.5f);
+        const hh::Vec3 runDirection = world.controller->Velocity().Normalized();
+        const hh::Vec3 released = world.Position();
+
+        world.Hold({0.0f, 0.0f});
+        world.Run(1.0f);
+
+        const hh::Vec3 runOut = world.Position() - released;
+        const hh::Vec3 across = hh::Vec3::Cross(hh::Vec3::Up(), runDirection);
+        const std::string what = "stick (" + std::to_string(stick.x) + ", " + std::to_string(stick.y) + ")";
+        // A 0.1 s frame eases the whole way to rest at once (10 per second times 0.1 s): no run-out at all.
+        EXPECT_GT(hh::Vec3::Dot(runOut, runDirection), GetParam() < 0.05f ? 0.2f : -0.001f) << what;
+        EXPECT_LT(std::fabs(hh::Vec3::Dot(runOut, across)), 0.01f) << what;
+        EXPECT_LT(world.HorizontalSpeed(), 0.01f) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LocomotionTests, RunOut, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 } // namespace

@@ -201,9 +201,15 @@ void Mover::Move(hh::Vec2 moveInput, float targetSpeed, const hh::Quat& cameraRo
     SetAnimationFloat(_animIDSpeed, _animationBlend);
     SetAnimationFloat(_animIDMotionSpeed, inputMagnitude);
 
-    // The character moves along the target yaw at once; only its facing is smoothed.
-    const hh::Vec3 direction =
-        (hh::Quat::Euler(0.0f, _targetRotation, 0.0f) * hh::Vec3::Forward()).Normalized();
+    // The character moves along the target yaw at once; only its facing is smoothed. With the stick let go
+    // the target is the camera's yaw, and the speed still running out would lurch that way (forward along
+    // the view after running sideways, back after running towards the camera): it runs out along the way
+    // the character last moved.
+    if (target > 0.0f)
+    {
+        _moveDirection = (hh::Quat::Euler(0.0f, _targetRotation, 0.0f) * hh::Vec3::Forward()).Normalized();
+    }
+    const hh::Vec3 direction = _moveDirection;
     _timeoutToResetVars = ResetTimeout;
     _velocity.x = direction.x * _speed;
     _velocity.z = direction.z * _speed;
