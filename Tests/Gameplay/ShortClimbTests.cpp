@@ -166,4 +166,36 @@ TEST(ShortClimbTests, AFrameThatStepsOverTheLastFivePercentStillEndsTheClimb)
     EXPECT_TRUE(world.mover->UseGravity);
 }
 
+class ShortClimbUnderASlab : public testing::TestWithParam<float>
+{
+};
+
+TEST_P(ShortClimbUnderASlab, IsRefusedWhereTheStandingCapsuleWouldNotFitOnTheTop)
+{
+    // A 1.4 m wall with a slab over its top 1.1 m up: room to crouch there, not to stand.
+    constexpr float top = 1.4f;
+    WallScene world(top, GetParam());
+    world.AddBlock("Slab", LowMoveScene::GroundLayer, {0.0f, top + 1.1f + 0.3f, WallScene::FaceZ + 1.0f},
+                   {3.0f, 0.3f, 2.0f});
+    world.AddPlayer();
+    bool climbed = false;
+    const auto watch = [&]
+    {
+        climbed = climbed || world.IsClimbing();
+        return false;
+    };
+    world.Hold({0.0f, 1.0f}, true);
+    world.RunUntil(watch, 0.3f);
+    world.Hold({0.0f, 1.0f});
+    world.RunUntil(watch, 3.0f);
+
+    EXPECT_FALSE(climbed);
+    EXPECT_LT(world.Position().z, WallScene::FaceZ);
+    EXPECT_NEAR(world.Position().y, 0.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortClimbTests, ShortClimbUnderASlab,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
+
 } // namespace

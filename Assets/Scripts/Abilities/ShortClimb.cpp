@@ -47,6 +47,12 @@ bool ShortClimb::HasShortClimb()
         return false;
     }
     _targetHit.normal = hh::Vec3(wall.normal.x, 0.0f, wall.normal.z).Normalized();
+    // The climb ends standing on the top: under a slab too low for that, the capsule would come back on
+    // inside it, be pushed out in front of the wall and climb again, for ever.
+    if (!_capsule->HasRoomFor(MatchPosition(), _capsule->GetStandingHeight()))
+    {
+        return false;
+    }
     if (CastDebug* debug = _debug.Get())
     {
         debug->DrawSphere(_targetHit.point, 0.1f, TopHitColor, DebugDuration);

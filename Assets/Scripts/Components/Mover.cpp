@@ -5,6 +5,7 @@
 #include "Engine/Core/PortableMath.h"
 #include "Engine/Core/Smoothing.h"
 #include "Engine/Physics/CharacterController.h"
+#include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
@@ -25,6 +26,9 @@ constexpr float SpeedOffset = 0.1f;
 constexpr float WalkableNormalUp = 0.7f;
 /// Surfaces whose normal is farther from up than this (60 degrees) push the character off.
 constexpr float SteepNormalUp = 0.5f;
+/// The room test's capsule starts this far above the feet, so that the ground it stands on (a slope up to
+/// the walkable limit, a step's rim) does not count as being in the way (metres).
+constexpr float RoomFloorClearance = 0.05f;
 } // namespace
 
 Mover::Mover()
@@ -348,6 +352,35 @@ void Mover::DisableCollision()
     {
         controller->SetEnabled(false);
     }
+}
+
+bool Mover::HasRoomFor(const hh::Vec3& feet, float height)
+{
+    const hh::CharacterController* controller = _controller.Get();
+    if (controller == nullptr)
+    {
+        return true;
+    }
+    const float radius = std::min(_initialCapsuleRadius, height / 2.0f);
+    const hh::Vec3 bottom = feet + hh::Vec3::Up() * (radius + RoomFloorClearance);
+    const hh::Vec3 top = feet + hh::Vec3::Up() * std::max(radius + RoomFloorClearance, height - radius);
+    _physics->OverlapCapsule(bottom, top, radius, _overlaps, controller->CollisionMask(),
+                             hh::QueryTriggers::Ignore);
+    return std::all_of(_overlaps.begin(), _overlaps.end(),
+                       [this](const hh::Collider* collider) { return IsOwnCollider(*collider); });
+}
+
+bool Mover::IsOwnCollider(const hh::Collider& collider) const
+{
+    // The capsule itself, and the ragdoll's bones under the character's node.
+    for (const hh::SceneNode* node = &collider.Node(); node != nullptr; node = node->Parent())
+    {
+        if (node == &Node())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Mover::DeathEvent()

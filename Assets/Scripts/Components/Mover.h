@@ -76,6 +76,8 @@ public:
     float GetCapsuleRadius() const override;
     void EnableCollision() override;
     void DisableCollision() override;
+    bool HasRoomFor(const hh::Vec3& feet, float height) override;
+    float GetStandingHeight() const override { return _initialCapsuleHeight; }
 
     /// The dead body: gravity, movement and collision off, root motion on (the animation or the ragdoll
     /// drives it). Bound to the character's death event in level data.
@@ -108,6 +110,7 @@ private:
     hh::Quat CameraRotation();
     const hh::GameObject* Camera() const;
     void SetAnimationFloat(int id, float value);
+    bool IsOwnCollider(const hh::Collider& collider) const;
 
     float _speed = 0.0f;
     float _animationBlend = 0.0f;

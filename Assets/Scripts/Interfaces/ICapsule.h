@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/Core/Vec3.h"
+
 /// The collision-capsule side of the character motor: its size (metres) and its collision switch. The
 /// capsule always stands on the character's origin.
 class ICapsule
@@ -16,4 +18,10 @@ public:
     virtual void EnableCollision() = 0;
     /// Off: the capsule neither collides nor moves by velocity; root motion moves the character directly.
     virtual void DisableCollision() = 0;
+    /// Whether the capsule at its creation's radius and the given height, standing on `feet`, would touch no
+    /// solid it collides with (the character's own colliders and triggers aside). Abilities ask it before
+    /// they put a taller capsule, or the character itself, somewhere.
+    virtual bool HasRoomFor(const hh::Vec3& feet, float height) = 0;
+    /// The capsule height at the character's creation: the standing height.
+    virtual float GetStandingHeight() const = 0;
 };
