@@ -208,12 +208,10 @@ void Mover::Move(hh::Vec2 moveInput, float targetSpeed, const hh::Quat& cameraRo
     // The character moves along the target yaw at once; only its facing is smoothed. With the stick let go
     // the target is the camera's yaw, and the speed still running out would lurch that way (forward along
     // the view after running sideways, back after running towards the camera): it runs out along the way
-    // the character last moved.
-    if (target > 0.0f)
-    {
-        _moveDirection = (hh::Quat::Euler(0.0f, _targetRotation, 0.0f) * hh::Vec3::Forward()).Normalized();
-    }
-    const hh::Vec3 direction = _moveDirection;
+    // the character moves.
+    const hh::Vec3 direction =
+        target > 0.0f ? (hh::Quat::Euler(0.0f, _targetRotation, 0.0f) * hh::Vec3::Forward()).Normalized()
+                      : hh::Vec3(_velocity.x, 0.0f, _velocity.z).Normalized();
     _timeoutToResetVars = ResetTimeout;
     _velocity.x = direction.x * _speed;
     _velocity.z = direction.z * _speed;

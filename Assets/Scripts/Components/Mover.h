@@ -130,8 +130,6 @@ private:
     bool _hasAnimator = false;
     hh::Vec3 _velocity;
     float _timeoutToResetVars = 0.0f;
-    /// Horizontal unit direction of the last camera-relative move with the stick pushed.
-    hh::Vec3 _moveDirection = hh::Vec3::Forward();
 
     hh::PhysicsWorld* _physics = nullptr;
     /// Reused by the depenetration cast so that a frame does not allocate.
