@@ -276,7 +276,8 @@ TEST_P(RunOut, LettingGoOfTheStickSlowsAlongTheLastMoveDirection)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LocomotionTests, RunOut, testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+INSTANTIATE_TEST_SUITE_P(LocomotionTests, RunOut,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
                          hh::test::FrameTimeName);
 
 } // namespace

@@ -81,7 +81,10 @@ public:
         return {};
     }
 
-    hh::GameObject& AddBlock(const BlockOptions& options)
+    hh::GameObject& AddBlock(const BlockOptions& options) { return BuildBlock(scene, options); }
+
+    /// A block built into any scene, for tests whose character comes from elsewhere (the player template).
+    static hh::GameObject& BuildBlock(hh::Scene& scene, const BlockOptions& options)
     {
         hh::Scene::ConstructionScope scope(scene);
         hh::GameObject& block = scene.CreateObject(options.name);
@@ -102,7 +105,7 @@ public:
         block.AddComponent<DraggableObject>();
         for (BlockSide side : options.sides)
         {
-            AddZone(block, options, side, side == options.sides.front() ? standIn : nullptr);
+            AddZone(scene, block, options, side, side == options.sides.front() ? standIn : nullptr);
         }
         return block;
     }
@@ -182,7 +185,7 @@ private:
     }
 
     /// A plate behind where the holder stands, clear of its capsule, as tall as a body.
-    hh::BoxCollider& AddStandIn(hh::GameObject& block, const BlockOptions& options, BlockSide side)
+    static hh::BoxCollider& AddStandIn(hh::GameObject& block, const BlockOptions& options, BlockSide side)
     {
         auto& plate = block.AddComponent<hh::BoxCollider>();
         const hh::Vec3 out = Outward(side);
@@ -193,7 +196,8 @@ private:
         return plate;
     }
 
-    void AddZone(hh::GameObject& block, const BlockOptions& options, BlockSide side, hh::BoxCollider* standIn)
+    static void AddZone(hh::Scene& scene, hh::GameObject& block, const BlockOptions& options, BlockSide side,
+                        hh::BoxCollider* standIn)
     {
         hh::GameObject& zone = scene.CreateObject(ZoneName(side), &block);
         zone.SetLayer(TriggerLayer);
@@ -204,19 +208,20 @@ private:
         trigger.SetSize({FaceWidth(options, side), 1.8f, 1.0f});
         trigger.SetCenter({0.0f, 0.9f, -0.52f});
         auto& grab = zone.AddComponent<GrabTrigger>();
-        grab.targetCharacterTransform = &AddNode(zone, "Stand", {0.0f, 0.0f, -StandOff});
+        grab.targetCharacterTransform = &AddNode(scene, zone, "Stand", {0.0f, 0.0f, -StandOff});
         if (options.leftHand)
         {
-            grab.leftIK = &AddNode(zone, "Left Hand", {-0.25f, 0.9f, 0.0f});
+            grab.leftIK = &AddNode(scene, zone, "Left Hand", {-0.25f, 0.9f, 0.0f});
         }
         if (options.rightHand)
         {
-            grab.rightIK = &AddNode(zone, "Right Hand", {0.25f, 0.9f, 0.0f});
+            grab.rightIK = &AddNode(scene, zone, "Right Hand", {0.25f, 0.9f, 0.0f});
         }
         grab.characterRefCollider = standIn;
     }
 
-    hh::GameObject& AddNode(hh::GameObject& parent, const std::string& name, const hh::Vec3& localPosition)
+    static hh::GameObject& AddNode(hh::Scene& scene, hh::GameObject& parent, const std::string& name,
+                                   const hh::Vec3& localPosition)
     {
         hh::GameObject& node = scene.CreateObject(name, &parent);
         node.Node().SetLocalPosition(localPosition);

@@ -51,6 +51,9 @@ public:
     virtual void UpdateAbility() = 0;
     /// The ability's own clean-up after an accepted stop.
     virtual void OnStopAbility() {}
+    /// The capsule height (metres) the ability runs with; 0, the default, is the standing capsule. The
+    /// scheduler starts an ability only where a capsule of that height fits.
+    virtual float CapsuleHeightToRun() const { return 0.0f; }
 
     /// Marks the ability running, takes the start time, runs `OnStartAbility`, fires `abilityStarted`.
     /// Starting a running ability starts it again.

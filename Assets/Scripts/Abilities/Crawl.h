@@ -39,6 +39,7 @@ public:
     void OnStartAbility() override;
     void UpdateAbility() override;
     void OnStopAbility() override;
+    float CapsuleHeightToRun() const override { return capsuleHeightOnCrawl; }
 
     /// The overhead probe: a sphere of the standing capsule's radius swept up from the feet over
     /// `MaxHeightToStartCrawl`; true when it meets a ceiling higher above the feet than

@@ -26,6 +26,7 @@ public:
     void OnStartAbility() override;
     void UpdateAbility() override;
     void OnStopAbility() override;
+    float CapsuleHeightToRun() const override { return capsuleHeightOnCrouch; }
 
     /// The overhead probe: a sphere of the standing capsule's radius swept up from the feet over the standing
     /// height; true when it meets a ceiling higher above the feet than `capsuleHeightOnCrouch`.

@@ -29,6 +29,7 @@ public:
     void OnStartAbility() override;
     void UpdateAbility() override;
     void OnStopAbility() override;
+    float CapsuleHeightToRun() const override { return capsuleHeightOnRoll; }
 
     /// Unit direction of the current roll.
     const hh::Vec3& RollDirection() const { return _rollDirection; }

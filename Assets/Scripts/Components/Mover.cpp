@@ -359,7 +359,7 @@ bool Mover::HasRoomFor(const hh::Vec3& feet, float height)
     {
         return true;
     }
-    const float radius = std::min(_initialCapsuleRadius, height / 2.0f);
+    const float radius = std::min(controller->Radius(), height / 2.0f);
     const hh::Vec3 bottom = feet + hh::Vec3::Up() * (radius + RoomFloorClearance);
     const hh::Vec3 top = feet + hh::Vec3::Up() * std::max(radius + RoomFloorClearance, height - radius);
     _physics->OverlapCapsule(bottom, top, radius, _overlaps, controller->CollisionMask(),

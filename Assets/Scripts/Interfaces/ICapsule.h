@@ -18,7 +18,7 @@ public:
     virtual void EnableCollision() = 0;
     /// Off: the capsule neither collides nor moves by velocity; root motion moves the character directly.
     virtual void DisableCollision() = 0;
-    /// Whether the capsule at its creation's radius and the given height, standing on `feet`, would touch no
+    /// Whether the capsule at its current radius and the given height, standing on `feet`, would touch no
     /// solid it collides with (the character's own colliders and triggers aside). Abilities ask it before
     /// they put a taller capsule, or the character itself, somewhere.
     virtual bool HasRoomFor(const hh::Vec3& feet, float height) = 0;

@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
 #include "Assets/Scripts/Combat/AbstractCombat.h"
+#include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 
 #include <cstdlib>
@@ -21,6 +22,7 @@ void AbilityScheduler::Init(QUIL::Mobile::Inputs::MobileInputs& inputs)
     {
         CharAbilities.emplace_back(ability);
     }
+    _capsule = GetComponent<ICapsule>();
     CharCombats.clear();
     for (AbstractCombat* combat : GetGameObject().GetComponents<AbstractCombat>())
     {
@@ -88,12 +90,31 @@ AbstractAbility* AbilityScheduler::ChooseAbility()
             continue;
         }
         const bool outranks = candidate == nullptr || candidate->abilityPriority < ability->abilityPriority;
-        if (outranks && (combat == nullptr || combat->IsAbilityAllowed(ability)))
+        if (outranks && (combat == nullptr || combat->IsAbilityAllowed(ability)) && HasRoomToStart(*ability))
         {
             candidate = ability;
         }
     }
     return candidate;
+}
+
+bool AbilityScheduler::HasRoomToStart(const AbstractAbility& ability)
+{
+    ICapsule* capsule = _capsule.Get();
+    if (capsule == nullptr)
+    {
+        return true;
+    }
+    const float asked = ability.CapsuleHeightToRun();
+    const float height = asked > 0.0f ? asked : capsule->GetStandingHeight();
+    // The capsule as it is already stands here: only a taller one can meet something. Taking over from a
+    // crouch or a crawl under a low roof would otherwise stand the character up inside the roof.
+    constexpr float Tolerance = 0.001f;
+    if (height <= capsule->GetCapsuleHeight() + Tolerance)
+    {
+        return true;
+    }
+    return capsule->HasRoomFor(Node().Position(), height);
 }
 
 void AbilityScheduler::SwitchTo(AbstractAbility& candidate)

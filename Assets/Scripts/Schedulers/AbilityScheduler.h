@@ -11,6 +11,7 @@
 
 class AbstractAbility;
 class AbstractCombat;
+class ICapsule;
 
 namespace QUIL::Mobile::Inputs
 {
@@ -81,7 +82,11 @@ protected:
 
 private:
     AbstractAbility* ChooseAbility();
+    /// Whether the capsule the ability runs with fits where the character is.
+    bool HasRoomToStart(const AbstractAbility& ability);
     void SwitchTo(AbstractAbility& candidate);
     void StartCombat(AbstractCombat& combat);
     void StopListening();
+
+    hh::Ref<ICapsule> _capsule;
 };
