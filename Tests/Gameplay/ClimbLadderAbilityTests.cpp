@@ -1,4 +1,5 @@
 #include "Tests/Gameplay/WallsScene.h"
+#include "Tests/Support/CaseNames.h"
 
 #include <cctype>
 #include <cmath>
@@ -333,5 +334,51 @@ TEST(ClimbLadderAbilityTests, TheClimbingIKHoldsTheHandsOnTheLaddersPlaneWhileCl
     world.Run(0.2f);
     EXPECT_FLOAT_EQ(world.animator->GetIKPositionWeight(hh::IKGoal::LeftHand), 0.0f);
 }
+
+class DropBesideALadder : public testing::TestWithParam<float>
+{
+};
+
+/// Two ladders 1 m apart: a climber who lets go of one with the drop input, tapped or held, falls past the
+/// other to the ground.
+TEST_P(DropBesideALadder, FallsPastTheLadderItDidNotJumpFor)
+{
+    for (const bool held : {false, true})
+    {
+        WallsScene world;
+        world.frame = GetParam();
+        world.AddGround();
+        world.AddBox("Wall", {0.0f, 5.0f, 2.0f}, {6.0f, 5.0f, 2.0f});
+        world.AddLadder({}, -0.5f, 0.9f, 0.0f, 4.0f, 3.5f, false);
+        world.AddLadder({}, 0.5f, 0.9f, 0.0f, 4.0f, 3.5f, false);
+        world.AddPlayer({-0.5f, 0.05f, 0.3f}, 0.0f);
+        world.Run(0.3f);
+        world.Hold({0.0f, 0.0f}, true);
+        ASSERT_TRUE(world.RunUntil([&] { return world.IsCurrent(world.ladderAbility); }, 1.0f));
+        world.Hold({0.0f, 1.0f});
+        world.Run(1.0f);
+        world.Hold({0.0f, 0.0f});
+        ASSERT_GT(world.Position().y, 1.0f);
+
+        world.HoldDrop(true);
+        bool regrabbed = false;
+        const auto watch = [&]
+        {
+            regrabbed = regrabbed || world.IsCurrent(world.ladderAbility);
+            return false;
+        };
+        world.RunUntil([&] { return !world.IsCurrent(world.ladderAbility); }, 0.5f);
+        world.RunUntil(watch, held ? 1.5f : 0.1f);
+        world.HoldDrop(false);
+        world.RunUntil(watch, 1.5f);
+
+        EXPECT_FALSE(regrabbed) << (held ? "Drop held" : "Drop tapped");
+        EXPECT_TRUE(world.mover->IsGrounded()) << (held ? "Drop held" : "Drop tapped");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClimbLadderAbilityTests, DropBesideALadder,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
 
 } // namespace

@@ -42,9 +42,15 @@ bool ClimbLadderAbility::ReadyToRun()
 {
     if (!_mover || _mover->IsGrounded())
     {
+        _fallingFromDrop = false;
         return false;
     }
-    return FoundLadder();
+    // Rising faster than a climber climbs, the character was launched (a jump): it may jump for a ladder.
+    if (_mover->GetVelocity().y > climbSpeed)
+    {
+        _fallingFromDrop = false;
+    }
+    return !_fallingFromDrop && FoundLadder();
 }
 
 bool ClimbLadderAbility::FoundLadder()
@@ -197,6 +203,7 @@ void ClimbLadderAbility::Climb()
         // The block holds even when the stop itself comes too early to be accepted.
         StopAbility();
         BlockLadder();
+        _fallingFromDrop = true;
     }
 }
 

@@ -26,8 +26,10 @@ class SceneNode;
 /// moves it at up to `climbSpeed` between the limits, with 0.15 m of hysteresis so that it does not
 /// stutter at them. At the top it stops or, where the ladder allows it, climbs off over the top on the
 /// climb-off animation's root motion. Pushing down onto the ground ends the climb; the drop input lets go
-/// and keeps that one ladder from being grabbed again for `RegrabBlockSeconds`. While it climbs, the
-/// character's `ClimbIK` holds the hands on the ladder's climbing plane where the animation reaches for it.
+/// and keeps that one ladder from being grabbed again for `RegrabBlockSeconds`, and no ladder at all until
+/// the character has landed or been launched up again (a climber who lets go falls past the ladders beside
+/// the one it dropped from). While it climbs, the character's `ClimbIK` holds the hands on the ladder's
+/// climbing plane where the animation reaches for it.
 class ClimbLadderAbility : public AbstractAbility
 {
 public:
@@ -110,6 +112,9 @@ private:
     /// free the first (a climber holding Drop between two ladders would otherwise swap between them
     /// forever instead of falling).
     std::vector<BlockedLadder> _blockedLadders;
+    /// Falling after the drop input let go of a ladder: no ladder is grabbed until the character lands or
+    /// rises again.
+    bool _fallingFromDrop = false;
     bool _stopDown = false;
     bool _stopUp = false;
     bool _climbingUp = false;
