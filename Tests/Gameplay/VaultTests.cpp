@@ -252,4 +252,47 @@ INSTANTIATE_TEST_SUITE_P(VaultTests, VaultRates,
                          testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
                          hh::test::FrameTimeName);
 
+class VaultBeforeAWall : public testing::TestWithParam<float>
+{
+};
+
+/// A wall 0.8 m or 1.2 m behind the box's far face: the vault either does not start or ends in front of the
+/// wall, and at no frame is the standing capsule inside it.
+TEST_P(VaultBeforeAWall, NeverCarriesTheCharacterIntoTheWall)
+{
+    for (const float gap : {0.8f, 1.2f})
+    {
+        VaultScene world(1.0f, GetParam());
+        const float wallFace = VaultScene::FarFaceZ + gap;
+        world.AddBlock("Wall", LowMoveScene::GroundLayer, {0.0f, 3.0f, wallFace + 0.5f}, {4.0f, 3.0f, 1.0f});
+        world.ceiling = world.scene.Find("Wall");
+        world.AddPlayer({0.0f, 0.0f, 0.6f});
+        bool inWall = false;
+        bool vaulted = false;
+        world.Hold({0.0f, 0.0f}, false, true);
+        world.RunUntil(
+            [&]
+            {
+                inWall = inWall || world.CapsuleOverlapsTunnel();
+                vaulted = vaulted || world.IsCurrent(world.vault);
+                return false;
+            },
+            2.0f);
+
+        const std::string what = "wall " + std::to_string(gap) + " m behind";
+        EXPECT_FALSE(inWall) << what;
+        EXPECT_LT(world.Position().z, wallFace - world.controller->Radius()) << what;
+        EXPECT_TRUE(world.controller->IsEnabled()) << what;
+        if (gap > 1.0f)
+        {
+            EXPECT_TRUE(vaulted) << what << ": room to land, so the vault goes and stops at the wall";
+            EXPECT_GT(world.Position().z, VaultScene::FarFaceZ) << what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VaultTests, VaultBeforeAWall,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
+
 } // namespace

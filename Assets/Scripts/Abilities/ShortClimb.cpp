@@ -49,7 +49,7 @@ bool ShortClimb::HasShortClimb()
     _targetHit.normal = hh::Vec3(wall.normal.x, 0.0f, wall.normal.z).Normalized();
     // The climb ends standing on the top: under a slab too low for that, the capsule would come back on
     // inside it, be pushed out in front of the wall and climb again, for ever.
-    if (!_capsule->HasRoomFor(MatchPosition(), _capsule->GetStandingHeight()))
+    if (!_capsule->HasRoomFor(MatchPosition(), _capsule->GetStandingHeight(), _capsule->GetCapsuleRadius()))
     {
         return false;
     }

@@ -8,6 +8,9 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 /// How far below the landing point's height the ground is looked for (metres).
@@ -18,6 +21,12 @@ constexpr float LandingRoomHeight = 1.0f;
 constexpr float BezierBelowTop = 0.3f;
 /// The vault ends once its animation has played this far.
 constexpr float VaultedTime = 0.9f;
+/// The tween's path is tested for room at points no farther apart than the capsule's radius, and at least
+/// this many (metres, count).
+constexpr float MinPathSpacing = 0.05f;
+constexpr int MinPathSamples = 4;
+/// Share of the capsule's radius that the vaulting body is tested with on its way.
+constexpr float TuckedShare = 0.5f;
 } // namespace
 
 void Vault::Awake()
@@ -55,9 +64,38 @@ bool Vault::FoundVault()
     {
         return false;
     }
+    _tweenBezierPoint = top.point + hh::Vec3::Down() * BezierBelowTop;
+    if (!HasRoomAlongTween(farFace.collider.Get()))
+    {
+        return false;
+    }
     _farFace = farFace;
     _targetRotation = hh::Quat::LookRotation(away, hh::Vec3::Up());
-    _tweenBezierPoint = top.point + hh::Vec3::Down() * BezierBelowTop;
+    return true;
+}
+
+bool Vault::HasRoomAlongTween(const hh::Collider* obstacle)
+{
+    // The tween carries the character with collision off, so nothing would stop it inside a wall on the
+    // way or behind the landing point: the standing capsule must fit at the landing point, and a body
+    // tucked to half its width all along the curve (the curve grazes the edges it vaults off, a drop's
+    // included). The obstacle itself is what the body goes over, in a pose the capsule does not show.
+    const hh::Vec3 start = Node().Position();
+    const float spacing = std::max(_capsule->GetCapsuleRadius(), MinPathSpacing);
+    const int samples = std::max(
+        MinPathSamples, static_cast<int>(std::ceil(hh::Vec3::Distance(start, _targetPosition) / spacing)));
+    const float height = _capsule->GetStandingHeight();
+    const float tuckedRadius = _capsule->GetCapsuleRadius() * TuckedShare;
+    for (int sample = 1; sample <= samples; ++sample)
+    {
+        const float k = static_cast<float>(sample) / static_cast<float>(samples);
+        const float radius = sample == samples ? _capsule->GetCapsuleRadius() : tuckedRadius;
+        if (!_capsule->HasRoomFor(BezierLerp(start, _targetPosition, _tweenBezierPoint, k), height, radius,
+                                  obstacle))
+        {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -156,8 +194,11 @@ void Vault::UpdateTween()
     }
     if (hh::MathUtil::Approximately(_currentTweenWeight, 1.0f))
     {
-        // Asked every frame: from here on the vault animation moves the character.
+        // Asked every frame: from here on the vault animation moves the character. It moves the capsule with
+        // collision on, from the landing point whose room the search made sure of: carried on with collision
+        // off, the animation's last metre ran into, or through, a wall behind the landing point.
         _mover->ApplyRootMotion(hh::Vec3::One(), true);
+        _capsule->EnableCollision();
         return;
     }
     _currentTweenWeight = hh::MathUtil::MoveTowards(_currentTweenWeight, 1.0f, _tweenStep * DeltaTime());

@@ -14,6 +14,11 @@
 class ICapsule;
 class IMover;
 
+namespace hh
+{
+class Collider;
+}
+
 /// Jumps the character over a low obstacle in front of it (one whose top is at most `maxVaultHeight` above
 /// the feet) and lands it `distanceAfterVault` beyond the obstacle's far face. Ready while the stick is
 /// pushed or Sprint is held, on the ground or in the air. With collision off, the character is first
@@ -68,6 +73,8 @@ private:
     bool FindTop(const hh::CastHit& farFace, hh::CastHit& top);
     void PlaceLandingOnGround(float fallbackHeight);
     bool HasLandingRoom();
+    /// Whether the standing capsule fits at every point of the tween's curve, the obstacle aside.
+    bool HasRoomAlongTween(const hh::Collider* obstacle);
 
     hh::CastHit _farFace;
     float _currentTweenWeight = 0.0f;

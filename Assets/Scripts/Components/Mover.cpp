@@ -352,20 +352,21 @@ void Mover::DisableCollision()
     }
 }
 
-bool Mover::HasRoomFor(const hh::Vec3& feet, float height)
+bool Mover::HasRoomFor(const hh::Vec3& feet, float height, float capsuleRadius, const hh::Collider* except)
 {
     const hh::CharacterController* controller = _controller.Get();
     if (controller == nullptr)
     {
         return true;
     }
-    const float radius = std::min(controller->Radius(), height / 2.0f);
+    const float radius = std::min(capsuleRadius, height / 2.0f);
     const hh::Vec3 bottom = feet + hh::Vec3::Up() * (radius + RoomFloorClearance);
     const hh::Vec3 top = feet + hh::Vec3::Up() * std::max(radius + RoomFloorClearance, height - radius);
     _physics->OverlapCapsule(bottom, top, radius, _overlaps, controller->CollisionMask(),
                              hh::QueryTriggers::Ignore);
     return std::all_of(_overlaps.begin(), _overlaps.end(),
-                       [this](const hh::Collider* collider) { return IsOwnCollider(*collider); });
+                       [this, except](const hh::Collider* collider)
+                       { return collider == except || IsOwnCollider(*collider); });
 }
 
 bool Mover::IsOwnCollider(const hh::Collider& collider) const

@@ -76,7 +76,8 @@ public:
     float GetCapsuleRadius() const override;
     void EnableCollision() override;
     void DisableCollision() override;
-    bool HasRoomFor(const hh::Vec3& feet, float height) override;
+    bool HasRoomFor(const hh::Vec3& feet, float height, float radius,
+                    const hh::Collider* except = nullptr) override;
     float GetStandingHeight() const override { return _initialCapsuleHeight; }
 
     /// The dead body: gravity, movement and collision off, root motion on (the animation or the ragdoll

@@ -2,6 +2,11 @@
 
 #include "Engine/Core/Vec3.h"
 
+namespace hh
+{
+class Collider;
+}
+
 /// The collision-capsule side of the character motor: its size (metres) and its collision switch. The
 /// capsule always stands on the character's origin.
 class ICapsule
@@ -18,10 +23,11 @@ public:
     virtual void EnableCollision() = 0;
     /// Off: the capsule neither collides nor moves by velocity; root motion moves the character directly.
     virtual void DisableCollision() = 0;
-    /// Whether the capsule at its current radius and the given height, standing on `feet`, would touch no
-    /// solid it collides with (the character's own colliders and triggers aside). Abilities ask it before
-    /// they put a taller capsule, or the character itself, somewhere.
-    virtual bool HasRoomFor(const hh::Vec3& feet, float height) = 0;
+    /// Whether a capsule of the given height and radius (at most half the height), standing on `feet`, would
+    /// touch no solid the capsule collides with (the character's own colliders, triggers and `except`
+    /// aside). Abilities ask it before they put a taller capsule, or the character itself, somewhere.
+    virtual bool HasRoomFor(const hh::Vec3& feet, float height, float radius,
+                            const hh::Collider* except = nullptr) = 0;
     /// The capsule height at the character's creation: the standing height.
     virtual float GetStandingHeight() const = 0;
 };

@@ -114,7 +114,7 @@ bool AbilityScheduler::HasRoomToStart(const AbstractAbility& ability)
     {
         return true;
     }
-    return capsule->HasRoomFor(Node().Position(), height);
+    return capsule->HasRoomFor(Node().Position(), height, capsule->GetCapsuleRadius());
 }
 
 void AbilityScheduler::SwitchTo(AbstractAbility& candidate)
