@@ -235,7 +235,7 @@ TEST_F(WallsAndLaddersPark, ThePipeAndTheLaddersWithoutClimbOffHoldTheHeadAtThei
     }
 }
 
-TEST_F(WallsAndLaddersPark, LettingGoOfATwinLadderFallsOntoItsNeighbourAndHoldingDropLetsGoOfBoth)
+TEST_F(WallsAndLaddersPark, LettingGoOfATwinLadderFallsPastItsNeighbourAndAJumpTakesTheNeighbour)
 {
     WallsPark park(registry, {-55.5f, 0.0f, 19.27f});
     const Ladder* east =
@@ -249,18 +249,27 @@ TEST_F(WallsAndLaddersPark, LettingGoOfATwinLadderFallsOntoItsNeighbourAndHoldin
     park.Hold({0.0f, 1.0f});
     park.Run(0.5f);
 
-    // A tap of Drop: the west ladder is blocked, the east one, in reach of the falling climber, is not.
+    // A tap of Drop: the climber falls past the east ladder, in reach as it is, down to the ground.
     park.Hold({0.0f, 0.0f}, false, true);
     park.Step();
     park.Hold({0.0f, 0.0f});
+    bool grabbedAgain = false;
+    EXPECT_TRUE(park.RunUntil(
+        [&](const SimFrame& frame)
+        {
+            grabbedAgain = grabbedAgain || frame.ability == "ClimbLadderAbility";
+            return frame.ability == "Locomotion";
+        },
+        2.0f));
+    EXPECT_FALSE(grabbedAgain);
+
+    // A jump from there takes the east ladder: the west one is still blocked.
+    park.Hold({0.0f, 0.0f}, true);
     ASSERT_TRUE(park.RunUntil([&](const SimFrame&) { return climbing.CurrentLadder() == east; }, 1.0f));
+    park.Hold({0.0f, 0.0f});
     park.Run(0.3f);
     EXPECT_EQ(park.runner.LastFrame().ability, "ClimbLadderAbility");
     EXPECT_NEAR(park.Position().x, -54.5f, 0.01f);
-
-    // Drop held: both ladders stay blocked, and the climber comes down to the ground.
-    park.Hold({0.0f, 0.0f}, false, true);
-    EXPECT_TRUE(park.RunUntil([](const SimFrame& frame) { return frame.ability == "Locomotion"; }, 2.0f));
 }
 
 TEST_F(WallsAndLaddersPark, JumpingAlongTheUnmarkedWallIsAPlainJump)
