@@ -413,8 +413,6 @@ ActionState SdlInputSource::Actions(float deltaTime) const
                         static_cast<float>(either(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)),
                     static_cast<float>(either(SDL_SCANCODE_W, SDL_SCANCODE_UP)) -
                         static_cast<float>(either(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)));
-    // Two keys at once walk diagonally at the same speed as one.
-    actions.move = keys.Normalized();
     actions.look = state.mouseDelta * _mouseSensitivity;
     for (const KeyBinding& binding : ButtonKeys)
     {
@@ -423,6 +421,8 @@ ActionState SdlInputSource::Actions(float deltaTime) const
             actions.SetPressed(binding.action, true);
         }
     }
+    // Two keys at once walk diagonally at the same speed as one; Shift runs.
+    actions.move = keys.Normalized() * (actions.sprint ? 1.0f : _keyWalkDeflection);
     for (const auto& [id, pad] : state.pads)
     {
         AddPadActions(pad, _gamepadLookSpeed * deltaTime, actions);
@@ -497,7 +497,7 @@ std::vector<SdlInputSource::Binding> SdlInputSource::Bindings()
         {"W A S D / arrows, left stick", "Move"},
         {"mouse with right button held, right stick", "Look"},
         {"Space, pad A", "Jump"},
-        {"Shift, pad left stick press or left trigger", "Sprint"},
+        {"Shift, pad left stick press or left trigger", "Sprint (with the keys: run)"},
         {"C or Ctrl, pad B", "Crouch"},
         {"X, pad right shoulder", "Crawl"},
         {"R, pad Y", "Roll"},

@@ -2,6 +2,7 @@
 
 #include "Engine/Input/InputSource.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,7 +18,8 @@ namespace hh
 /// SDL's event queue once per frame (so it also turns a window close into `Scene::RequestQuit` and hands
 /// every event to the listeners, e.g. the window and the UI). Needs SDL's event subsystem only, no display.
 ///
-/// Keyboard: W A S D or arrows move, Space jump, Shift sprint, C crouch, X crawl, R roll, Q drop, E interact;
+/// Keyboard: W A S D or arrows walk (a part-way stick, `KeyWalkDeflection`) and run with Shift (a full stick
+/// and Sprint), Space jump, C crouch, X crawl, R roll, Q drop, E interact;
 /// the mouse looks while its right button is held or while the mouse is captured (relative mode), and its
 /// left button counts as a touch. Controller: left stick or pad moves, right stick looks, A jump, B crouch,
 /// X interact, Y roll, left shoulder drop, right shoulder crawl, left stick press or left trigger sprint.
@@ -49,6 +51,12 @@ public:
     void SetGamepadLookSpeed(float pixelsPerSecond) { _gamepadLookSpeed = pixelsPerSecond; }
     /// Scale of mouse movement into Look (1 = one pixel per pixel).
     void SetMouseSensitivity(float scale) { _mouseSensitivity = scale; }
+    /// How far the movement keys push the stick without Shift, 0 to 1. A key is all or nothing, and a full
+    /// stick already runs (the character's speed grows with the stick's length), so the keys walk part-way
+    /// and Shift gives the full stick. The default walks the shipped character at its walking speed: its
+    /// locomotion moves at deflection squared times its 5.3 m/s sprint speed, 2 m/s at 0.614.
+    void SetKeyWalkDeflection(float deflection) { _keyWalkDeflection = std::clamp(deflection, 0.0f, 1.0f); }
+    float KeyWalkDeflection() const { return _keyWalkDeflection; }
 
     /// The controls, for a help overlay.
     static std::vector<Binding> Bindings();
@@ -72,6 +80,7 @@ private:
     MenuKeys _menuKeys;
     float _gamepadLookSpeed = 600.0f;
     float _mouseSensitivity = 1.0f;
+    float _keyWalkDeflection = 0.614f;
     bool _ready = false;
     bool _fingerSeen = false;
 };
