@@ -17,7 +17,9 @@ constexpr float DefaultDeltaTime = 1.0f / 60.0f;
 UiContext::UiContext()
 {
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    // ImGui makes a new context current only when none is; this one's frames and drawing are its own.
+    _context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();
     // A game keeps no window layout between runs, and must not drop files into the working directory.
     io.IniFilename = nullptr;
@@ -36,12 +38,16 @@ UiContext::UiContext()
 
 UiContext::~UiContext()
 {
+    ImGuiContext* const previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(_context);
     if (_frameOpen)
     {
         ImGui::GetForegroundDrawList()->ChannelsMerge();
         ImGui::EndFrame();
     }
-    ImGui::DestroyContext();
+    ImGui::DestroyContext(_context);
+    // Another context that was current stays current; this one's is gone.
+    ImGui::SetCurrentContext(previous != _context ? previous : nullptr);
     if (g_current == this)
     {
         g_current = nullptr;
@@ -59,6 +65,7 @@ void UiContext::BeginFrame(Vec2 screenSize, float deltaTime)
     {
         return;
     }
+    ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();
     if (io.BackendPlatformName == nullptr)
     {
@@ -79,6 +86,7 @@ void UiContext::EndFrame()
     {
         return;
     }
+    ImGui::SetCurrentContext(_context);
     ImGui::GetForegroundDrawList()->ChannelsMerge();
     ImGui::Render();
     _frameOpen = false;
@@ -87,6 +95,7 @@ void UiContext::EndFrame()
 
 void UiContext::SetPointer(Vec2 position, bool down)
 {
+    ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(position.x, position.y);
     io.MouseDown[0] = down;
@@ -110,7 +119,12 @@ void UiContext::SetSafeAreaInsets(float left, float top, float right, float bott
 
 void* UiContext::DrawData() const
 {
-    return _hasFrame ? ImGui::GetDrawData() : nullptr;
+    if (!_hasFrame)
+    {
+        return nullptr;
+    }
+    ImGui::SetCurrentContext(_context);
+    return ImGui::GetDrawData();
 }
 
 } // namespace hh

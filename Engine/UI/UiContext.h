@@ -3,12 +3,15 @@
 #include "Engine/Core/Vec2.h"
 #include "Engine/UI/SafeArea.h"
 
+struct ImGuiContext;
+
 namespace hh
 {
 
-/// The on-screen user interface's frame, on Dear ImGui: owns the ImGui context (one at a time), its font
-/// and style. Each frame runs `BeginFrame` ... UI calls ... `EndFrame`; the UI types draw only while a
-/// frame is open, so the same gameplay code runs headless, where no context exists, without effect.
+/// The on-screen user interface's frame, on Dear ImGui: owns its own ImGui context, font and style, so
+/// that several can live at once (two windows, a benchmark, tests) and each destroys only its own. Each frame
+/// runs `BeginFrame` ... UI calls ... `EndFrame`; the UI types draw only while a frame is open, so the same
+/// gameplay code runs headless, where no context exists, without effect.
 ///
 /// A platform backend (the render layer's window) feeds the pointer and the screen size; without one the
 /// caller gives them (`SetPointer`, `BeginFrame`), which is how tests and scripted runs drive the UI.
@@ -51,6 +54,8 @@ public:
     void* DrawData() const;
 
 private:
+    /// This context's own ImGui state, made current by each of its operations.
+    ImGuiContext* _context = nullptr;
     SafeArea _safeArea;
     const void* _pointerOwner = nullptr;
     bool _frameOpen = false;

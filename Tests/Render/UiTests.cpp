@@ -6,6 +6,7 @@
 #include "Engine/UI/UiRectTransform.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace hh
@@ -19,6 +20,26 @@ void ExpectRect(const UiRect& actual, const UiRect& expected, const std::string&
     EXPECT_FLOAT_EQ(actual.min.y, expected.min.y) << what;
     EXPECT_FLOAT_EQ(actual.max.x, expected.max.x) << what;
     EXPECT_FLOAT_EQ(actual.max.y, expected.max.y) << what;
+}
+
+TEST(UiContext, TwoAliveAtOnceEachRunFramesAndDestroyingEitherLeavesTheOtherWhole)
+{
+    for (const bool firstGoesFirst : {true, false})
+    {
+        auto first = std::make_unique<hh::UiContext>();
+        auto second = std::make_unique<hh::UiContext>();
+        first->BeginFrame({320.0f, 240.0f}, 1.0f / 60.0f);
+        first->EndFrame();
+        ASSERT_NE(first->DrawData(), nullptr);
+
+        (firstGoesFirst ? first : second).reset();
+        hh::UiContext& left = firstGoesFirst ? *second : *first;
+        left.SetPointer({10.0f, 10.0f}, true);
+        left.BeginFrame({640.0f, 480.0f}, 1.0f / 60.0f);
+        left.EndFrame();
+
+        EXPECT_NE(left.DrawData(), nullptr) << (firstGoesFirst ? "first" : "second") << " destroyed first";
+    }
 }
 
 TEST(UiRectTransform, AnchorsPlaceTheRectangleInsideItsParent)
