@@ -85,6 +85,22 @@ public:
         }
     }
 
+    /// A change every reader must take: a comment or a blank line (with `comment` as the file's comment
+    /// mark) put in before a line. JSON strings never span lines, so none is cut.
+    std::string Harmless(std::string text, std::string_view comment = "//")
+    {
+        std::vector<size_t> lineStarts = {0};
+        for (size_t index = 0; index + 1 < text.size(); ++index)
+        {
+            if (text[index] == '\n')
+            {
+                lineStarts.push_back(index + 1);
+            }
+        }
+        const size_t at = lineStarts[Below(lineStarts.size())];
+        return text.insert(at, Below(2) == 0 ? "\n" : std::string(comment) + " a note, 1e999 {\n");
+    }
+
 private:
     /// Replaces the number or word at `at` with a poison value, so that the damage reaches the decoders.
     std::string ReplaceToken(std::string text, size_t at)
@@ -134,7 +150,7 @@ protected:
                  "_" + std::to_string(getpid()));
         std::filesystem::remove_all(_root);
         std::filesystem::create_directories(_root);
-        for (const char* folder : {"Levels", "Templates", "Animation"})
+        for (const char* folder : {"Levels", "Templates", "Animation", "Audio"})
         {
             std::filesystem::copy(std::filesystem::path(HANDHOLD_SOURCE_DIR) / "Assets" / folder,
                                   _root / folder, std::filesystem::copy_options::recursive);
@@ -144,8 +160,8 @@ protected:
     ~FileFuzz() override { std::filesystem::remove_all(_root); }
 
     /// Loads a level (as the game does, into a scene with physics), steps it a few frames and checks the
-    /// character stays a number.
-    void LoadAndRun(const std::string& text, const std::string& file, int mutation)
+    /// character stays a number; answers whether it loaded.
+    bool LoadAndRun(const std::string& text, const std::string& file, int mutation)
     {
         SimRunner runner(_registry);
         const LoadResult result = LevelLoader(runner.GetScene(), _registry).LoadLevelText(text, file);
@@ -155,18 +171,19 @@ protected:
             {
                 EXPECT_FALSE(error.message.empty()) << "mutation " << mutation;
             }
-            return;
+            return false;
         }
         for (int frame = 0; frame < 5; ++frame)
         {
             const SimFrame& sample = runner.Step(1.0f / 60.0f);
             if (sample.hasCharacter)
             {
-                ASSERT_TRUE(std::isfinite(sample.position.x) && std::isfinite(sample.position.y) &&
+                EXPECT_TRUE(std::isfinite(sample.position.x) && std::isfinite(sample.position.y) &&
                             std::isfinite(sample.position.z))
                     << "mutation " << mutation << " moved the character to a NaN";
             }
         }
+        return true;
     }
 
     std::filesystem::path _root;
@@ -177,10 +194,15 @@ TEST_F(FileFuzz, DamagedLevelsLoadOrAreRefused)
 {
     const std::string park = (_root / "Levels" / "Park.json").string();
     const std::string original = SourceFile("Assets/Levels/Park.json");
+    ASSERT_TRUE(LoadAndRun(original, park, -1)) << "the park as it is";
     Mutator mutator(13);
     for (int mutation = 0; mutation < 60; ++mutation)
     {
         LoadAndRun(mutator.Mutate(original), park, mutation);
+        if (mutation % 6 == 0)
+        {
+            EXPECT_TRUE(LoadAndRun(mutator.Harmless(original), park, mutation)) << "a harmless change";
+        }
     }
 }
 
@@ -191,17 +213,26 @@ TEST_F(FileFuzz, DamagedPlayerTemplatesLoadOrAreRefused)
     const std::string level = R"({"templates": ["../Templates/Player.json"], "objects": [
         {"name": "Ground", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}], "position": [0, -0.5, 0]},
         {"name": "Hero", "template": "Player"}]})";
+    const std::string file = (_root / "Levels" / "Fuzz.json").string();
+    ASSERT_TRUE(LoadAndRun(level, file, -1)) << "the template as it is";
     Mutator mutator(14);
     for (int mutation = 0; mutation < 60; ++mutation)
     {
         std::ofstream(player, std::ios::binary | std::ios::trunc) << mutator.Mutate(original);
-        LoadAndRun(level, (_root / "Levels" / "Fuzz.json").string(), mutation);
+        LoadAndRun(level, file, mutation);
+        if (mutation % 6 == 0)
+        {
+            std::ofstream(player, std::ios::binary | std::ios::trunc) << mutator.Harmless(original);
+            EXPECT_TRUE(LoadAndRun(level, file, mutation)) << "a harmless change";
+        }
     }
 }
 
 TEST_F(FileFuzz, DamagedAnimationAssetsLoadOrAreRefused)
 {
     const std::string original = SourceFile("Assets/Animation/Character.json");
+    const AnimationAssetLoadResult unchanged = AnimationAssetLoader::LoadText(original, "Character.json");
+    ASSERT_TRUE(unchanged.IsOk()) << "the asset as it is";
     Mutator mutator(15);
     for (int mutation = 0; mutation < 150; ++mutation)
     {
@@ -209,16 +240,32 @@ TEST_F(FileFuzz, DamagedAnimationAssetsLoadOrAreRefused)
             AnimationAssetLoader::LoadText(mutator.Mutate(original), "Character.json");
         EXPECT_TRUE(result.IsOk() != !result.errors.empty()) << "mutation " << mutation;
         ExpectNamedErrors(result.errors, "Character.json", mutation);
+        if (mutation % 10 == 0)
+        {
+            const AnimationAssetLoadResult harmless =
+                AnimationAssetLoader::LoadText(mutator.Harmless(original), "Character.json");
+            ASSERT_TRUE(harmless.IsOk()) << "mutation " << mutation << ": a harmless change";
+            EXPECT_EQ(harmless.asset->clips.size(), unchanged.asset->clips.size()) << "mutation " << mutation;
+        }
     }
 }
 
 TEST_F(FileFuzz, DamagedInputScriptsLoadOrAreRefused)
 {
     const std::string original = SourceFile("Assets/Demo/DemoRoute.json");
+    std::string error;
+    const std::optional<InputScript> unchanged = InputScript::Parse(original, "Route.json", error);
+    ASSERT_TRUE(unchanged) << error;
     Mutator mutator(16);
     for (int mutation = 0; mutation < 300; ++mutation)
     {
-        std::string error;
+        if (mutation % 20 == 0)
+        {
+            const std::optional<InputScript> harmless =
+                InputScript::Parse(mutator.Harmless(original), "Route.json", error);
+            EXPECT_TRUE(harmless && harmless->Steps().size() == unchanged->Steps().size())
+                << "mutation " << mutation << ": a harmless change: " << error;
+        }
         const std::optional<InputScript> script =
             InputScript::Parse(mutator.Mutate(original), "Route.json", error);
         EXPECT_EQ(script.has_value(), error.empty()) << "mutation " << mutation << ": " << error;
@@ -242,6 +289,16 @@ TEST_F(FileFuzz, DamagedPreferencesKeepWhatTheyCanAndLeaveNoTemporary)
     Mutator mutator(17);
     for (int mutation = 0; mutation < 300; ++mutation)
     {
+        if (mutation % 20 == 0)
+        {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "prefs.txt", std::ios::binary) << mutator.Harmless(original, "#");
+            const Prefs harmless(folder);
+            EXPECT_EQ(harmless.GetInt("Tutorial"), 1) << "mutation " << mutation << ": a harmless change";
+            EXPECT_EQ(harmless.GetInt("Best Height"), -42) << "mutation " << mutation;
+            EXPECT_EQ(harmless.GetInt("Coins"), 300) << "mutation " << mutation;
+        }
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "prefs.txt", std::ios::binary) << mutator.Mutate(original);
