@@ -352,6 +352,102 @@ TEST(PushAbilityTests, TheHandsGoOnTheBlocksHandTargetsAndAMissingTargetLeavesIt
     EXPECT_EQ(s.animator->GetIKPositionWeight(hh::IKGoal::RightHand), 0.0f);
 }
 
+struct HandTargets
+{
+    const char* name;
+    friend void PrintTo(const HandTargets& row, std::ostream* out) { *out << row.name; }
+    bool left;
+    bool right;
+};
+
+class PushHands : public ::testing::TestWithParam<HandTargets>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(PushAbilityTests, PushHands,
+                         ::testing::Values(HandTargets{"LeftOnly", true, false},
+                                           HandTargets{"RightOnly", false, true},
+                                           HandTargets{"Both", true, true}),
+                         hh::test::CaseName());
+
+TEST_P(PushHands, EachHandGoesOnItsOwnTargetAndNoOther)
+{
+    BlockOptions options;
+    options.leftHand = GetParam().left;
+    options.rightHand = GetParam().right;
+    OpenGround s(PushScene::Frame, options);
+    s.AddCharacterInZone(true, true);
+    ASSERT_TRUE(s.TakeHold());
+    s.Run(0.3f);
+
+    struct Hand
+    {
+        bool hasTarget;
+        hh::IKGoal goal;
+        const char* node;
+    };
+    for (const Hand& hand : {Hand{GetParam().left, hh::IKGoal::LeftHand, "Block/Grab South/Left Hand"},
+                             Hand{GetParam().right, hh::IKGoal::RightHand, "Block/Grab South/Right Hand"}})
+    {
+        if (!hand.hasTarget)
+        {
+            EXPECT_EQ(s.animator->GetIKPositionWeight(hand.goal), 0.0f);
+            continue;
+        }
+        const hh::GameObject* target = s.scene.Find(hand.node);
+        ASSERT_NE(target, nullptr) << hand.node;
+        EXPECT_EQ(s.animator->GetIKPosition(hand.goal), target->Node().Position()) << hand.node;
+        EXPECT_GT(s.animator->GetIKPositionWeight(hand.goal), 0.9f) << hand.node;
+    }
+}
+
+TEST(PushAbilityTests, ItsOwnGroundCheckRefusesAGrabWithinReachInTheAir)
+{
+    OpenGround s;
+    CharacterOptions character;
+    character.position = s.Grab() + hh::Vec3{0.0f, 0.6f, -0.2f};
+    s.AddPushingCharacter(character);
+    // Reach taken wide enough that the zone is within it all the way down: only the ground check is left.
+    s.push->grabHeightTolerance = 1.0f;
+    s.input->held.interact = true;
+    int airborneInReach = 0;
+    s.Step();
+    while (!s.mover->IsGrounded())
+    {
+        ASSERT_LT(s.scene.Clock().Time(), 2.0f);
+        // Asked directly, not through the priorities: everything else would let it start.
+        if (s.push->IsDraggable())
+        {
+            ++airborneInReach;
+            EXPECT_FALSE(s.push->ReadyToRun()) << "at " << s.Position().y << " m";
+        }
+        s.Step();
+    }
+    EXPECT_GT(airborneInReach, 0) << "the fall passes the grab height";
+    EXPECT_TRUE(s.push->ReadyToRun()) << "and on the ground it is ready";
+}
+
+TEST(PushAbilityTests, AZoneThatLeftWithItsBlockWhileTheListWasNotKeptCannotBeGrabbedFromAfar)
+{
+    OpenGround s;
+    s.AddCharacterInZone();
+    ASSERT_TRUE(s.TakeHold());
+    s.Run(0.3f);
+    s.Tap();
+    ASSERT_FALSE(s.push->IsAbilityRunning);
+    // Within the pause after a stop the zone's leaving is not recorded: the block goes away at its height.
+    s.block->Node().SetPosition(s.BlockPosition() + hh::Vec3{6.0f, 0.0f, 0.0f});
+    s.Run(0.3f);
+    ASSERT_EQ(s.push->TriggeredObjects().size(), 1u) << "the zone is still listed";
+    const hh::Vec3 standing = s.Position();
+
+    s.Tap();
+    s.Run(0.5f);
+
+    EXPECT_FALSE(s.push->IsAbilityRunning);
+    EXPECT_LT(hh::Vec3::Distance(s.Position(), standing), 0.01f) << "it does not walk to the block";
+}
+
 TEST(PushAbilityTests, TunablesThatWouldDivideByZeroOrNeverArriveAreRefusedByTheLoader)
 {
     hh::ComponentRegistry registry;
