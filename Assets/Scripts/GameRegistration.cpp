@@ -51,6 +51,7 @@
 #include "Assets/Scripts/Player/FeedbackSounds.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Assets/Scripts/Schedulers/IKScheduler.h"
+#include "Assets/Scripts/UI/TouchContextButtons.h"
 #include "Assets/Scripts/UI/UIClickSound.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioListener.h"
@@ -125,6 +126,13 @@ void RegisterTouchControls(hh::ComponentRegistry& registry)
         .Field("label", &UIVirtualButton::label)
         .Field("buttonStateOutputEvent", &UIVirtualButton::buttonStateOutputEvent)
         .Field("buttonClickOutputEvent", &UIVirtualButton::buttonClickOutputEvent);
+    registry.Register<TouchContextButtons>("TouchContextButtons")
+        .Field("character", &TouchContextButtons::character)
+        .Field("interactButton", &TouchContextButtons::interactButton)
+        .Field("dropButton", &TouchContextButtons::dropButton)
+        .Field("crouchButton", &TouchContextButtons::crouchButton)
+        .Field("crawlButton", &TouchContextButtons::crawlButton)
+        .Field("hideDelay", &TouchContextButtons::hideDelay, hh::FieldRange::Between(0.0, 10.0));
 }
 
 void RegisterInputs(hh::ComponentRegistry& registry)

@@ -102,17 +102,22 @@ public:
         {
             return false;
         }
-        const Vec2 centre = button->ScreenRect().Center();
+        TapAt(button->ScreenRect().Center());
+        return true;
+    }
+
+    /// Puts a finger down at that point of the screen (UI pixels, y down) and lifts it two frames later.
+    void TapAt(Vec2 point)
+    {
         const float screenHeight = UiTouchInput::Of(GetScene()).Screen().screenSize.y;
         const double now = GetScene().Clock().TimePrecise();
         InputScript::Step down;
         down.time = now;
-        down.touches.push_back({++_finger, {centre.x, screenHeight - centre.y}, TouchPhase::Began});
+        down.touches.push_back({++_finger, {point.x, screenHeight - point.y}, TouchPhase::Began});
         InputScript::Step up;
         up.time = now + 2.5 * Frame;
         runner.SetInput(InputScript({down, up}));
         Run(4 * Frame);
-        return true;
     }
 
     /// The local player now, or nullptr.

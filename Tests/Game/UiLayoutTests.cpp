@@ -1,11 +1,16 @@
+#include "Assets/Scripts/Components/Mover.h"
+#include "Assets/Scripts/Inputs/VirtualInputs/UIVirtualButton.h"
+#include "Assets/Scripts/Inputs/VirtualInputs/UIVirtualJoystick.h"
 #include "Assets/Scripts/UI/UIMenu.h"
 #include "Engine/UI/UIButton.h"
 #include "Engine/UI/UIElement.h"
+#include "Engine/UI/UiCanvas.h"
 #include "Engine/UI/UiContext.h"
 #include "Tests/Game/GameLoopFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -13,6 +18,8 @@
 
 using namespace hh;
 using namespace hh::test;
+using QUIL::Mobile::Inputs::UIVirtualButton;
+using QUIL::Mobile::Inputs::UIVirtualJoystick;
 
 namespace
 {
@@ -91,13 +98,11 @@ struct GameOnScreen
     std::unique_ptr<GameLoop> game;
 };
 
-} // namespace
-
-TEST(UiLayout, MenuHudPauseAndGameOverFitTheSafeAreaWithFingerSizedButtonsOnEveryScreen)
+const std::vector<Screen>& LayoutScreens()
 {
     // Desktop windows, and phones and a tablet in both orientations with the insets their notches and home
     // bars leave.
-    const std::vector<Screen> screens{
+    static const std::vector<Screen> screens{
         {"desktop window", {1280.0f, 720.0f}},
         {"small desktop window", {800.0f, 600.0f}},
         {"4K desktop", {3840.0f, 2160.0f}},
@@ -106,7 +111,60 @@ TEST(UiLayout, MenuHudPauseAndGameOverFitTheSafeAreaWithFingerSizedButtonsOnEver
         {"small phone held upright", {375.0f, 667.0f}, 0.0f, 20.0f, 0.0f, 0.0f},
         {"tablet held upright", {820.0f, 1180.0f}, 0.0f, 24.0f, 0.0f, 20.0f},
     };
-    for (const Screen& screen : screens)
+    return screens;
+}
+
+/// Something the thumbs see during play: an on-screen control (drawn as the circle in its rectangle) or a
+/// HUD element.
+struct Shown
+{
+    std::string path;
+    UiRect rect;
+    bool round = false;
+};
+
+bool Overlap(const Shown& a, const Shown& b)
+{
+    if (!a.round || !b.round)
+    {
+        return Overlap(a.rect, b.rect);
+    }
+    const float reach = (a.rect.Size().x + b.rect.Size().x) * 0.5f;
+    return (a.rect.Center() - b.rect.Center()).Length() < reach;
+}
+
+/// The touch controls and the HUD's play panel as they show this frame.
+std::vector<Shown> ShownDuringPlay(GameLoop& game)
+{
+    std::vector<Shown> shown;
+    const std::string controls = "Player/Touch Controls/";
+    if (game.IsShown(controls + "Move Stick"))
+    {
+        shown.push_back({"Move Stick",
+                         game.Find(controls + "Move Stick")->GetComponent<UIVirtualJoystick>()->ScreenRect(),
+                         true});
+    }
+    for (const char* button : {"Jump Button", "Sprint Button", "Roll Button", "Crouch Button", "Drop Button",
+                               "Crawl Button", "Interact Button"})
+    {
+        if (game.IsShown(controls + button))
+        {
+            shown.push_back(
+                {button, game.Find(controls + button)->GetComponent<UIVirtualButton>()->ScreenRect(), true});
+        }
+    }
+    for (const char* element : {"Player/HUD/Play/Height", "Player/HUD/Play/Pause Button"})
+    {
+        shown.push_back({element, game.Find(element)->GetComponent<UIElement>()->ScreenRect(), false});
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST(UiLayout, MenuHudPauseAndGameOverFitTheSafeAreaWithFingerSizedButtonsOnEveryScreen)
+{
+    for (const Screen& screen : LayoutScreens())
     {
         GameOnScreen on(screen);
         GameLoop& game = *on.game;
@@ -191,5 +249,81 @@ TEST(UiLayout, MenuAndHudFollowTheSafeAreaWhenItChangesAfterTheLevelHasLoaded)
         EXPECT_TRUE(Near(on.Rect("Player/HUD"), on.SafeRect()))
             << screen.name << ": the HUD is fitted to " << Describe(on.Rect("Player/HUD"));
         on.ExpectFitsAndFingerSized(screen, {"Player/HUD/Play/Height", "Player/HUD/Play/Pause Button"});
+    }
+}
+
+TEST(UiLayout, TouchControlsFitTheSafeAreaFingerSizedWithFittedLabelsAndNothingOverlappingOnEveryScreen)
+{
+    std::map<std::string, float> desktopWordToCircle;
+    for (const Screen& screen : LayoutScreens())
+    {
+        GameOnScreen on(screen);
+        GameLoop& game = *on.game;
+        // The finger on Singleplayer shows the touch controls, as on a phone.
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer")) << screen.name;
+        ASSERT_NE(game.Player(), nullptr) << screen.name;
+        Mover& mover = *game.Player()->GetComponent<Mover>();
+        const auto expectLaidOut = [&](const char* state)
+        {
+            const std::vector<Shown> shown = ShownDuringPlay(game);
+            for (size_t index = 0; index < shown.size(); ++index)
+            {
+                const Shown& item = shown[index];
+                EXPECT_TRUE(Inside(item.rect, on.SafeRect()))
+                    << screen.name << ", " << state << ": " << item.path << " at " << Describe(item.rect);
+                if (item.round)
+                {
+                    EXPECT_GE(item.rect.Size().x, FingerSize)
+                        << screen.name << ", " << state << ": " << item.path;
+                }
+                for (size_t other = index + 1; other < shown.size(); ++other)
+                {
+                    EXPECT_FALSE(Overlap(item, shown[other]))
+                        << screen.name << ", " << state << ": " << item.path << " at " << Describe(item.rect)
+                        << " overlaps " << shown[other].path << " at " << Describe(shown[other].rect);
+                }
+            }
+            for (const Shown& item : shown)
+            {
+                const GameObject* object = game.Find("Player/Touch Controls/" + item.path);
+                const UIVirtualButton* button =
+                    object != nullptr ? object->GetComponent<UIVirtualButton>() : nullptr;
+                if (button == nullptr)
+                {
+                    continue;
+                }
+                const float width = UiCanvas::TextSize(button->label, button->LabelScale()).x;
+                EXPECT_LE(width, item.rect.Size().x * UIVirtualButton::LabelRoom + 0.5f)
+                    << screen.name << ": the word on " << item.path << " leaves its circle";
+                // The desktop window comes first: its words set how large each is to its circle.
+                const float wordToCircle = button->LabelScale() / item.rect.Size().x;
+                const auto [desktop, first] = desktopWordToCircle.try_emplace(item.path, wordToCircle);
+                EXPECT_NEAR(wordToCircle, desktop->second, desktop->second * 0.02f)
+                    << screen.name << ": the word on " << item.path << " does not scale with its circle";
+            }
+        };
+
+        // On foot in the Open Block's south grab zone: every button of the ground shows.
+        mover.SetPosition({-12.0f, 0.0f, 70.7f});
+        game.Run(0.5f);
+        ASSERT_TRUE(game.IsShown("Player/Touch Controls/Interact Button")) << screen.name;
+        ASSERT_TRUE(game.IsShown("Player/Touch Controls/Crawl Button")) << screen.name;
+        expectLaidOut("on foot in a grab zone");
+
+        // Hanging from the tutorial wall: Drop instead of the ground's buttons.
+        game.Player()->Node().SetRotation(Quat::LookRotation({1.0f, 0.0f, 0.0f}));
+        mover.SetPosition({11.4f, 0.0f, -15.0f});
+        game.Run(0.5f);
+        InputScript::Step jump;
+        jump.time = game.GetScene().Clock().TimePrecise();
+        jump.actions.jump = true;
+        jump.actions.move = {1.0f, 0.0f};
+        InputScript::Step hang;
+        hang.time = jump.time + 0.1;
+        game.runner.SetInput(InputScript({jump, hang}));
+        game.Run(1.0f);
+        ASSERT_TRUE(game.IsShown("Player/Touch Controls/Drop Button")) << screen.name;
+        EXPECT_FALSE(game.IsShown("Player/Touch Controls/Crouch Button")) << screen.name;
+        expectLaidOut("hanging");
     }
 }

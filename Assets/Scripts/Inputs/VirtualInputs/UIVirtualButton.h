@@ -31,12 +31,22 @@ public:
 
     void OnTouches(hh::UiTouchInput& input) override;
 
+    /// Where the button is on the screen this frame (the screen's safe area, at the controls' scale).
+    hh::UiRect ScreenRect() const;
+    /// The label's text scale this frame: the controls' scale, smaller where the word would reach past
+    /// `LabelRoom` of the circle's width.
+    float LabelScale() const;
+    /// The part of the circle's width the label may take, clear of its rim.
+    static constexpr float LabelRoom = 0.8f;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
 
 private:
+    static hh::UiRect Resolve(const hh::UiRectTransform& rect, const hh::UiTouchInput& input);
+
     hh::UiTouchPointer _pointer;
 };
 

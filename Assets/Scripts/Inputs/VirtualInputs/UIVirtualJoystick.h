@@ -37,6 +37,9 @@ public:
 
     void OnTouches(hh::UiTouchInput& input) override;
 
+    /// Where the stick's ring is on the screen this frame.
+    hh::UiRect ScreenRect() const { return Container(hh::UiTouchInput::Of(GetScene())); }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
