@@ -3,9 +3,13 @@
 #include "Assets/Scripts/Collision/InteracionSystem.h"
 #include "Assets/Scripts/Components/Course.h"
 #include "Assets/Scripts/Components/CourseGate.h"
+#include "Assets/Scripts/Components/CoursePlay.h"
+#include "Assets/Scripts/Components/CourseRun.h"
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
 #include "Assets/Scripts/Player/HeightCounter.h"
 #include "Assets/Scripts/Player/Tutorial.h"
+#include "Assets/Scripts/UI/CourseHud.h"
+#include "Assets/Scripts/UI/CourseMenu.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Assets/Scripts/UI/SafeAreaFitter.h"
 #include "Assets/Scripts/UI/UIMenu.h"
@@ -94,6 +98,35 @@ void RegisterCourses(hh::ComponentRegistry& registry)
         .Field("finishGate", &Course::finishGate)
         .Field("spawn", &Course::spawn)
         .Field("route", &Course::route);
+    registry.Register<CourseRun>("CourseRun");
+    registry.Register<CoursePlay>("CoursePlay")
+        .Field("playerTemplate", &CoursePlay::playerTemplate)
+        .Field("respawnDelay", &CoursePlay::respawnDelay, hh::FieldRange::Between(0.0, 60.0))
+        .Operation("StartCourse")
+        .Operation("Restart")
+        .Operation("Retry")
+        .Operation("NextCourse")
+        .Operation("LeaveCourse")
+        .Operation("OnCourseDeath");
+    registry.Register<CourseMenu>("CourseMenu")
+        .Field("coursePlay", &CourseMenu::coursePlay)
+        .Field("menu", &CourseMenu::menu)
+        .Field("courseList", &CourseMenu::courseList)
+        .Field("rows", &CourseMenu::rows)
+        .Operation("ShowCourses")
+        .Operation("HideCourses")
+        .Operation("PlayCourse");
+    registry.Register<CourseHud>("CourseHud")
+        .Field("coursePlay", &CourseHud::coursePlay)
+        .Field("playPanel", &CourseHud::playPanel)
+        .Field("timeText", &CourseHud::timeText)
+        .Field("splitText", &CourseHud::splitText)
+        .Field("noticeText", &CourseHud::noticeText)
+        .Field("resultPanel", &CourseHud::resultPanel)
+        .Field("resultTitle", &CourseHud::resultTitle)
+        .Field("resultTime", &CourseHud::resultTime)
+        .Field("resultMedal", &CourseHud::resultMedal)
+        .Field("resultBest", &CourseHud::resultBest);
 }
 
 } // namespace

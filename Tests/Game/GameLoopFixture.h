@@ -120,6 +120,19 @@ public:
         Run(4 * Frame);
     }
 
+    /// Plays a script from now on (its times counted from now) for that many seconds.
+    void Play(const InputScript& script, float seconds)
+    {
+        std::vector<InputScript::Step> steps = script.Steps();
+        const double now = GetScene().Clock().TimePrecise();
+        for (InputScript::Step& step : steps)
+        {
+            step.time += now;
+        }
+        runner.SetInput(InputScript(std::move(steps)));
+        Run(seconds);
+    }
+
     /// The local player now, or nullptr.
     GameObject* Player() { return GetScene().FindWithTag("Player"); }
     PlayerUI* Hud()

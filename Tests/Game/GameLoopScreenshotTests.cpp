@@ -1,4 +1,7 @@
+#include "Assets/Scripts/Components/CourseBests.h"
+#include "Assets/Scripts/Components/CoursePlay.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/Scene/Prefs.h"
 #include "Tests/Game/GameLoopFixture.h"
 #include "Tests/Support/PngFile.h"
 #include "Tests/Support/VirtualDisplay.h"
@@ -193,4 +196,40 @@ TEST_F(GameLoopScreenshots, OnAPhoneAnAdIsDrawnAboveEveryPanelAndAClickMeantForT
     game->Run(2 * GameLoop::Frame);
     EXPECT_TRUE(game->IsShown("Player/HUD/Pause")) << "the click through the ad did not resume";
     EXPECT_TRUE(game->adNetwork.IsShowingAd());
+}
+
+TEST_F(GameLoopScreenshots, ACourseShowsItsClockAndAGreenSplitInPlayAndItsResultPanelAtTheFinish)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // A best to race: a little slower than the route at each checkpoint.
+    CoursePlay& courses = *game->Find("Courses")->GetComponent<CoursePlay>();
+    Prefs prefs(game->prefsFolder);
+    CourseBests(prefs).Offer(*courses.Courses().front(), 6.4, {1.1, 3.2});
+    ASSERT_TRUE(game->Tap("Menu/Main Menu/Courses"));
+    game->Run(0.3f);
+    const Image list = Screenshot("course-list.png");
+    EXPECT_GT(Share(list, {380, 120, 900, 600}, IsPanel), 0.5f) << "the course list in the middle";
+
+    ASSERT_TRUE(game->Tap("Menu/Course List/Course 1"));
+    std::string error;
+    const std::optional<InputScript> route =
+        InputScript::Load(SourcePath("Assets/Courses/FirstSteps.input.json"), error);
+    ASSERT_TRUE(route) << error;
+    // The first checkpoint comes about 1.2 s into the route.
+    game->Play(*route, 1.6f);
+    const Image play = Screenshot("course-hud.png");
+    EXPECT_GT(Share(play, {540, 70, 740, 126}, IsText), 0.01f) << "the clock under the height label";
+    EXPECT_GT(Share(play, {380, 130, 900, 170},
+                    [](const uint8_t* p) { return p[1] > 200 && p[0] < 150 && p[2] < 160; }),
+              0.01f)
+        << "the split, green: ahead of the best";
+    EXPECT_GT(Share(play, {1110, 20, 1260, 92}, IsText), 0.005f) << "the Restart button's label";
+
+    game->Run(7.0f);
+    const Image result = Screenshot("course-result.png");
+    EXPECT_GT(Share(result, {420, 130, 860, 590}, IsPanel), 0.5f) << "the result panel";
+    EXPECT_GT(Share(result, {420, 130, 860, 590}, IsText), 0.002f) << "its time, medal, best and buttons";
+    EXPECT_EQ(game->Player()->Node().FindChild("Touch Controls")->Owner().IsActiveSelf(), false)
+        << "no controls over the panel's buttons";
 }

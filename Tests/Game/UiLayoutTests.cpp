@@ -195,6 +195,40 @@ TEST(UiLayout, MenuHudPauseAndGameOverFitTheSafeAreaWithFingerSizedButtonsOnEver
     }
 }
 
+TEST(UiLayout, TheCourseListTheCourseHudAndTheResultPanelFitTheSafeAreaOnEveryScreen)
+{
+    const std::vector<Screen> screens{
+        {"desktop window", {1280.0f, 720.0f}},
+        {"phone held upright", {390.0f, 844.0f}, 0.0f, 47.0f, 0.0f, 34.0f},
+        {"phone on its side", {844.0f, 390.0f}, 47.0f, 0.0f, 47.0f, 21.0f},
+        {"small phone held upright", {375.0f, 667.0f}, 0.0f, 20.0f, 0.0f, 0.0f},
+    };
+    std::string error;
+    const std::optional<InputScript> route =
+        InputScript::Load(SourcePath("Assets/Courses/FirstSteps.input.json"), error);
+    ASSERT_TRUE(route) << error;
+    for (const Screen& screen : screens)
+    {
+        GameOnScreen on(screen);
+        GameLoop& game = *on.game;
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses")) << screen.name;
+        on.ExpectFitsAndFingerSized(screen, {"Menu/Course List", "Menu/Course List/Course 1",
+                                             "Menu/Course List/Course 4", "Menu/Course List/Back"});
+        ASSERT_TRUE(game.Tap("Menu/Course List/Course 1")) << screen.name;
+        game.Play(*route, 1.6f);
+        on.ExpectFitsAndFingerSized(
+            screen, {"Course HUD/Play/Time", "Course HUD/Play/Split", "Course HUD/Play/Restart"});
+        EXPECT_FALSE(Overlap(on.Rect("Course HUD/Play/Restart"), on.Rect("Player/HUD/Play/Pause Button")))
+            << screen.name;
+        EXPECT_FALSE(Overlap(on.Rect("Course HUD/Play/Time"), on.Rect("Player/HUD/Play/Height")))
+            << screen.name;
+        game.Run(7.0f);
+        ASSERT_TRUE(game.IsShown("Course HUD/Result")) << screen.name;
+        on.ExpectFitsAndFingerSized(screen, {"Course HUD/Result", "Course HUD/Result/Retry",
+                                             "Course HUD/Result/Next Course", "Course HUD/Result/Menu"});
+    }
+}
+
 TEST(UiLayout, TheDesktopWindowShowsTheLayoutAsWrittenAndALargerScreenGrowsIt)
 {
     struct Row
@@ -209,7 +243,7 @@ TEST(UiLayout, TheDesktopWindowShowsTheLayoutAsWrittenAndALargerScreenGrowsIt)
         GameOnScreen on(row.screen);
         const UiRect button = on.Rect("Menu/Main Menu/Singleplayer");
         EXPECT_FLOAT_EQ(button.Size().x, 320.0f * row.scale) << row.screen.name;
-        EXPECT_FLOAT_EQ(button.Size().y, 64.0f * row.scale) << row.screen.name;
+        EXPECT_FLOAT_EQ(button.Size().y, 60.0f * row.scale) << row.screen.name;
     }
 }
 

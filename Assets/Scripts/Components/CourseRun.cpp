@@ -21,8 +21,12 @@ bool CourseRun::Begin(Course& course)
 
 void CourseRun::LateUpdate()
 {
+    if (!_timer || !_course)
+    {
+        return;
+    }
     hh::GameObject* character = FindCharacter();
-    if (!_timer || !_course || character == nullptr)
+    if (character == nullptr)
     {
         _hasLastPosition = false;
         return;

@@ -1,0 +1,162 @@
+#include "Assets/Scripts/Components/CourseBests.h"
+#include "Assets/Scripts/Components/CoursePlay.h"
+#include "Assets/Scripts/Components/Health.h"
+#include "Assets/Scripts/UI/CourseHud.h"
+#include "Engine/Scene/Prefs.h"
+#include "Engine/UI/UIText.h"
+#include "Tests/Game/GameLoopFixture.h"
+
+#include <gtest/gtest.h>
+
+// Courses played as a player does: from the main menu's course list, through the course HUD and the result
+// panel, with the bests in a real prefs file.
+using namespace hh;
+using namespace hh::test;
+
+namespace
+{
+
+InputScript Route(const char* file)
+{
+    std::string error;
+    std::optional<InputScript> script =
+        InputScript::Load(SourcePath(std::string("Assets/Courses/") + file), error);
+    EXPECT_TRUE(script) << error;
+    return script.value_or(InputScript());
+}
+
+std::string Text(GameLoop& game, const std::string& path)
+{
+    GameObject* object = game.Find(path);
+    UIText* text = object != nullptr ? object->GetComponent<UIText>() : nullptr;
+    return text != nullptr ? text->text : "(no text at " + path + ")";
+}
+
+std::string Label(GameLoop& game, const std::string& path)
+{
+    GameObject* object = game.Find(path);
+    UIButton* button = object != nullptr ? object->GetComponent<UIButton>() : nullptr;
+    return button != nullptr ? button->label : "(no button at " + path + ")";
+}
+
+CoursePlay& Courses(GameLoop& game)
+{
+    return *game.Find("Courses")->GetComponent<CoursePlay>();
+}
+
+TEST(CourseFlow, TheListStartsACourseTheHudTimesItAndTheResultKeepsTheBestForTheNextRun)
+{
+    GameLoop game("course-flow");
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses"));
+    EXPECT_FALSE(game.IsShown("Menu/Main Menu"));
+    ASSERT_TRUE(game.IsShown("Menu/Course List"));
+    EXPECT_EQ(Label(game, "Menu/Course List/Course 1"), "First Steps   no time yet");
+    EXPECT_EQ(Label(game, "Menu/Course List/Course 4"), "Walls And Rungs   no time yet");
+
+    ASSERT_TRUE(game.Tap("Menu/Course List/Course 1"));
+    EXPECT_FALSE(game.IsShown("Menu/Course List"));
+    ASSERT_NE(game.Player(), nullptr);
+    EXPECT_TRUE(game.IsShown("Course HUD/Play"));
+    EXPECT_EQ(Text(game, "Course HUD/Play/Time"), "0.00 s") << "before the start gate";
+
+    const InputScript route = Route("FirstSteps.input.json");
+    game.Play(route, 2.0f);
+    EXPECT_EQ(Text(game, "Course HUD/Play/Split").rfind("Checkpoint 1   ", 0), 0u)
+        << "no best yet, so no delta: " << Text(game, "Course HUD/Play/Split");
+    game.Run(8.0f);
+    ASSERT_TRUE(game.IsShown("Course HUD/Result"));
+    EXPECT_FALSE(game.IsShown("Course HUD/Play"));
+    EXPECT_EQ(Text(game, "Course HUD/Result/Title"), "First Steps");
+    EXPECT_EQ(Text(game, "Course HUD/Result/Medal"), "Gold medal");
+    EXPECT_EQ(Text(game, "Course HUD/Result/Best"), "New best!");
+    const std::string firstTime = Text(game, "Course HUD/Result/Time");
+
+    Prefs prefs(game.prefsFolder);
+    const Course& course = *Courses(game).CurrentCourse();
+    const std::optional<CourseBests::Best> best = CourseBests(prefs).Of(course);
+    ASSERT_TRUE(best);
+    EXPECT_EQ("Time   " + CourseHud::TimeText(best->time), firstTime);
+    EXPECT_EQ(best->medal, CourseMedal::Gold);
+    ASSERT_EQ(best->splits.size(), 2u);
+
+    // The same run again: each split level with the best (green), the best kept.
+    ASSERT_TRUE(game.Tap("Course HUD/Result/Retry"));
+    game.Play(route, 2.0f);
+    EXPECT_NE(Text(game, "Course HUD/Play/Split").find("-0.0"), std::string::npos)
+        << Text(game, "Course HUD/Play/Split");
+    EXPECT_EQ(game.Find("Course HUD/Play/Split")->GetComponent<UIText>()->color, CourseHud::Ahead);
+    game.Run(8.0f);
+    ASSERT_TRUE(game.IsShown("Course HUD/Result"));
+    EXPECT_EQ(Text(game, "Course HUD/Result/Best"), "Best   " + CourseHud::TimeText(best->time));
+
+    ASSERT_TRUE(game.Tap("Course HUD/Result/Menu"));
+    EXPECT_EQ(game.Player(), nullptr);
+    EXPECT_TRUE(game.IsShown("Menu/Main Menu"));
+    EXPECT_FALSE(game.IsShown("Course HUD/Result"));
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses"));
+    EXPECT_EQ(Label(game, "Menu/Course List/Course 1"),
+              "First Steps   " + CourseHud::TimeText(best->time) + "   gold");
+    ASSERT_TRUE(game.Tap("Menu/Course List/Back"));
+    EXPECT_TRUE(game.IsShown("Menu/Main Menu"));
+}
+
+TEST(CourseFlow, AFatalFallOrRestartGoesBackToTheLastCheckpointWithTheClockRunningOn)
+{
+    GameLoop game("course-fall");
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses"));
+    ASSERT_TRUE(game.Tap("Menu/Course List/Course 1"));
+    // Through the start and the hop checkpoint (at z 11.5), then dead.
+    game.Play(Route("FirstSteps.input.json"), 2.2f);
+    CoursePlay& play = Courses(game);
+    ASSERT_TRUE(play.LastSplit());
+    game.Player()->GetComponent<Health>()->Damage(1000);
+    game.Play(InputScript(), 0.2f);
+    EXPECT_FALSE(game.IsShown("Player/HUD/Game Over")) << "a course costs time, not an ad";
+    EXPECT_EQ(Text(game, "Course HUD/Play/Notice"), "Back to the last checkpoint");
+    const double beforeRespawn = play.ElapsedTime();
+    game.Run(1.0f);
+    ASSERT_NE(game.Player(), nullptr);
+    EXPECT_NEAR(game.Player()->Node().Position().z, 11.5f, 0.05f);
+    EXPECT_GT(play.ElapsedTime(), beforeRespawn + 0.9) << "the clock runs on";
+    EXPECT_EQ(play.CurrentPhase(), CourseTimer::Phase::Running);
+
+    // Walked on, then Restart: back at the same checkpoint, still the same run.
+    InputScript::Step walk;
+    walk.actions.move = {0.0f, 1.0f};
+    InputScript::Step stand;
+    stand.time = 0.4;
+    game.Play(InputScript({walk, stand}), 0.8f);
+    EXPECT_GT(game.Player()->Node().Position().z, 12.5f);
+    const double beforeRestart = play.ElapsedTime();
+    ASSERT_TRUE(game.Tap("Course HUD/Play/Restart"));
+    EXPECT_NEAR(game.Player()->Node().Position().z, 11.5f, 0.05f);
+    EXPECT_GT(play.ElapsedTime(), beforeRestart);
+    EXPECT_EQ(play.LastSplit()->checkpoint, 0);
+}
+
+TEST(CourseFlow, ADamagedBestIsNotShownAndTheNextFinishReplacesItWhileAGoodBestIsOnlyBeaten)
+{
+    GameLoop game("course-prefs");
+    const Course& course = *Courses(game).Courses().front();
+    Prefs prefs(game.prefsFolder);
+    prefs.SetInt(CourseBests::Key(course, "Best"), -5);
+    prefs.SetInt(CourseBests::Key(course, "Medal"), 7);
+    CourseBests bests(prefs);
+    EXPECT_FALSE(bests.Of(course)) << "no time";
+    EXPECT_TRUE(bests.Offer(course, 9.5, {1.0, 2.0}));
+    ASSERT_TRUE(bests.Of(course));
+    EXPECT_EQ(bests.Of(course)->medal, CourseMedal::Bronze);
+
+    EXPECT_FALSE(bests.Offer(course, 9.5, {0.5, 1.0})) << "only a faster run";
+    EXPECT_FALSE(bests.Offer(course, 12.0, {0.5, 1.0}));
+    EXPECT_TRUE(bests.Offer(course, 6.0, {0.9, 1.9}));
+    prefs.SetInt(CourseBests::Key(course, "Medal"), 12);
+    Prefs reopened(game.prefsFolder);
+    const std::optional<CourseBests::Best> best = CourseBests(reopened).Of(course);
+    ASSERT_TRUE(best) << "read back from the file";
+    EXPECT_DOUBLE_EQ(best->time, 6.0);
+    EXPECT_EQ(best->medal, CourseMedal::Gold) << "a medal out of range is worked out from the time";
+    EXPECT_DOUBLE_EQ(*best->splits[1], 1.9);
+}
+
+} // namespace
