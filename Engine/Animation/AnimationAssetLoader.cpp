@@ -88,7 +88,7 @@ public:
 private:
     void Error(const std::string& path, std::string message)
     {
-        _errors.push_back({_file, path, std::move(message)});
+        _errors.push_back({_file, path, 0, std::move(message)});
     }
 
     static std::string_view TypeName(Json::value_t type)
@@ -878,28 +878,25 @@ private:
 
 std::string AnimationAssetError::ToString() const
 {
-    return path.empty() ? file + ": " + message : file + ": " + path + ": " + message;
+    return JsonReader::Describe(file, JsonReadError{path, line, message});
 }
 
 AnimationAssetLoadResult AnimationAssetLoader::LoadFile(const std::string& path)
 {
-    std::string problem;
-    const std::optional<std::string> text = TextFile::Read(path, problem, TextFile::Limit::AnimationAsset);
-    if (!text)
-    {
-        return {nullptr, {{path, "", "cannot read the file: " + problem}}};
-    }
-    return LoadText(*text, path);
+    return LoadDocument(JsonReader::ReadFile(path, TextFile::Limit::AnimationAsset), path);
 }
 
 AnimationAssetLoadResult AnimationAssetLoader::LoadText(std::string_view text, const std::string& sourceName)
 {
-    const JsonReadResult document = JsonReader::Parse(text);
+    return LoadDocument(JsonReader::Parse(text), sourceName);
+}
+
+AnimationAssetLoadResult AnimationAssetLoader::LoadDocument(const JsonReadResult& document,
+                                                            const std::string& sourceName)
+{
     if (document.error)
     {
-        const std::string line =
-            document.error->line > 0 ? "line " + std::to_string(document.error->line) + ": " : "";
-        return {nullptr, {{sourceName, document.error->path, line + document.error->message}}};
+        return {nullptr, {{sourceName, document.error->path, document.error->line, document.error->message}}};
     }
     const Json& root = *document.root;
     auto asset = std::make_shared<AnimationAsset>();
@@ -912,7 +909,7 @@ AnimationAssetLoadResult AnimationAssetLoader::LoadText(std::string_view text, c
     catch (const nlohmann::json::exception& error)
     {
         // The reader checks every type before it reads a value; this is a last guard, not a path taken.
-        return {nullptr, {{sourceName, "", error.what()}}};
+        return {nullptr, {{sourceName, "", 0, error.what()}}};
     }
     std::vector<AnimationAssetError> errors = reader.TakeErrors();
     if (!errors.empty())

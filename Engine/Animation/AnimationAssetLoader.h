@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Animation/AnimationAsset.h"
+#include "Engine/Core/JsonReader.h"
 
 #include <memory>
 #include <string>
@@ -16,9 +17,12 @@ struct AnimationAssetError
 {
     std::string file;
     std::string path;
+    /// Line of a syntax error (1-based), 0 otherwise.
+    int line = 0;
     std::string message;
 
-    /// "file: path: message" (the path left out when empty).
+    /// "file:line: message" for bad syntax, "file: path: message" otherwise (the path left out when empty),
+    /// as every file's errors read (`JsonReader::Describe`).
     std::string ToString() const;
 };
 
@@ -39,6 +43,9 @@ class AnimationAssetLoader
 public:
     static AnimationAssetLoadResult LoadFile(const std::string& path);
     static AnimationAssetLoadResult LoadText(std::string_view text, const std::string& sourceName);
+    /// Reads a document that `JsonReader` has read (or the error it gave).
+    static AnimationAssetLoadResult LoadDocument(const JsonReadResult& document,
+                                                 const std::string& sourceName);
     /// LoadFile, remembered per path for the life of the process so that every character shares one asset.
     /// Failed loads are not remembered.
     static AnimationAssetLoadResult LoadShared(const std::string& path);

@@ -181,16 +181,13 @@ JsonReadResult ReadFile(const std::string& file, size_t maxBytes)
 
 std::string Describe(const std::string& file, const JsonReadError& error)
 {
-    if (error.line > 0)
-    {
-        return file + ":" + std::to_string(error.line) + ": " + error.message;
-    }
-    return Describe(file, JsonProblem{error.path, error.message});
+    return file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": " +
+           (error.path.empty() ? "" : error.path + ": ") + error.message;
 }
 
 std::string Describe(const std::string& file, const JsonProblem& problem)
 {
-    return file + ": " + (problem.path.empty() ? "" : problem.path + ": ") + problem.message;
+    return Describe(file, JsonReadError{problem.path, 0, problem.message});
 }
 
 namespace

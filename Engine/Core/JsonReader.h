@@ -56,8 +56,9 @@ JsonReadResult Parse(std::string_view text);
 /// <why>" when it cannot be read.
 JsonReadResult ReadFile(const std::string& file, size_t maxBytes);
 
-/// The one way every file's errors read: "file:line: sentence" for bad syntax, "file: /json/path: sentence"
-/// for a value, "file: sentence" for the document as a whole.
+/// The one way every file's errors read (levels, templates, the animation asset, scripts, replays, settings):
+/// "file:line: sentence" for bad syntax, "file: /json/path: sentence" for a value, "file: sentence" for the
+/// document as a whole.
 std::string Describe(const std::string& file, const JsonReadError& error);
 std::string Describe(const std::string& file, const JsonProblem& problem);
 

@@ -1,20 +1,13 @@
 #include "Engine/Level/LoadResult.h"
 
+#include "Engine/Core/JsonReader.h"
+
 namespace hh
 {
 
 std::string LoadError::ToString() const
 {
-    std::string text = file;
-    if (line > 0)
-    {
-        text += ":" + std::to_string(line);
-    }
-    if (!path.empty())
-    {
-        text += ": " + path;
-    }
-    return text + ": " + message;
+    return JsonReader::Describe(file, JsonReadError{path, line, message});
 }
 
 std::string LoadResult::ErrorText() const

@@ -49,6 +49,8 @@ struct BadAsset
     std::string text;
     std::string expectedPath;
     std::string expectedWords;
+    /// The line of a syntax error; 0 for the others.
+    int expectedLine = 0;
 };
 
 class MalformedAsset : public testing::TestWithParam<BadAsset>
@@ -66,12 +68,13 @@ TEST_P(MalformedAsset, GivesOneErrorNamingThePlaceAndTheFault)
     EXPECT_EQ(error.file, "bad.json");
     EXPECT_EQ(error.path, bad.expectedPath) << error.ToString();
     EXPECT_NE(error.message.find(bad.expectedWords), std::string::npos) << error.ToString();
+    EXPECT_EQ(error.line, bad.expectedLine) << error.ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedAsset,
     testing::Values(
-        BadAsset{"bad json", "{\n  \"version\": 1,\n  \"layers\": [\n}", "", "line 4"},
+        BadAsset{"bad json", "{\n  \"version\": 1,\n  \"layers\": [\n}", "", "bad JSON", 4},
         BadAsset{"unknown field", AssetWith("", R"(, "Walk": {"length": 1.0, "lenght": 2})", ""),
                  "/clips/Walk/lenght", "unknown field"},
         BadAsset{"wrong value type", AssetWith("", R"(, "Walk": {"length": "long"})", ""),
