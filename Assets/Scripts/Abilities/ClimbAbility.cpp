@@ -930,6 +930,7 @@ bool ClimbAbility::HasLedge()
     rules.probeLength = sphereCastDistance;
     rules.minTopUp = LedgeTopMinUp;
     rules.nearestTopTo = grab.y;
+    rules.grabAtEdge = true;
     rules.grabPointMayNotFace = forward;
     const auto grabbable = [&](const hh::CastHit& wall)
     {
@@ -1079,8 +1080,8 @@ bool ClimbAbility::TrackTopAbove(const hh::CastHit& wall)
                 _trackedIgnoredLedge = true;
                 return true;
             }
-            // The grab point lies straight above the wall hit, at the top's height.
-            _currentTopHit.point = hh::Vec3(wall.point.x, top.point.y, wall.point.z);
+            // The grab point lies straight above the wall hit, at the top's height there.
+            _currentTopHit.point = LedgeSearch::AboveWallHit(wall, top);
             UpdateClimbHit();
             DrawSphere(_currentTopHit.point, sphereCastRadius, TrackColor, 0.0f);
             return true;

@@ -16,6 +16,31 @@ bool IsUsable(const hh::CastHit& hit)
     return hit.distance != 0.0f && hit.collider;
 }
 
+/// Metres: the farthest the edge may lie from the top hit; beyond it the two planes meet elsewhere than at
+/// the ledge and the top hit stays.
+constexpr float MaxEdgeDistance = 0.5f;
+
+/// Where the top's plane meets the wall face's plane, reached from the top hit along the wall's outward
+/// horizontal normal over the top.
+hh::Vec3 EdgeOverWall(const hh::CastHit& wall, const hh::CastHit& top)
+{
+    const hh::Vec3 out = ClimbAbility::Flat(wall.normal);
+    if (out.SqrLength() == 0.0f || top.normal.y <= 0.0f)
+    {
+        return top.point;
+    }
+    // Along the top towards the wall's outside: the top's height changes by rise for every metre out.
+    const float rise = -hh::Vec3::Dot(top.normal, out) / top.normal.y;
+    const hh::Vec3 along = out + hh::Vec3::Up() * rise;
+    const float approach = hh::Vec3::Dot(wall.normal, along);
+    if (std::fabs(approach) < 1e-4f)
+    {
+        return top.point;
+    }
+    const float distance = -hh::Vec3::Dot(wall.normal, top.point - wall.point) / approach;
+    return std::fabs(distance) <= MaxEdgeDistance ? top.point + along * distance : top.point;
+}
+
 } // namespace
 
 bool LedgeSearch::CollectWith(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules,
@@ -38,7 +63,11 @@ bool LedgeSearch::CollectWith(ClimbAbility& climb, const WallSweep& sweep, const
             hh::CastHit v = probed;
             if (rules.grabAboveWallHit)
             {
-                v.point = hh::Vec3(wall.point.x, probed.point.y, wall.point.z);
+                v.point = AboveWallHit(wall, probed);
+            }
+            if (rules.grabAtEdge)
+            {
+                v.point = EdgeOverWall(wall, probed);
             }
             SnapToGrabPoint(rules, h, v);
             if (!climb.PositionFreeToClimb(h, v) || !climb.HandsFreeAt(v))
@@ -62,6 +91,14 @@ bool LedgeSearch::CollectWith(ClimbAbility& climb, const WallSweep& sweep, const
         }
     }
     return false;
+}
+
+hh::Vec3 LedgeSearch::AboveWallHit(const hh::CastHit& wall, const hh::CastHit& top)
+{
+    const hh::Vec3& n = top.normal;
+    const float slopeHeight =
+        n.y > 0.0f ? -(n.x * (wall.point.x - top.point.x) + n.z * (wall.point.z - top.point.z)) / n.y : 0.0f;
+    return hh::Vec3(wall.point.x, top.point.y + slopeHeight, wall.point.z);
 }
 
 void LedgeSearch::ProbeTops(ClimbAbility& climb, const hh::CastHit& wall, const Rules& rules)

@@ -76,8 +76,12 @@ public:
         float minTopUp = -1.0f;
         /// Only the usable top nearest in height to this is tried per wall hit (when set).
         std::optional<float> nearestTopTo;
-        /// The grab point is put straight above the wall hit, at the top's height.
+        /// The grab point is put straight above the wall hit, on the top (`AboveWallHit`).
         bool grabAboveWallHit = false;
+        /// The grab point is moved along the top to its edge over the wall face, where the hands hold. The
+        /// probe lands on the top behind the edge where the top rises from a face that leans out over the
+        /// character; on an upright face it already lies on the edge.
+        bool grabAtEdge = false;
         Snap snap = Snap::Nearest;
         /// A grab point that `ClimbAbility::AcceptsGrabPoint` refuses for this facing is not snapped to
         /// (zero: no test).
@@ -96,6 +100,9 @@ public:
     bool Collect(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules, AcceptsWall&& acceptsWall,
                  Score&& score);
 
+    /// The grab point straight above (or below) the wall hit on the top's plane: at the top's height there,
+    /// which on a sloped top is not the height the probe met it at.
+    static hh::Vec3 AboveWallHit(const hh::CastHit& wall, const hh::CastHit& top);
     /// Forgets the candidates of earlier calls.
     void Clear() { _candidates.clear(); }
     /// The candidate the pick prefers, or nullptr when there is none.
