@@ -28,6 +28,8 @@ public:
     /// Lists a new room; false when the name is already taken.
     virtual bool Add(const RoomListing& listing) = 0;
     virtual void SetPlayerCount(const std::string& name, uint8_t playerCount) = 0;
+    /// Takes a room out of random joins for good (it has given out every player number).
+    virtual void Close(const std::string& name) = 0;
     virtual void Remove(const std::string& name) = 0;
     /// The fullest open, visible room that still has space (the oldest of equally full ones), if any.
     virtual std::optional<std::string> FindRandom() const = 0;

@@ -16,6 +16,14 @@ void LocalRoomDirectory::SetPlayerCount(const std::string& name, uint8_t playerC
     }
 }
 
+void LocalRoomDirectory::Close(const std::string& name)
+{
+    if (const auto found = _rooms.find(name); found != _rooms.end())
+    {
+        found->second.listing.isOpen = false;
+    }
+}
+
 void LocalRoomDirectory::Remove(const std::string& name)
 {
     _rooms.erase(name);

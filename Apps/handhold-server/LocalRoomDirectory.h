@@ -14,6 +14,7 @@ class LocalRoomDirectory : public IRoomDirectory
 public:
     bool Add(const RoomListing& listing) override;
     void SetPlayerCount(const std::string& name, uint8_t playerCount) override;
+    void Close(const std::string& name) override;
     void Remove(const std::string& name) override;
     std::optional<std::string> FindRandom() const override;
 

@@ -17,10 +17,17 @@ std::string Quoted(const std::string& text)
     return "'" + text + "'";
 }
 
+/// "a.b.c.d" of "a.b.c.d:port".
+std::string HostOf(const std::string& address)
+{
+    return address.substr(0, address.rfind(':'));
+}
+
 } // namespace
 
 RoomServer::RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> directory)
-    : _options(std::move(options)), _directory(std::move(directory))
+    : _options(std::move(options)), _directory(std::move(directory)),
+      _log(_options.logLinesPerSecond, _options.logBurst)
 {
     if (!_directory)
     {
@@ -33,7 +40,7 @@ RoomServer::~RoomServer() = default;
 bool RoomServer::Start(std::string& error)
 {
     const NetHost::Limits limits{_options.maxPeers, NetProtocol::HostPacketLimit,
-                                 NetProtocol::HostWaitingDataLimit};
+                                 NetProtocol::HostWaitingDataLimit, _options.receiveBufferBytes};
     _host = NetHost::Listen(_options.bindAddress, _options.port, limits, error);
     if (!_host)
     {
@@ -49,7 +56,8 @@ bool RoomServer::Start(std::string& error)
     _nextStats = _startedAt + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(_options.statsSeconds));
     Log::Info("server: listening on ", _options.bindAddress, ":", Port(), ", region ", _options.region,
-              ", game version ", _options.gameVersion);
+              ", game version ", _options.gameVersion, ", UDP receive buffer ", _host->ReceiveBufferBytes(),
+              " bytes (", _options.receiveBufferBytes, " asked)");
     return true;
 }
 
@@ -69,6 +77,9 @@ bool RoomServer::ListenWebSocket(std::string& error)
     webSocket.port = *_options.webSocketPort;
     webSocket.allowedOrigins = _options.webSocketOrigins;
     webSocket.maxConnections = _options.maxPeers;
+    webSocket.maxConnectionsPerAddress = _options.maxPeersPerAddress;
+    webSocket.logBurst = _options.logBurst;
+    webSocket.logLinesPerSecond = _options.logLinesPerSecond;
     webSocket.handshakeTimeoutMs = _options.helloTimeoutMs;
     webSocket.maxMessageBytes = NetProtocol::HostPacketLimit;
     webSocket.maxQueuedBytes = NetProtocol::HostWaitingDataLimit;
@@ -134,16 +145,69 @@ void RoomServer::Shutdown()
         Service(10);
     }
     _peers.clear();
+    _peersPerHost.clear();
     _rooms.clear();
     _host.reset();
 }
 
 void RoomServer::OnConnected(NetPeerId id)
 {
+    const std::string address = _host->Address(id);
+    const std::string host = HostOf(address);
+    if (!AdmitConnection(id, address, host))
+    {
+        return;
+    }
     _host->SetTimeout(id, _options.peerTimeoutMs);
-    Peer peer{id, _host->Address(id), Clock::now(),
+    Peer peer{id, address, host, Clock::now(),
               RateLimiter(_options.messagesPerSecond, _options.messageBurst)};
     _peers.insert_or_assign(id.Key(), std::move(peer));
+    ++_peersPerHost[host];
+}
+
+bool RoomServer::AdmitConnection(NetPeerId id, const std::string& address, const std::string& host)
+{
+    // Each transport holds up to the total on its own, so the total over both is kept here.
+    if (_peers.size() >= _options.maxPeers)
+    {
+        ++_counters.refused;
+        Warn(host, "refusals (server full)",
+             Log::Concat("server: refused ", address, ": ", _peers.size(), " peers are connected"));
+        _host->DisconnectNow(id, static_cast<uint32_t>(DisconnectReason::ServerFull));
+        return false;
+    }
+    const auto fromHost = _peersPerHost.find(host);
+    if (fromHost != _peersPerHost.end() && fromHost->second >= _options.maxPeersPerAddress)
+    {
+        ++_counters.refused;
+        Warn(host, "refusals (address limit)",
+             Log::Concat("server: refused ", address, ": ", fromHost->second,
+                         " connections from its address are open"));
+        _host->DisconnectNow(id, static_cast<uint32_t>(DisconnectReason::AddressLimit));
+        return false;
+    }
+    return true;
+}
+
+void RoomServer::Forget(NetPeerId id)
+{
+    const auto found = _peers.find(id.Key());
+    if (found == _peers.end())
+    {
+        return;
+    }
+    const auto fromHost = _peersPerHost.find(found->second.host);
+    if (fromHost != _peersPerHost.end() && --fromHost->second == 0)
+    {
+        _peersPerHost.erase(fromHost);
+    }
+    _peers.erase(found);
+}
+
+void RoomServer::Warn(const std::string& host, std::string_view kind, const std::string& message)
+{
+    _log.Write(LogLevel::Warning, Log::Concat("server: ", kind, " from ", host), message,
+               Seconds(Clock::now()));
 }
 
 void RoomServer::OnReceived(NetPeerId id, uint8_t channel, std::span<const uint8_t> bytes)
@@ -262,7 +326,7 @@ void RoomServer::OnJoinRandom(Peer& peer)
     }
     const std::optional<std::string> name = _directory->FindRandom();
     const auto room = name ? _rooms.find(*name) : _rooms.end();
-    if (room == _rooms.end())
+    if (room == _rooms.end() || room->second->IsFull())
     {
         FailJoin(peer, MessageType::JoinRandom, JoinFailure::NoOpenRoom, "no open room with space");
         return;
@@ -314,8 +378,10 @@ void RoomServer::OnJoinRoom(Peer& peer, const JoinRoomMessage& message)
     }
     if (room->second->IsFull())
     {
-        FailJoin(peer, MessageType::JoinRoom, JoinFailure::RoomFull,
-                 "room " + Quoted(message.name) + " is full");
+        FailJoin(
+            peer, MessageType::JoinRoom, JoinFailure::RoomFull,
+            "room " + Quoted(message.name) +
+                (room->second->HasPlayerNumbersLeft() ? " is full" : " has given out every player number"));
         return;
     }
     Join(peer, *room->second);
@@ -324,8 +390,12 @@ void RoomServer::OnJoinRoom(Peer& peer, const JoinRoomMessage& message)
 void RoomServer::Join(Peer& peer, ServerRoom& room)
 {
     peer.room = &room;
-    peer.actor = room.Add(peer.id);
+    peer.actor = *room.Add(peer.id);
     _directory->SetPlayerCount(room.Name(), static_cast<uint8_t>(room.PlayerCount()));
+    if (!room.HasPlayerNumbersLeft())
+    {
+        _directory->Close(room.Name());
+    }
     Send(peer.id, JoinedMessage{room.Name(), peer.actor, room.MaxPlayers()});
     // A late joiner gets every object, then its newest record, on the ordered channel: the record can
     // never arrive before the object it belongs to.
@@ -371,6 +441,7 @@ void RoomServer::RemoveFromRoom(Peer& peer, const char* why)
             continue;
         }
         SendToRoom(*room, ObjectDestroyedMessage{object->first});
+        _viewIds.Release(object->first);
         object = objects.erase(object);
     }
     Log::Info("server: ", peer.address, " (player ", peer.actor, ") ", why, " room ", Quoted(room->Name()),
@@ -405,8 +476,7 @@ void RoomServer::OnInstantiate(Peer& peer, const InstantiateMessage& message)
                       "more than " + std::to_string(_options.maxObjectsPerPlayer) + " objects", true);
         return;
     }
-    const uint32_t viewId = _nextViewId++;
-    _nextViewId += _nextViewId == 0 ? 1 : 0;
+    const uint32_t viewId = _viewIds.Take();
     ServerObject object{viewId,           peer.actor,    message.templateName, message.position,
                         message.rotation, message.group, message.data,         {}};
     ObjectCreatedMessage created{message.requestId, viewId,           peer.actor,    message.templateName,
@@ -445,6 +515,7 @@ void RoomServer::OnDestroy(Peer& peer, const DestroyMessage& message)
         return;
     }
     peer.room->Objects().erase(message.viewId);
+    _viewIds.Release(message.viewId);
     SendToRoom(*peer.room, ObjectDestroyedMessage{message.viewId});
 }
 
@@ -487,7 +558,7 @@ void RoomServer::OnDisconnected(NetPeerId id, bool timedOut)
     {
         Log::Info("server: disconnect ", peer.address, timedOut ? " (timed out)" : "");
     }
-    _peers.erase(found);
+    Forget(id);
 }
 
 void RoomServer::FailJoin(Peer& peer, MessageType request, JoinFailure code, const std::string& text)
@@ -496,7 +567,8 @@ void RoomServer::FailJoin(Peer& peer, MessageType request, JoinFailure code, con
         code == JoinFailure::BadRoomOptions)
     {
         ++_counters.refused;
-        Log::Warning("server: refused ", peer.address, ": ", text);
+        Warn(peer.host, Log::Concat("refused joins (", static_cast<int>(code), ")"),
+             Log::Concat("server: refused ", peer.address, ": ", text));
     }
     Send(peer.id, JoinFailedMessage{request, static_cast<int16_t>(code), text});
 }
@@ -505,7 +577,8 @@ void RoomServer::RefuseRequest(Peer& peer, MessageType request, uint32_t subject
                                bool answer)
 {
     ++_counters.refused;
-    Log::Warning("server: refused ", peer.address, " (player ", peer.actor, "): ", text);
+    Warn(peer.host, Log::Concat("refused requests (type ", static_cast<int>(request), ")"),
+         Log::Concat("server: refused ", peer.address, " (player ", peer.actor, "): ", text));
     if (answer)
     {
         Send(peer.id, RequestRefusedMessage{request, subject, text});
@@ -515,7 +588,7 @@ void RoomServer::RefuseRequest(Peer& peer, MessageType request, uint32_t subject
 void RoomServer::RefuseConnection(Peer& peer, DisconnectReason reason, const std::string& text)
 {
     ++_counters.refused;
-    Log::Warning("server: refused ", peer.address, ": ", text);
+    Warn(peer.host, Describe(reason), Log::Concat("server: refused ", peer.address, ": ", text));
     peer.refused = true;
     Send(peer.id, RefusedMessage{reason, text});
     _host->DisconnectLater(peer.id, static_cast<uint32_t>(reason));
@@ -524,12 +597,13 @@ void RoomServer::RefuseConnection(Peer& peer, DisconnectReason reason, const std
 void RoomServer::Expel(Peer& peer, DisconnectReason reason, const std::string& detail)
 {
     ++_counters.expelled;
-    Log::Warning("server: disconnecting ", peer.address, " (", Describe(reason), "): ", detail);
+    Warn(peer.host, Describe(reason),
+         Log::Concat("server: disconnecting ", peer.address, " (", Describe(reason), "): ", detail));
     const NetPeerId id = peer.id;
     RemoveFromRoom(peer, "was removed from");
     // At once, not after its queue drains: a peer that floods or sends garbage gets no more of our time.
     _host->DisconnectNow(id, static_cast<uint32_t>(reason));
-    _peers.erase(id.Key());
+    Forget(id);
 }
 
 void RoomServer::Send(NetPeerId peer, const NetMessage& message)
@@ -552,6 +626,7 @@ void RoomServer::SweepSilentPeers()
         return;
     }
     _nextSweep = now + SweepInterval;
+    _log.Flush(Seconds(now));
     const auto limit = std::chrono::milliseconds(_options.helloTimeoutMs);
     std::vector<uint64_t> silent;
     for (const auto& [key, peer] : _peers)
@@ -588,6 +663,9 @@ ServerStats RoomServer::Stats() const
 {
     ServerStats stats = _counters;
     stats.peers = _peers.size();
+    stats.receiveBufferBytes = _host ? _host->ReceiveBufferBytes() : 0;
+    stats.receiveDrops = _host ? _host->ReceiveDrops() : std::nullopt;
+    stats.logLinesSuppressed = _log.Suppressed();
     stats.rooms = _rooms.size();
     for (const auto& [name, room] : _rooms)
     {
@@ -600,10 +678,12 @@ ServerStats RoomServer::Stats() const
 std::string RoomServer::StatsLine() const
 {
     const ServerStats stats = Stats();
-    return Log::Concat("stats: ", stats.peers, " peers, ", stats.rooms, " rooms, ", stats.players,
-                       " players, ", stats.objects, " objects; ", stats.received, " messages in, ",
-                       stats.relayed, " records relayed, ", stats.refused, " refused, ", stats.expelled,
-                       " disconnected");
+    return Log::Concat(
+        "stats: ", stats.peers, " peers, ", stats.rooms, " rooms, ", stats.players, " players, ",
+        stats.objects, " objects; ", stats.received, " messages in, ", stats.relayed, " records relayed, ",
+        stats.refused, " refused, ", stats.expelled, " disconnected; ",
+        stats.receiveDrops ? std::to_string(*stats.receiveDrops) : std::string("unknown"),
+        " datagrams dropped by the socket, ", stats.logLinesSuppressed, " log lines suppressed");
 }
 
 } // namespace hh

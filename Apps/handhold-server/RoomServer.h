@@ -4,6 +4,8 @@
 #include "Apps/handhold-server/RateLimiter.h"
 #include "Apps/handhold-server/ServerOptions.h"
 #include "Apps/handhold-server/ServerRoom.h"
+#include "Apps/handhold-server/WrappingIdAllocator.h"
+#include "Engine/Core/LogThrottle.h"
 #include "Engine/Net/NetHost.h"
 #include "Engine/Net/NetMessage.h"
 
@@ -28,6 +30,11 @@ struct ServerStats
     uint64_t relayed = 0;
     uint64_t refused = 0;
     uint64_t expelled = 0;
+    /// The UDP socket's receive buffer as the system granted it.
+    size_t receiveBufferBytes = 0;
+    /// Datagrams the system dropped from the full receive buffer of the UDP socket, when it tells.
+    std::optional<uint64_t> receiveDrops;
+    uint64_t logLinesSuppressed = 0;
 };
 
 /// The room server: accepts clients that pass the Hello checks, keeps rooms and their objects, relays
@@ -64,6 +71,8 @@ private:
     {
         NetPeerId id;
         std::string address;
+        /// The IP address without the port: what the per-address limits count.
+        std::string host;
         Clock::time_point connectedAt;
         RateLimiter limiter;
         bool welcomed = false;
@@ -74,6 +83,9 @@ private:
 
     bool ListenWebSocket(std::string& error);
     void OnConnected(NetPeerId id);
+    /// Whether the new connection fits the total and the per-address limits; closes it when not.
+    bool AdmitConnection(NetPeerId id, const std::string& address, const std::string& host);
+    void Forget(NetPeerId id);
     void OnReceived(NetPeerId id, uint8_t channel, std::span<const uint8_t> bytes);
     void OnDisconnected(NetPeerId id, bool timedOut);
     bool PassesGate(Peer& peer, uint8_t channel, const DecodedMessage& decoded);
@@ -98,6 +110,8 @@ private:
     void Expel(Peer& peer, DisconnectReason reason, const std::string& detail);
     void Send(NetPeerId peer, const NetMessage& message);
     void SendToRoom(ServerRoom& room, const NetMessage& message, const NetPeerId* except = nullptr);
+    /// Logs a warning about a client through the throttle, keyed by its address and the kind.
+    void Warn(const std::string& host, std::string_view kind, const std::string& message);
     void SweepSilentPeers();
     void WriteStatsIfDue();
     bool IsRegisteredTemplate(const std::string& name) const;
@@ -108,7 +122,9 @@ private:
     std::unique_ptr<NetHost> _host;
     std::unordered_map<uint64_t, Peer> _peers;
     std::unordered_map<std::string, std::unique_ptr<ServerRoom>> _rooms;
-    uint32_t _nextViewId = 1;
+    WrappingIdAllocator<uint32_t> _viewIds;
+    std::unordered_map<std::string, size_t> _peersPerHost;
+    LogThrottle _log;
     NetHostEvent _event;
     std::vector<uint8_t> _sendBuffer;
     ServerStats _counters;

@@ -117,6 +117,13 @@ const std::map<std::string, std::pair<Setter, std::string>>& Flags()
           },
           "a comma-separated list of template names"}},
         {"--max-peers", {Number(&ServerOptions::maxPeers, 1, 4095), "a number from 1 to 4095"}},
+        {"--max-per-address",
+         {Number(&ServerOptions::maxPeersPerAddress, 1, 4095), "a number from 1 to 4095"}},
+        {"--receive-buffer",
+         {Number(&ServerOptions::receiveBufferBytes, 16384, 1 << 30), "bytes from 16384 to 1073741824"}},
+        {"--log-burst", {Number(&ServerOptions::logBurst, 1, 100000), "a number from 1 to 100000"}},
+        {"--log-rate",
+         {Number(&ServerOptions::logLinesPerSecond, 0.001, 100000), "lines a second from 0.001 to 100000"}},
         {"--peer-timeout-ms",
          {Number(&ServerOptions::peerTimeoutMs, 200, 120000), "a number from 200 to 120000"}},
         {"--hello-timeout-ms",
@@ -197,10 +204,13 @@ std::string ServerOptions::Usage()
            "                       [--templates A,B] [--max-peers N] [--peer-timeout-ms MS] "
            "[--hello-timeout-ms MS]\n"
            "                       [--stats-seconds S] [--rate N] [--burst N] [--max-objects N]\n"
+           "                       [--max-per-address N] [--receive-buffer BYTES] [--log-burst N] "
+           "[--log-rate N]\n"
            "                       [--ws-port P] [--ws-origins https://a.example,https://b.example]\n"
            "defaults: --port 5055 --region eu --bind 0.0.0.0 --app-id handhold --game-version 0.01b\n"
            "          --templates Player --max-peers 4000 --peer-timeout-ms 10000 --hello-timeout-ms 5000\n"
            "          --stats-seconds 60 --rate 100 --burst 200 --max-objects 16\n"
+           "          --max-per-address 64 --receive-buffer 4194304 --log-burst 5 --log-rate 0.2\n"
            "          no WebSocket port; --ws-origins empty: pages of every origin may connect\n";
 }
 

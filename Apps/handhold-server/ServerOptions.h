@@ -20,8 +20,17 @@ struct ServerOptions
     std::string gameVersion = "0.01b";
     /// The templates clients may create objects from.
     std::vector<std::string> templates{"Player"};
-    /// Connections at once (ENet allows 4095 per host).
+    /// Connections at once, ENet and WebSocket together (ENet allows 4095 per host).
     size_t maxPeers = 4000;
+    /// Connections at once from one IP address, on both transports.
+    size_t maxPeersPerAddress = 64;
+    /// The UDP socket's receive buffer asked of the system, in bytes; Linux grants at most
+    /// net.core.rmem_max (and reports twice what it grants, its own bookkeeping included).
+    size_t receiveBufferBytes = 4 * 1024 * 1024;
+    /// Refusals logged per address and kind: this many at once, then this many a second; the rest are
+    /// counted and the count is logged.
+    double logBurst = 5.0;
+    double logLinesPerSecond = 0.2;
     /// A peer silent for this long is dropped and its objects destroyed.
     uint32_t peerTimeoutMs = 10000;
     /// A connection that has not said Hello by then is closed.

@@ -5,9 +5,13 @@
 namespace hh
 {
 
-uint16_t ServerRoom::Add(NetPeerId peer)
+std::optional<uint16_t> ServerRoom::Add(NetPeerId peer)
 {
-    const uint16_t actor = _nextActor++;
+    if (IsFull())
+    {
+        return std::nullopt;
+    }
+    const auto actor = static_cast<uint16_t>(_nextActor++);
     _members.push_back({actor, peer});
     return actor;
 }

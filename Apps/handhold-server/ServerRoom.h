@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,19 @@ public:
     const std::string& Name() const { return _name; }
     uint8_t MaxPlayers() const { return _maxPlayers; }
     bool IsVisible() const { return _visible; }
-    bool IsFull() const { return _members.size() >= _maxPlayers; }
+    /// No place left, or every player number given out: a room never gives a number twice, since the
+    /// objects of a player who left may still be on their way to somebody.
+    bool IsFull() const { return _members.size() >= _maxPlayers || !HasPlayerNumbersLeft(); }
+    bool HasPlayerNumbersLeft() const { return _nextActor <= LastPlayerNumber; }
     bool IsEmpty() const { return _members.empty(); }
     size_t PlayerCount() const { return _members.size(); }
 
-    /// Adds a player and answers the number the server gives it (never reused within the room).
-    uint16_t Add(NetPeerId peer);
+    /// The highest number the wire's u16 can carry.
+    static constexpr uint32_t LastPlayerNumber = 0xFFFF;
+
+    /// Adds a player and answers the number the server gives it (never reused within the room); nothing
+    /// when the room is full.
+    std::optional<uint16_t> Add(NetPeerId peer);
     void Remove(NetPeerId peer);
     const std::vector<Member>& Members() const { return _members; }
     /// The peers of every member, or of every member but one.
@@ -64,7 +72,7 @@ private:
     std::string _name;
     uint8_t _maxPlayers;
     bool _visible;
-    uint16_t _nextActor = 1;
+    uint32_t _nextActor = 1;
     std::vector<Member> _members;
     std::vector<NetPeerId> _peerBuffer;
     std::map<uint32_t, ServerObject> _objects;

@@ -31,13 +31,15 @@ std::string_view Describe(DisconnectReason reason)
         return "server full";
     case DisconnectReason::Timeout:
         return "timed out";
+    case DisconnectReason::AddressLimit:
+        return "too many connections from one address";
     }
     return "no reason given";
 }
 
 DisconnectReason DisconnectReasonFromWire(uint32_t value)
 {
-    if (value > static_cast<uint32_t>(DisconnectReason::Timeout))
+    if (value > static_cast<uint32_t>(DisconnectReason::AddressLimit))
     {
         return DisconnectReason::None;
     }

@@ -23,6 +23,7 @@ enum class DisconnectReason : uint32_t
     ServerFull = 10,
     /// Raised on the client when the server could not be reached or stopped answering.
     Timeout = 11,
+    AddressLimit = 12,
 };
 
 /// A short sentence for logs and status lines ("wrong game version").

@@ -3,10 +3,15 @@
 #include "Engine/Net/NetProtocol.h"
 #include "Engine/Net/WebSocketListener.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <enet/enet.h>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace hh
 {
@@ -149,7 +154,41 @@ ENetHost* CreateHost(const ENetAddress* address, const NetHost::Limits& limits, 
     }
     host->maximumPacketSize = limits.maxPacketBytes;
     host->maximumWaitingData = limits.maxWaitingBytes;
+    if (limits.receiveBufferBytes > 0)
+    {
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF,
+                               static_cast<int>(limits.receiveBufferBytes));
+    }
     return host;
+}
+
+/// The drops column of the system's table of UDP sockets (Linux's /proc/net/udp) for the socket with the
+/// inode, which is the only place the count of datagrams lost to a full receive buffer is kept.
+std::optional<uint64_t> DropsOfSocket(ino_t inode)
+{
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line))
+    {
+        std::istringstream fields(line);
+        std::string field;
+        // sl, local and remote address, state, queues, timer, retransmits, uid, timeout, inode, refs,
+        // pointer, drops.
+        std::vector<std::string> columns;
+        while (fields >> field)
+        {
+            columns.push_back(field);
+        }
+        uint64_t drops = 0;
+        if (columns.size() >= 13 && columns[9] == std::to_string(inode) &&
+            std::from_chars(columns[12].data(), columns[12].data() + columns[12].size(), drops).ec ==
+                std::errc{})
+        {
+            return drops;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -368,6 +407,29 @@ std::string NetHost::Address(NetPeerId id) const
     char ip[64] = {};
     enet_address_get_host_ip(&peer->address, ip, sizeof(ip));
     return std::string(ip) + ":" + std::to_string(peer->address.port);
+}
+
+size_t NetHost::ReceiveBufferBytes() const
+{
+    int bytes = 0;
+    socklen_t length = sizeof(bytes);
+    if (getsockopt(_impl->host->socket, SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0)
+    {
+        return 0;
+    }
+    return static_cast<size_t>(bytes);
+}
+
+std::optional<uint64_t> NetHost::ReceiveDrops() const
+{
+    struct stat status
+    {
+    };
+    if (fstat(_impl->host->socket, &status) != 0)
+    {
+        return std::nullopt;
+    }
+    return DropsOfSocket(status.st_ino);
 }
 
 } // namespace hh

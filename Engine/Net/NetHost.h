@@ -56,6 +56,8 @@ public:
         size_t maxPeers = 1;
         size_t maxPacketBytes = 0;
         size_t maxWaitingBytes = 0;
+        /// The UDP socket's receive buffer asked of the system (which may grant less); 0 keeps ENet's.
+        size_t receiveBufferBytes = 0;
     };
 
     ~NetHost();
@@ -102,6 +104,12 @@ public:
     bool IsConnected(NetPeerId peer) const;
     /// "a.b.c.d:port" of the peer, for logs.
     std::string Address(NetPeerId peer) const;
+
+    /// The UDP socket's receive buffer as the system granted it, in bytes.
+    size_t ReceiveBufferBytes() const;
+    /// Datagrams the system dropped because the UDP socket's receive buffer was full, since it opened;
+    /// nothing where the system does not tell.
+    std::optional<uint64_t> ReceiveDrops() const;
 
 private:
     struct Impl;

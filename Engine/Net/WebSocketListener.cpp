@@ -41,11 +41,16 @@ uint16_t CloseCodeOf(uint32_t reason)
     return static_cast<uint16_t>(WebSocketClose::ReasonBase + std::min<uint32_t>(reason, 999));
 }
 
-std::string AddressOf(const sockaddr_in& address)
+std::string HostOf(const sockaddr_in& address)
 {
     std::array<char, INET_ADDRSTRLEN> text{};
     inet_ntop(AF_INET, &address.sin_addr, text.data(), text.size());
-    return std::string(text.data()) + ":" + std::to_string(ntohs(address.sin_port));
+    return text.data();
+}
+
+std::string AddressOf(const sockaddr_in& address)
+{
+    return HostOf(address) + ":" + std::to_string(ntohs(address.sin_port));
 }
 
 } // namespace
@@ -63,14 +68,16 @@ struct WebSocketListener::Connection
         Draining,
     };
 
-    Connection(int fd, uint32_t id, std::string from, size_t maxMessageBytes, uint32_t timeout)
-        : socket(fd), number(id), address(std::move(from)), reader(maxMessageBytes), timeoutMs(timeout)
+    Connection(int fd, uint32_t id, const sockaddr_in& from, size_t maxMessageBytes, uint32_t timeout)
+        : socket(fd), number(id), host(HostOf(from)), address(AddressOf(from)), reader(maxMessageBytes),
+          timeoutMs(timeout)
     {
     }
     ~Connection() { ::close(socket); }
 
     int socket;
     uint32_t number;
+    std::string host;
     std::string address;
     State state = State::Handshake;
     std::string request;
@@ -94,8 +101,24 @@ struct WebSocketListener::Connection
 };
 
 WebSocketListener::WebSocketListener(int socket, WebSocketOptions options)
-    : _socket(socket), _options(std::move(options))
+    : _socket(socket), _options(std::move(options)), _log(_options.logLinesPerSecond, _options.logBurst)
 {
+}
+
+void WebSocketListener::Warn(const std::string& host, const char* kind, const std::string& message)
+{
+    const double now = std::chrono::duration<double>(Clock::now() - _openedAt).count();
+    _log.Write(LogLevel::Warning, Log::Concat("websocket: ", kind, " from ", host), message, now);
+}
+
+void WebSocketListener::FlushLogIfDue(Clock::time_point now)
+{
+    if (now < _nextLogFlush)
+    {
+        return;
+    }
+    _nextLogFlush = now + std::chrono::seconds(1);
+    _log.Flush(std::chrono::duration<double>(now - _openedAt).count());
 }
 
 WebSocketListener::~WebSocketListener()
@@ -215,6 +238,7 @@ void WebSocketListener::Pump(uint32_t timeoutMs, int otherSocket)
             CheckTimers(index, now);
         }
     }
+    FlushLogIfDue(now);
 }
 
 bool WebSocketListener::PopEvent(NetHostEvent& event)
@@ -252,11 +276,22 @@ void WebSocketListener::AcceptAll()
         }
         if (_open >= _options.maxConnections)
         {
-            Log::Warning("websocket: refused ", AddressOf(from), ": ", _options.maxConnections,
-                         " connections are open");
+            Warn(HostOf(from), "refusals (full)",
+                 Log::Concat("websocket: refused ", AddressOf(from), ": ", _options.maxConnections,
+                             " connections are open"));
             ::close(fd);
             continue;
         }
+        const auto fromHost = _openPerHost.find(HostOf(from));
+        if (fromHost != _openPerHost.end() && fromHost->second >= _options.maxConnectionsPerAddress)
+        {
+            Warn(HostOf(from), "refusals (address limit)",
+                 Log::Concat("websocket: refused ", AddressOf(from), ": ", fromHost->second,
+                             " connections from its address are open"));
+            ::close(fd);
+            continue;
+        }
+        ++_openPerHost[HostOf(from)];
         const int yes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
         size_t index = _connections.size();
@@ -269,8 +304,8 @@ void WebSocketListener::AcceptAll()
         {
             _connections.emplace_back();
         }
-        _connections[index] = std::make_unique<Connection>(
-            fd, _nextNumber++, AddressOf(from), _options.maxMessageBytes, _options.handshakeTimeoutMs);
+        _connections[index] = std::make_unique<Connection>(fd, _nextNumber++, from, _options.maxMessageBytes,
+                                                           _options.handshakeTimeoutMs);
         _nextNumber += _nextNumber == 0 ? 1 : 0;
         ++_open;
     }
@@ -335,7 +370,9 @@ void WebSocketListener::Handshake(size_t index)
     connection.out.insert(connection.out.end(), answer.response.begin(), answer.response.end());
     if (!answer.accepted)
     {
-        Log::Warning("websocket: refused ", connection.address, " (", answer.status, "): ", answer.error);
+        Warn(
+            connection.host, "refused handshakes",
+            Log::Concat("websocket: refused ", connection.address, " (", answer.status, "): ", answer.error));
         connection.StartDraining();
         WriteTo(connection);
         return;
@@ -417,7 +454,8 @@ void WebSocketListener::HandleMessages(size_t index)
 void WebSocketListener::Fault(size_t index, uint16_t closeCode, uint32_t reason, const std::string& why)
 {
     Connection& connection = *_connections[index];
-    Log::Warning("websocket: closing ", connection.address, " (close ", closeCode, "): ", why);
+    Warn(connection.host, "faults",
+         Log::Concat("websocket: closing ", connection.address, " (close ", closeCode, "): ", why));
     AppendWebSocketClose(connection.out, closeCode);
     if (connection.state == Connection::State::Open || connection.state == Connection::State::Closing)
     {
@@ -439,6 +477,11 @@ void WebSocketListener::Finish(size_t index, uint32_t reason, bool timedOut)
 
 void WebSocketListener::Release(size_t index)
 {
+    const auto fromHost = _openPerHost.find(_connections[index]->host);
+    if (fromHost != _openPerHost.end() && --fromHost->second == 0)
+    {
+        _openPerHost.erase(fromHost);
+    }
     _connections[index].reset();
     _freeSlots.push_back(index);
     --_open;
@@ -493,8 +536,9 @@ void WebSocketListener::CheckTimers(size_t index, Clock::time_point now)
     case Connection::State::Handshake:
         if (now - connection.acceptedAt > timeout)
         {
-            Log::Warning("websocket: closing ", connection.address, ": no opening request within ",
-                         connection.timeoutMs, " ms");
+            Warn(connection.host, "silent handshakes",
+                 Log::Concat("websocket: closing ", connection.address, ": no opening request within ",
+                             connection.timeoutMs, " ms"));
             Release(index);
         }
         return;
@@ -503,8 +547,9 @@ void WebSocketListener::CheckTimers(size_t index, Clock::time_point now)
         {
             if (connection.Queued() > _options.maxQueuedBytes)
             {
-                Log::Warning("websocket: dropping ", connection.address,
-                             ": it does not read what it is sent");
+                Warn(connection.host, "slow readers",
+                     Log::Concat("websocket: dropping ", connection.address,
+                                 ": it does not read what it is sent"));
             }
             Finish(index, 0, true);
             Release(index);

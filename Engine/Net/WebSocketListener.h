@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Core/LogThrottle.h"
 #include "Engine/Net/NetHost.h"
 #include "Engine/Net/WebSocketFrameReader.h"
 #include "Engine/Net/WebSocketOptions.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hh
@@ -64,6 +66,9 @@ private:
     void Fault(size_t index, uint16_t closeCode, uint32_t reason, const std::string& why);
     void Finish(size_t index, uint32_t reason, bool timedOut);
     void Release(size_t index);
+    /// Logs a refusal through the throttle, keyed by the address and the kind of refusal.
+    void Warn(const std::string& host, const char* kind, const std::string& message);
+    void FlushLogIfDue(Clock::time_point now);
 
     int _socket = -1;
     WebSocketOptions _options;
@@ -72,6 +77,10 @@ private:
     size_t _open = 0;
     uint32_t _nextNumber = 1;
     std::deque<NetHostEvent> _events;
+    std::unordered_map<std::string, size_t> _openPerHost;
+    LogThrottle _log;
+    Clock::time_point _openedAt = Clock::now();
+    Clock::time_point _nextLogFlush = _openedAt;
 };
 
 } // namespace hh

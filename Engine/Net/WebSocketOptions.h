@@ -17,6 +17,11 @@ struct WebSocketOptions
     std::vector<std::string> allowedOrigins;
     /// Connections at once; more are closed as they arrive.
     size_t maxConnections = 1000;
+    /// Connections at once from one IP address; more are closed as they arrive.
+    size_t maxConnectionsPerAddress = 64;
+    /// Refusals logged per address and kind: this many at once, then this many a second.
+    double logBurst = 5.0;
+    double logLinesPerSecond = 0.2;
     /// A connection must finish its opening request within this time.
     uint32_t handshakeTimeoutMs = 5000;
     /// A frame or a joined message over this is refused (the same bound ENet puts on a packet).

@@ -207,6 +207,21 @@ const AuthorityRow authorityRows[] = {
          return old;
      },
      DisconnectReason::WrongProtocolVersion, "protocol version 99"},
+    {"InstantiatePastTheObjectCap",
+     [](Stage& stage) -> RawClient&
+     {
+         // In a room of its own, so that the watcher sees none of the sixteen it may make.
+         RawClient& hoarder = stage.newRawClient();
+         stage.greet(hoarder);
+         hoarder.Send(CreateRoomMessage{"Hoard", 1, true});
+         stage.runUntil([&] { return hoarder.Last<JoinedMessage>() != nullptr; });
+         for (uint32_t request = 1; request <= 17; ++request)
+         {
+             hoarder.Send(InstantiateMessage{request, "Player", {}, Quat::Identity(), 0, {}});
+         }
+         return hoarder;
+     },
+     DisconnectReason::None, "more than 16 objects"},
     {"FloodOfValidRecords",
      [](Stage& stage) -> RawClient&
      {

@@ -61,6 +61,8 @@ TEST(LocalRoomDirectory, OffersTheFullestOpenVisibleRoomWithSpace)
     EXPECT_EQ(directory.FindRandom(), "Old") << "equally full: the older room";
     directory.SetPlayerCount("Young", 3);
     EXPECT_EQ(directory.FindRandom(), "Young");
+    directory.Close("Young");
+    EXPECT_EQ(directory.FindRandom(), "Old") << "a closed room is offered no more";
     directory.Remove("Young");
     directory.Remove("Old");
     EXPECT_FALSE(directory.FindRandom()) << "only a hidden and a full room are left";

@@ -220,13 +220,18 @@ TEST_F(WebSocketWorld, ASilentBrowserIsPingedAndThenDropped)
     EXPECT_EQ(server->Stats().peers, 0u);
 }
 
-TEST_F(WebSocketWorld, ARefusedHelloIsAnsweredAndClosedWithTheReason)
+TEST_F(WebSocketWorld, ARefusedHelloIsAnsweredAndClosedWithTheReasonAndNothingAfterItIsServed)
 {
     WebSocketTestClient& browser = AddBrowser();
     browser.SendText(WebSocketTestClient::Request());
     ASSERT_TRUE(Run([&] { return browser.Status() == 101; }));
+    // The requests come in the same breath as the hello, before the server's Close can reach the page.
     browser.Send(HelloMessage{NetProtocol::Version, "handhold", "0.00a"});
+    browser.Send(CreateRoomMessage{"Stale", 4, true});
+    browser.Send(JoinRandomMessage{});
     ASSERT_TRUE(Run([&] { return browser.closed; }));
+    EXPECT_EQ(server->Stats().rooms, 0u);
+    EXPECT_EQ(browser.Messages().size(), 1u) << "the refusal, and no answer to a request";
     ASSERT_TRUE(browser.Last<RefusedMessage>());
     EXPECT_EQ(browser.Last<RefusedMessage>()->reason, DisconnectReason::WrongGameVersion);
     ASSERT_TRUE(browser.LastOf(Close));

@@ -307,4 +307,14 @@ std::string NetHost::Address(NetPeerId peer) const
     return _impl->Owns(peer) ? _impl->address : "?";
 }
 
+size_t NetHost::ReceiveBufferBytes() const
+{
+    return 0;
+}
+
+std::optional<uint64_t> NetHost::ReceiveDrops() const
+{
+    return std::nullopt;
+}
+
 } // namespace hh
