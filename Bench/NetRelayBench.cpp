@@ -163,6 +163,9 @@ struct OurRelay
         options.statsSeconds = 0.0;
         options.messagesPerSecond = 1e6;
         options.messageBurst = 1e6;
+        // Each record at once, as the bare relay forwards it: its rounds are not real time, so a tick
+        // would gather a different number of records from run to run (handhold-load measures the tick).
+        options.tickHz = 0.0;
         server = std::make_unique<hh::RoomServer>(options);
         std::string error;
         server->Start(error);

@@ -53,6 +53,12 @@ bool RoomServer::Start(std::string& error)
     }
     _startedAt = Clock::now();
     _nextSweep = _startedAt + SweepInterval;
+    if (_options.tickHz > 0.0)
+    {
+        _tickPeriod =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / _options.tickHz));
+        _nextTick = _startedAt + _tickPeriod;
+    }
     _nextStats = _startedAt + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(_options.statsSeconds));
     Log::Info("server: listening on ", _options.bindAddress, ":", Port(), ", region ", _options.region,
@@ -104,10 +110,11 @@ void RoomServer::Service(uint32_t timeoutMs)
     {
         return;
     }
-    uint32_t wait = timeoutMs;
+    uint32_t wait = WaitBeforeTick(timeoutMs);
     while (_host->Service(_event, wait))
     {
         wait = 0;
+        TickIfDue(Clock::now());
         switch (_event.kind)
         {
         case NetHostEvent::Kind::Connected:
@@ -123,6 +130,7 @@ void RoomServer::Service(uint32_t timeoutMs)
             break;
         }
     }
+    TickIfDue(Clock::now());
     _host->Flush();
     SweepSilentPeers();
     WriteStatsIfDue();
@@ -540,9 +548,63 @@ void RoomServer::OnStream(Peer& peer, const StreamMessage& message, std::span<co
         return;
     }
     object->latestStream.assign(bytes.begin(), bytes.end());
-    const auto& others = peer.room->Peers(&peer.id);
-    _host->Send(others, NetProtocol::StreamChannel, bytes);
-    _counters.relayed += others.size();
+    if (_options.tickHz <= 0.0 || !StreamBatch::CanCarry(bytes.size()))
+    {
+        const auto& others = peer.room->Peers(&peer.id);
+        _host->Send(others, NetProtocol::StreamChannel, bytes);
+        _counters.relayed += others.size();
+        return;
+    }
+    for (ServerRoom::Member& member : peer.room->Members())
+    {
+        if (member.peer == peer.id)
+        {
+            continue;
+        }
+        // A full batch goes now: it is as packed as it can be, and waiting would only delay it.
+        if (!member.batch.HasRoomFor(bytes.size()))
+        {
+            SendBatch(member);
+        }
+        member.batch.Add(bytes);
+        ++_counters.relayed;
+    }
+}
+
+uint32_t RoomServer::WaitBeforeTick(uint32_t timeoutMs) const
+{
+    if (_tickPeriod == Clock::duration{})
+    {
+        return timeoutMs;
+    }
+    const auto untilTick = std::chrono::ceil<std::chrono::milliseconds>(_nextTick - Clock::now()).count();
+    return static_cast<uint32_t>(std::clamp<int64_t>(untilTick, 0, timeoutMs));
+}
+
+void RoomServer::TickIfDue(Clock::time_point now)
+{
+    if (_tickPeriod == Clock::duration{} || now < _nextTick)
+    {
+        return;
+    }
+    // A server that fell more than a tick behind starts counting afresh rather than ticking in a burst.
+    _nextTick = now - _nextTick > _tickPeriod ? now + _tickPeriod : _nextTick + _tickPeriod;
+    for (auto& [name, room] : _rooms)
+    {
+        for (ServerRoom::Member& member : room->Members())
+        {
+            if (!member.batch.IsEmpty())
+            {
+                SendBatch(member);
+            }
+        }
+    }
+}
+
+void RoomServer::SendBatch(ServerRoom::Member& member)
+{
+    _host->Send(member.peer, NetProtocol::StreamChannel, member.batch.Bytes());
+    member.batch.Clear();
 }
 
 void RoomServer::OnDisconnected(NetPeerId id, bool timedOut)

@@ -98,6 +98,11 @@ private:
     void OnInstantiate(Peer& peer, const InstantiateMessage& message);
     void OnDestroy(Peer& peer, const DestroyMessage& message);
     void OnStream(Peer& peer, const StreamMessage& message, std::span<const uint8_t> bytes);
+    /// Sends every member's gathered records when the tick is due.
+    void TickIfDue(Clock::time_point now);
+    void SendBatch(ServerRoom::Member& member);
+    /// Milliseconds Service may wait for events before the next tick is due.
+    uint32_t WaitBeforeTick(uint32_t timeoutMs) const;
 
     /// The object of the peer's room with the id, or nullptr (also when the peer is in no room).
     static ServerObject* FindInRoom(const Peer& peer, uint32_t viewId);
@@ -131,6 +136,8 @@ private:
     Clock::time_point _startedAt;
     Clock::time_point _nextSweep;
     Clock::time_point _nextStats;
+    Clock::duration _tickPeriod{};
+    Clock::time_point _nextTick;
 };
 
 } // namespace hh

@@ -131,6 +131,18 @@ const std::map<std::string, std::pair<Setter, std::string>>& Flags()
         {"--stats-seconds", {Number(&ServerOptions::statsSeconds, 0, 86400), "seconds from 0 to 86400"}},
         {"--rate", {Number(&ServerOptions::messagesPerSecond, 1, 100000), "a number from 1 to 100000"}},
         {"--burst", {Number(&ServerOptions::messageBurst, 1, 100000), "a number from 1 to 100000"}},
+        {"--tick-hz",
+         {[](ServerOptions& options, const std::string& text)
+          {
+              double value = 0.0;
+              if (!ParseNumber(text, 0, 1000, value) || (value > 0 && value < 1))
+              {
+                  return false;
+              }
+              options.tickHz = value;
+              return true;
+          },
+          "0 (each record at once) or ticks a second from 1 to 1000"}},
         {"--max-objects", {Number(&ServerOptions::maxObjectsPerPlayer, 1, 1000), "a number from 1 to 1000"}},
         {"--ws-port",
          {[](ServerOptions& options, const std::string& text)
@@ -206,11 +218,13 @@ std::string ServerOptions::Usage()
            "                       [--stats-seconds S] [--rate N] [--burst N] [--max-objects N]\n"
            "                       [--max-per-address N] [--receive-buffer BYTES] [--log-burst N] "
            "[--log-rate N]\n"
+           "                       [--tick-hz HZ]\n"
            "                       [--ws-port P] [--ws-origins https://a.example,https://b.example]\n"
            "defaults: --port 5055 --region eu --bind 0.0.0.0 --app-id handhold --game-version 0.01b\n"
            "          --templates Player --max-peers 4000 --peer-timeout-ms 10000 --hello-timeout-ms 5000\n"
            "          --stats-seconds 60 --rate 100 --burst 200 --max-objects 16\n"
-           "          --max-per-address 64 --receive-buffer 4194304 --log-burst 5 --log-rate 0.2\n"
+           "          --max-per-address 64 --receive-buffer 4194304 --log-burst 5 --log-rate 0.2 --tick-hz "
+           "30\n"
            "          no WebSocket port; --ws-origins empty: pages of every origin may connect\n";
 }
 

@@ -12,7 +12,7 @@ std::optional<uint16_t> ServerRoom::Add(NetPeerId peer)
         return std::nullopt;
     }
     const auto actor = static_cast<uint16_t>(_nextActor++);
-    _members.push_back({actor, peer});
+    _members.push_back({actor, peer, {}});
     return actor;
 }
 

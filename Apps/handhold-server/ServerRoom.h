@@ -3,6 +3,7 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Vec3.h"
 #include "Engine/Net/NetHost.h"
+#include "Engine/Net/StreamBatch.h"
 
 #include <cstdint>
 #include <map>
@@ -37,6 +38,8 @@ public:
     {
         uint16_t actor = 0;
         NetPeerId peer;
+        /// The others' records that wait for the next tick.
+        StreamBatch batch;
     };
 
     ServerRoom(std::string name, uint8_t maxPlayers, bool visible)
@@ -62,6 +65,7 @@ public:
     std::optional<uint16_t> Add(NetPeerId peer);
     void Remove(NetPeerId peer);
     const std::vector<Member>& Members() const { return _members; }
+    std::vector<Member>& Members() { return _members; }
     /// The peers of every member, or of every member but one.
     const std::vector<NetPeerId>& Peers(const NetPeerId* except = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Net/ByteReader.h"
 #include "Engine/Net/ByteWriter.h"
+#include "Engine/Net/StreamBatch.h"
 #include "Engine/Net/StreamRecord.h"
 
 #include <algorithm>
@@ -88,6 +89,15 @@ struct Encoder
         w.U32(m.viewId);
         w.U32(m.sequence);
         w.Raw(m.record);
+    }
+    void operator()(const StreamBatchMessage& m)
+    {
+        for (const StreamMessage& stream : m.streams)
+        {
+            w.U16(static_cast<uint16_t>(StreamBatch::EntryHeaderBytes + stream.record.size()));
+            w.U8(static_cast<uint8_t>(MessageType::Stream));
+            (*this)(stream);
+        }
     }
     void operator()(const WelcomeMessage& m) { w.Text(m.region); }
     void operator()(const RefusedMessage& m)
@@ -193,11 +203,54 @@ template <> constexpr MessageType TypeOf<RequestRefusedMessage>()
 {
     return MessageType::RequestRefused;
 }
+template <> constexpr MessageType TypeOf<StreamBatchMessage>()
+{
+    return MessageType::StreamBatch;
+}
 
 bool IsRequestType(uint8_t value)
 {
     return value >= static_cast<uint8_t>(MessageType::Hello) &&
            value <= static_cast<uint8_t>(MessageType::Stream);
+}
+
+StreamMessage ReadStream(ByteReader& r)
+{
+    StreamMessage m;
+    m.viewId = r.U32();
+    m.sequence = r.U32();
+    m.record = r.Raw(r.Remaining());
+    if (!StreamRecord::IsWellFormed(m.record))
+    {
+        r.Fail();
+    }
+    return m;
+}
+
+/// Each entry a length and a whole Stream message; at least one.
+StreamBatchMessage ReadStreamBatch(ByteReader& r)
+{
+    StreamBatchMessage m;
+    while (r.IsOk() && !r.IsAtEnd())
+    {
+        const uint16_t length = r.U16();
+        ByteReader entry(r.Raw(length));
+        if (!r.IsOk() || entry.U8() != static_cast<uint8_t>(MessageType::Stream))
+        {
+            r.Fail();
+            break;
+        }
+        m.streams.push_back(ReadStream(entry));
+        if (!entry.IsOk())
+        {
+            r.Fail();
+        }
+    }
+    if (m.streams.empty())
+    {
+        r.Fail();
+    }
+    return m;
 }
 
 std::optional<NetMessage> ReadBody(MessageType type, ByteReader& r)
@@ -241,17 +294,9 @@ std::optional<NetMessage> ReadBody(MessageType type, ByteReader& r)
     case MessageType::Destroy:
         return DestroyMessage{r.U32()};
     case MessageType::Stream:
-    {
-        StreamMessage m;
-        m.viewId = r.U32();
-        m.sequence = r.U32();
-        m.record = r.Raw(r.Remaining());
-        if (!StreamRecord::IsWellFormed(m.record))
-        {
-            r.Fail();
-        }
-        return m;
-    }
+        return ReadStream(r);
+    case MessageType::StreamBatch:
+        return ReadStreamBatch(r);
     case MessageType::Welcome:
         return WelcomeMessage{ReadName(r)};
     case MessageType::Refused:

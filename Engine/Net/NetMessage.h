@@ -35,6 +35,7 @@ enum class MessageType : uint8_t
     ObjectCreated = 69,
     ObjectDestroyed = 70,
     RequestRefused = 71,
+    StreamBatch = 72,
 };
 
 struct HelloMessage
@@ -132,10 +133,18 @@ struct RequestRefusedMessage
     std::string text;
 };
 
-using NetMessage = std::variant<HelloMessage, JoinRandomMessage, CreateRoomMessage, JoinRoomMessage,
-                                LeaveRoomMessage, InstantiateMessage, DestroyMessage, StreamMessage,
-                                WelcomeMessage, RefusedMessage, JoinedMessage, JoinFailedMessage, LeftMessage,
-                                ObjectCreatedMessage, ObjectDestroyedMessage, RequestRefusedMessage>;
+/// The stream records the server gathered for one receiver during one tick, in the order they arrived,
+/// each as the Stream message its owner sent. The records view the received bytes.
+struct StreamBatchMessage
+{
+    std::vector<StreamMessage> streams;
+};
+
+using NetMessage =
+    std::variant<HelloMessage, JoinRandomMessage, CreateRoomMessage, JoinRoomMessage, LeaveRoomMessage,
+                 InstantiateMessage, DestroyMessage, StreamMessage, WelcomeMessage, RefusedMessage,
+                 JoinedMessage, JoinFailedMessage, LeftMessage, ObjectCreatedMessage, ObjectDestroyedMessage,
+                 RequestRefusedMessage, StreamBatchMessage>;
 
 /// The result of decoding: a message, or the reason the bytes are not one.
 struct DecodedMessage

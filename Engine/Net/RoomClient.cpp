@@ -417,6 +417,9 @@ void RoomClient::Handle(const NetMessage& message)
                 HandleObjectDestroyed(typed);
             else if constexpr (std::is_same_v<T, StreamMessage>)
                 HandleStream(typed);
+            else if constexpr (std::is_same_v<T, StreamBatchMessage>)
+                for (const StreamMessage& stream : typed.streams)
+                    HandleStream(stream);
             else if constexpr (std::is_same_v<T, RequestRefusedMessage>)
                 HandleRequestRefused(typed);
             else

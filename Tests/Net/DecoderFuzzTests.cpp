@@ -34,6 +34,7 @@ std::vector<std::vector<uint8_t>> ValidMessages()
         ObjectCreatedMessage{9, 12, 3, "Player", {1, 2, 3}, Quat::Identity(), 0, {5}},
         ObjectDestroyedMessage{12},
         RequestRefusedMessage{MessageType::Destroy, 12, "object 12 belongs to player 1"},
+        StreamBatchMessage{{StreamMessage{12, 77, record}, StreamMessage{13, 2, record}}},
     };
     std::vector<std::vector<uint8_t>> encoded;
     for (const NetMessage& message : messages)

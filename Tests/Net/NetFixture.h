@@ -56,6 +56,9 @@ inline ServerOptions TestServerOptions()
     // The test clients run their clocks faster than the wall clock, so honest traffic would look like a
     // flood at the shipped rate; the flood row sends far more than the burst either way.
     options.messagesPerSecond = 5000.0;
+    // For the same reason the server ticks about once per round: a 30 Hz tick of wall-clock time would
+    // deliver the records of a dozen of their frames at once.
+    options.tickHz = 1000.0;
     return options;
 }
 
@@ -172,7 +175,24 @@ public:
             else if (event.kind == NetHostEvent::Kind::Received)
             {
                 auto decoded = DecodeMessage(event.bytes);
-                if (decoded.message && !std::holds_alternative<StreamMessage>(*decoded.message))
+                if (!decoded.message)
+                {
+                    continue;
+                }
+                // Records view the event's bytes, which the next event reuses: only their ids are kept.
+                if (const auto* stream = std::get_if<StreamMessage>(&*decoded.message))
+                {
+                    streams.emplace_back(stream->viewId, stream->sequence);
+                }
+                else if (const auto* batch = std::get_if<StreamBatchMessage>(&*decoded.message))
+                {
+                    batchBytes.push_back(event.bytes.size());
+                    for (const StreamMessage& each : batch->streams)
+                    {
+                        streams.emplace_back(each.viewId, each.sequence);
+                    }
+                }
+                else
                 {
                     received.push_back(std::move(*decoded.message));
                 }
@@ -200,6 +220,10 @@ public:
     bool disconnected = false;
     DisconnectReason disconnectReason = DisconnectReason::None;
     std::vector<NetMessage> received;
+    /// View id and sequence of every stream record received, alone or in a batch, in order.
+    std::vector<std::pair<uint32_t, uint32_t>> streams;
+    /// The size of every batch received.
+    std::vector<size_t> batchBytes;
 
 private:
     std::unique_ptr<NetHost> _host;

@@ -188,12 +188,16 @@ public:
         }
         return found;
     }
+    /// Frames that carry stream records, alone or in a batch.
     size_t StreamFrames() const
     {
         size_t count = 0;
         for (const Frame& frame : frames)
         {
-            count += frame.opcode == 0x2 && !frame.payload.empty() && frame.payload[0] == 8 ? 1 : 0;
+            const bool carriesRecords = !frame.payload.empty() &&
+                                        (frame.payload[0] == static_cast<uint8_t>(MessageType::Stream) ||
+                                         frame.payload[0] == static_cast<uint8_t>(MessageType::StreamBatch));
+            count += frame.opcode == 0x2 && carriesRecords ? 1 : 0;
         }
         return count;
     }
