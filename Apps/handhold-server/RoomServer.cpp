@@ -4,6 +4,7 @@
 #include "Engine/Core/Log.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace hh
 {
@@ -11,6 +12,7 @@ namespace
 {
 
 constexpr std::chrono::seconds SweepInterval{1};
+constexpr std::chrono::milliseconds DrainInterval{2};
 
 std::string Quoted(const std::string& text)
 {
@@ -110,7 +112,17 @@ void RoomServer::Service(uint32_t timeoutMs)
     {
         return;
     }
-    uint32_t wait = WaitBeforeTick(timeoutMs);
+    uint32_t wait = timeoutMs;
+    if (_tickPeriod != Clock::duration{})
+    {
+        // Records wait for the tick anyway, so the sockets are drained every couple of milliseconds rather
+        // than at each datagram: ENet walks every peer slot at each wake-up, which under real-time arrivals
+        // would be once or twice per record.
+        const auto tickDue = Clock::now() + std::chrono::milliseconds(WaitBeforeTick(timeoutMs));
+        std::this_thread::sleep_until(std::min(_lastDrain + DrainInterval, tickDue));
+        _lastDrain = Clock::now();
+        wait = 0;
+    }
     while (_host->Service(_event, wait))
     {
         wait = 0;

@@ -138,6 +138,7 @@ private:
     Clock::time_point _nextStats;
     Clock::duration _tickPeriod{};
     Clock::time_point _nextTick;
+    Clock::time_point _lastDrain;
 };
 
 } // namespace hh

@@ -114,6 +114,14 @@ bool NetHost::Impl::ServiceEnet(NetHostEvent& event, uint32_t timeoutMs)
     {
         Number(raw.peer);
     }
+    if (raw.type == ENET_EVENT_TYPE_CONNECT)
+    {
+        // ENet drops unreliable packets on its own once a round trip takes longer than it did, to spare a
+        // slow link; the records are few and small and every one counts for the views, so it never does.
+        // The other side learns the same setting.
+        enet_peer_throttle_configure(raw.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+    }
     event.peer = IdOf(raw.peer);
     switch (raw.type)
     {
