@@ -42,7 +42,7 @@ struct ServerOptions
     double messageBurst = 200.0;
     /// Ticks a second at which each member's gathered stream records go out, packed into as few messages
     /// as the message limit allows; 0 relays each record at once, one packet per record and member.
-    double tickHz = 30.0;
+    double tickHz = 20.0;
     /// Networked objects one player may own at once.
     size_t maxObjectsPerPlayer = 16;
     /// The TCP port browsers connect to over WebSocket; none by default, 0 lets the system pick one.
