@@ -8,6 +8,7 @@
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Registry/ComponentRegistry.h"
+#include "Engine/Scene/Prefs.h"
 
 #include <cmath>
 #include <filesystem>
@@ -34,6 +35,7 @@ bool Prepare(SimRunner& runner, const Replay& setup, InputScript* loaded, std::o
     Random::Shared().SetSeed(Random::DefaultSeed);
     // A replay holds no preferences: both runs start from the defaults, whatever the user's say.
     NetworkManager::prefsFolder.clear();
+    Prefs::ForgetMemory();
     LocalAdNetwork::Attach(runner.GetScene(),
                            std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
     const LoadResult result = runner.LoadLevel(setup.level);

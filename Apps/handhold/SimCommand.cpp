@@ -12,6 +12,7 @@
 #include "Engine/Net/NetSystem.h"
 #include "Engine/Net/NetworkView.h"
 #include "Engine/Registry/ComponentRegistry.h"
+#include "Engine/Scene/Prefs.h"
 
 #include <fstream>
 #include <ostream>
@@ -103,6 +104,7 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
 {
     // A scripted run neither depends on the user's preferences nor changes them, unless given a folder.
     NetworkManager::prefsFolder = arguments.dataDir;
+    Prefs::ForgetMemory();
     if (!arguments.course.empty())
     {
         return RunCourseSim(arguments, out, err);

@@ -39,6 +39,13 @@ void KeepInBrowserStorage()
 }
 constexpr std::string_view Header = "# handhold preferences v1";
 
+/// The values the stores without a folder share.
+std::map<std::string, int, std::less<>>& MemoryValues()
+{
+    static std::map<std::string, int, std::less<>> values;
+    return values;
+}
+
 bool IsStorableKey(std::string_view key)
 {
     return !key.empty() && key.front() != '#' && key.find_first_of("=\r\n") == std::string_view::npos &&
@@ -63,6 +70,11 @@ Prefs::Prefs(std::filesystem::path folder, std::shared_ptr<PrefsFiles> files)
       _files(files != nullptr ? std::move(files) : std::make_shared<PrefsFiles>())
 {
     Load();
+}
+
+void Prefs::ForgetMemory()
+{
+    MemoryValues().clear();
 }
 
 std::filesystem::path Prefs::DefaultFolder()
@@ -114,9 +126,13 @@ bool Prefs::DeleteKey(std::string_view key)
 
 void Prefs::Load()
 {
+    if (_file.empty())
+    {
+        _values = MemoryValues();
+        return;
+    }
     std::error_code ignored;
-    if (_file.empty() ||
-        (!std::filesystem::exists(_file, ignored) && !std::filesystem::is_symlink(_file, ignored)))
+    if (!std::filesystem::exists(_file, ignored) && !std::filesystem::is_symlink(_file, ignored))
     {
         return;
     }
@@ -218,6 +234,7 @@ bool Prefs::Save()
 {
     if (_file.empty())
     {
+        MemoryValues() = _values;
         return true;
     }
     std::error_code error;

@@ -21,14 +21,18 @@ namespace hh
 /// written and just before it takes its place (the log says where). Lines may end with CRLF; a value is a
 /// whole number and nothing else.
 ///
-/// A store opened on no folder lives in memory only: it reads nothing and writes nothing (scripted runs,
-/// which must not depend on or change the user's files).
+/// A store opened on no folder lives in memory only: it reads and writes no file (scripted runs, which must
+/// not depend on or change the user's files). Such stores share one set of values for the process, as stores
+/// of one folder share its file, until `ForgetMemory` empties it (a scripted run does so at its start).
 class Prefs
 {
 public:
     /// Opens the store in `folder` (created when first written) and reads what is there now; an empty folder
     /// opens a store in memory. `files` makes the writes (the real file system unless a test gives its own).
     explicit Prefs(std::filesystem::path folder, std::shared_ptr<PrefsFiles> files = nullptr);
+
+    /// Empties the values the stores in memory share, so that the next one starts from the defaults.
+    static void ForgetMemory();
 
     /// $XDG_DATA_HOME/handhold, else ~/.local/share/handhold, else ./handhold-data.
     static std::filesystem::path DefaultFolder();

@@ -252,13 +252,16 @@ TEST_F(PrefsTest, AValueWithAnythingBesideItsWholeNumberIsDamage)
     }
 }
 
-TEST(Prefs, AStoreWithoutAFolderLivesInMemoryAndWritesNothing)
+TEST(Prefs, StoresWithoutAFolderShareTheirValuesInMemoryUntilForgottenAndWriteNoFile)
 {
-    Prefs prefs({});
-    EXPECT_TRUE(prefs.SetInt("Tutorial", 1));
-    EXPECT_EQ(prefs.GetInt("Tutorial"), 1);
-    EXPECT_TRUE(prefs.FilePath().empty());
+    Prefs::ForgetMemory();
+    EXPECT_TRUE(Prefs({}).SetInt("Tutorial", 1));
+    EXPECT_EQ(Prefs({}).GetInt("Tutorial"), 1) << "a later store of the same run sees it";
+    EXPECT_TRUE(Prefs({}).FilePath().empty());
     EXPECT_FALSE(std::filesystem::exists("prefs.txt"));
+
+    Prefs::ForgetMemory();
+    EXPECT_FALSE(Prefs({}).HasKey("Tutorial"));
 }
 
 TEST(DebugDraw, ZeroDurationIsDrawnExactlyOnceAndTimedOnesUntilTheirTime)

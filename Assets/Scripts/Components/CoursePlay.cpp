@@ -25,8 +25,7 @@ constexpr const char* TouchControls = "Touch Controls";
 
 hh::Prefs OpenPrefs()
 {
-    return hh::Prefs(NetworkManager::prefsFolder.empty() ? hh::Prefs::DefaultFolder()
-                                                         : NetworkManager::prefsFolder);
+    return hh::Prefs(NetworkManager::prefsFolder);
 }
 
 /// Where a run goes back to at a gate: the middle of the gate's floor, turned as the gate is.
