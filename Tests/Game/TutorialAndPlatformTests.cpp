@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace hh;
@@ -30,7 +31,8 @@ protected:
     {
         prefsFolder = std::filesystem::temp_directory_path() /
                       ("handhold-tutorial-" +
-                       std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                       std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                       std::to_string(getpid()));
         std::filesystem::remove_all(prefsFolder);
         NetworkManager::prefsFolder = prefsFolder;
         PhysicsWorld::Of(scene);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace hh::networktest
@@ -114,7 +115,8 @@ protected:
     {
         prefsFolder =
             std::filesystem::path(::testing::TempDir()) /
-            ("network-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("network-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(getpid()));
         std::filesystem::remove_all(prefsFolder);
         NetworkManager::prefsFolder = prefsFolder;
         ServerOptions options;
