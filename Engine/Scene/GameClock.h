@@ -40,6 +40,12 @@ public:
     /// Number of frames begun so far; the first frame is 1.
     uint64_t FrameCount() const { return _frameCount; }
     bool IsInFixedStep() const { return _inFixedStep; }
+    /// Seconds of game time the physics world is behind the frame: since the end of the last physics step.
+    /// A body moving at a steady velocity is that much farther on now than where the last step left it.
+    float PhysicsLag() const
+    {
+        return _fixedAccumulator > 0.0 ? static_cast<float>(_fixedAccumulator) : 0.0f;
+    }
 
     /// Starts a frame of the given real duration and answers how many physics steps it owes. The game time
     /// the frame advances is that duration clamped to `MaximumDeltaTime`, times the time scale;

@@ -104,8 +104,10 @@ TEST_P(PushAtFrameRate, TheStickPushesAndPullsTheBlockAndTheCharacterFollowsWith
         {
             s.Step();
             deepest = std::max(deepest, s.BlockPenetration());
-            // The character stays on the grab position, in front of the face.
-            EXPECT_NEAR(s.Position().z, s.BlockPosition().z - 0.7f - PushScene::StandOff, 1e-3f);
+            // The character stays on the grab position, in front of the face, as far ahead of where the last
+            // physics step left it as the block has moved since: up to a step's motion.
+            EXPECT_NEAR(s.Position().z, s.BlockPosition().z - 0.7f - PushScene::StandOff,
+                        s.push->speed * s.scene.Clock().FixedDeltaTime() + 1e-3f);
         }
     };
 
@@ -473,4 +475,83 @@ TEST(PushAbilityTests, TunablesThatWouldDivideByZeroOrNeverArriveAreRefusedByThe
                                                "/objects/0/components/0/speed",
                                                "/objects/0/components/1/IKSmoothTime"}));
     EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+namespace
+{
+
+/// A wall on a layer of its own 0.8 m behind the holder of the open-ground block, across the way it pulls.
+struct WallBehindTheHolder : OpenGround
+{
+    static constexpr int WallLayer = 14;
+    float wallFace = 0.0f;
+
+    explicit WallBehindTheHolder(float frameTime) : OpenGround(frameTime)
+    {
+        wallFace = Grab().z - 0.8f;
+        AddBox("Wall", {0.0f, 2.0f, wallFace - 0.5f}, {4.0f, 2.0f, 1.0f}).SetLayer(WallLayer);
+        AddCharacterInZone();
+    }
+
+    bool HolderInTheWall()
+    {
+        const float radius = controller->Radius();
+        const hh::Vec3 feet = Position();
+        return physics.CheckCapsule(feet + hh::Vec3::Up() * radius,
+                                    feet + hh::Vec3::Up() * (controller->Height() - radius), radius,
+                                    hh::PhysicsLayerMask::Of({WallLayer}), hh::QueryTriggers::Ignore);
+    }
+};
+
+} // namespace
+
+TEST_P(PushAtFrameRate, PullingTheBlockTowardsAWallStopsItBeforeTheHolderEntersTheWall)
+{
+    WallBehindTheHolder s(GetParam());
+    ASSERT_TRUE(s.TakeHold());
+    const float start = s.BlockPosition().z;
+    s.Hold({0.0f, -1.0f});
+    bool inWall = false;
+    s.RunUntil(
+        [&]
+        {
+            inWall = inWall || s.HolderInTheWall();
+            return false;
+        },
+        2.0f);
+
+    EXPECT_FALSE(inWall);
+    EXPECT_GT(s.Position().z, s.wallFace + s.controller->Radius());
+    EXPECT_TRUE(s.push->IsAbilityRunning);
+    // Pulled most of the way: the holder stops within about a frame's pull of the wall.
+    EXPECT_LT(s.BlockPosition().z, start - 0.8f + s.controller->Radius() + 0.3f);
+    EXPECT_NEAR(s.Body(*s.block)->Velocity().z, 0.0f, 1e-3f);
+}
+
+TEST_P(PushAtFrameRate, TheHolderAndItsGaitMoveSmoothlyAtAnyFrameRate)
+{
+    OpenGround s(GetParam());
+    s.AddCharacterInZone(true, true);
+    ASSERT_TRUE(s.TakeHold());
+    s.Hold({0.0f, 1.0f});
+    s.Run(0.5f);
+    float slowest = 1e9f;
+    float fastest = 0.0f;
+    float motionSpeed = 0.0f;
+    int frames = 0;
+    for (; frames < hh::test::FramesIn(1.0f, s.frame); ++frames)
+    {
+        const hh::Vec3 before = s.Position();
+        s.Step();
+        const float speed = hh::Vec3::Distance(before, s.Position()) / s.frame;
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+        motionSpeed += s.animator->GetFloat("Motion Speed");
+    }
+    motionSpeed /= static_cast<float>(frames);
+
+    // The block's own speed, give or take what friction takes between the frames that set it.
+    EXPECT_GT(slowest, 1.7f);
+    EXPECT_LT(fastest, 2.05f);
+    EXPECT_NEAR(motionSpeed, 1.0f, 0.1f);
 }

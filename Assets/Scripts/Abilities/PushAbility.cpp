@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Abilities/PushAbility.h"
 
+#include "Assets/Scripts/Collision/DraggableObject.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IDraggableObject.h"
@@ -23,6 +24,9 @@ hh::Vec3 Flattened(hh::Vec3 direction)
     direction.y = 0.0f;
     return direction.Normalized();
 }
+
+/// The block gives up half its move at a time, down to this share of it, before it stops for the holder.
+constexpr float MinRoomShare = 0.125f;
 
 } // namespace
 
@@ -160,11 +164,67 @@ void PushAbility::UpdateAbility()
     {
         StopAbility();
     }
-    HoldAtGrabPosition(*grab);
     const hh::Vec3 direction = InputDirection();
-    _draggable->Move(direction * speed);
+    const hh::Vec3 velocity = WithRoomForTheHolder(*grab, direction * speed);
+    _draggable->Move(velocity);
+    HoldAhead(*grab, velocity);
     UpdateAnimationParameters(direction);
     _lastPosition = Node().Position();
+}
+
+hh::Vec3 PushAbility::WithRoomForTheHolder(const hh::SceneNode& grab, const hh::Vec3& velocity)
+{
+    if (!_capsule || velocity.SqrLength() < 1e-10f)
+    {
+        return velocity;
+    }
+    // The holder goes wherever the block takes its grab position, without a test of its own: a block
+    // pulled towards a wall would put the holder into it, and through. The block stops instead, so far
+    // short of the solid as it may move before the next frame's look: this frame, what the physics world
+    // still owes of it, and a step more.
+    const hh::GameClock& clock = GetScene().Clock();
+    const float reach = clock.PhysicsLag() + DeltaTime() + clock.FixedDeltaTime();
+    const hh::Vec3 feet(grab.Position().x, Node().Position().y, grab.Position().z);
+    const hh::SceneNode* block = BlockNode();
+    for (float share = 1.0f; share >= MinRoomShare; share *= 0.5f)
+    {
+        if (_capsule->HasRoomFor(feet + velocity * (share * reach), _capsule->GetCapsuleHeight(),
+                                 _capsule->GetCapsuleRadius(), block))
+        {
+            return velocity * share;
+        }
+    }
+    return hh::Vec3::Zero();
+}
+
+void PushAbility::HoldAhead(const hh::SceneNode& grab, const hh::Vec3& velocity)
+{
+    // The block moves only on physics steps, a frame at 120 frames a second as often none as one: held at
+    // the grab position itself, the holder stood still one frame and leapt the next. It stands where the
+    // block's motion has taken the grab position by now.
+    const hh::Vec3 ahead = velocity * GetScene().Clock().PhysicsLag();
+    const hh::Vec3 target = grab.Position();
+    _mover->SetPosition({target.x + ahead.x, Node().Position().y, target.z + ahead.z});
+    Node().SetRotation(grab.Rotation());
+}
+
+const hh::SceneNode* PushAbility::BlockNode() const
+{
+    // The block and everything on it (its grab zones, a stand-in collider) move together with the holder.
+    const auto* zone = dynamic_cast<const hh::Component*>(_draggable.Get());
+    if (zone == nullptr)
+    {
+        return nullptr;
+    }
+    const hh::SceneNode* node = &zone->Node();
+    for (const hh::SceneNode* at = node; at != nullptr; at = at->Parent())
+    {
+        if (at->Owner().GetComponent<DraggableObject>() != nullptr)
+        {
+            return at;
+        }
+    }
+    return node;
 }
 
 void PushAbility::OnStopAbility()

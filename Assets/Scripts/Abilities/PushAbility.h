@@ -91,6 +91,13 @@ private:
     bool IsWithinReach(const hh::SceneNode* grab) const;
     bool HasDroppedAway(const hh::Vec3& grabPosition) const;
     void HoldAtGrabPosition(const hh::SceneNode& grab);
+    /// The block's velocity, cut short where its holder, carried along, would enter a solid.
+    hh::Vec3 WithRoomForTheHolder(const hh::SceneNode& grab, const hh::Vec3& velocity);
+    /// Places the holder where the grab position is now, the block's motion since the last physics step
+    /// included.
+    void HoldAhead(const hh::SceneNode& grab, const hh::Vec3& velocity);
+    /// The node of the block being held (the draggable's own when no block is found above it).
+    const hh::SceneNode* BlockNode() const;
     hh::Vec3 InputDirection();
     void UpdateAnimationParameters(const hh::Vec3& direction);
     void ApplyHandIK(const hh::SceneNode* target, hh::IKGoal goal);

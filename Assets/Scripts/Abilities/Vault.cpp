@@ -5,6 +5,7 @@
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/MathUtil.h"
+#include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
@@ -65,7 +66,8 @@ bool Vault::FoundVault()
         return false;
     }
     _tweenBezierPoint = top.point + hh::Vec3::Down() * BezierBelowTop;
-    if (!HasRoomAlongTween(farFace.collider.Get()))
+    const hh::Collider* obstacle = farFace.collider.Get();
+    if (!HasRoomAlongTween(obstacle != nullptr ? &obstacle->Node() : nullptr))
     {
         return false;
     }
@@ -74,7 +76,7 @@ bool Vault::FoundVault()
     return true;
 }
 
-bool Vault::HasRoomAlongTween(const hh::Collider* obstacle)
+bool Vault::HasRoomAlongTween(const hh::SceneNode* obstacle)
 {
     // The tween carries the character with collision off, so nothing would stop it inside a wall on the
     // way or behind the landing point: the standing capsule must fit at the landing point, and a body

@@ -16,7 +16,7 @@ class IMover;
 
 namespace hh
 {
-class Collider;
+class SceneNode;
 }
 
 /// Jumps the character over a low obstacle in front of it (one whose top is at most `maxVaultHeight` above
@@ -74,7 +74,7 @@ private:
     void PlaceLandingOnGround(float fallbackHeight);
     bool HasLandingRoom();
     /// Whether the standing capsule fits at every point of the tween's curve, the obstacle aside.
-    bool HasRoomAlongTween(const hh::Collider* obstacle);
+    bool HasRoomAlongTween(const hh::SceneNode* obstacle);
 
     hh::CastHit _farFace;
     float _currentTweenWeight = 0.0f;

@@ -352,7 +352,7 @@ void Mover::DisableCollision()
     }
 }
 
-bool Mover::HasRoomFor(const hh::Vec3& feet, float height, float capsuleRadius, const hh::Collider* except)
+bool Mover::HasRoomFor(const hh::Vec3& feet, float height, float capsuleRadius, const hh::SceneNode* except)
 {
     const hh::CharacterController* controller = _controller.Get();
     if (controller == nullptr)
@@ -364,17 +364,19 @@ bool Mover::HasRoomFor(const hh::Vec3& feet, float height, float capsuleRadius, 
     const hh::Vec3 top = feet + hh::Vec3::Up() * std::max(radius + RoomFloorClearance, height - radius);
     _physics->OverlapCapsule(bottom, top, radius, _overlaps, controller->CollisionMask(),
                              hh::QueryTriggers::Ignore);
+    // The capsule itself, and the ragdoll's bones under the character's node, are no obstacle.
     return std::all_of(_overlaps.begin(), _overlaps.end(),
-                       [this, except](const hh::Collider* collider)
-                       { return collider == except || IsOwnCollider(*collider); });
+                       [this, except](const hh::Collider* collider) {
+                           return IsUnder(*collider, Node()) ||
+                                  (except != nullptr && IsUnder(*collider, *except));
+                       });
 }
 
-bool Mover::IsOwnCollider(const hh::Collider& collider) const
+bool Mover::IsUnder(const hh::Collider& collider, const hh::SceneNode& node)
 {
-    // The capsule itself, and the ragdoll's bones under the character's node.
-    for (const hh::SceneNode* node = &collider.Node(); node != nullptr; node = node->Parent())
+    for (const hh::SceneNode* at = &collider.Node(); at != nullptr; at = at->Parent())
     {
-        if (node == &Node())
+        if (at == &node)
         {
             return true;
         }

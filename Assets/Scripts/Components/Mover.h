@@ -77,7 +77,7 @@ public:
     void EnableCollision() override;
     void DisableCollision() override;
     bool HasRoomFor(const hh::Vec3& feet, float height, float radius,
-                    const hh::Collider* except = nullptr) override;
+                    const hh::SceneNode* except = nullptr) override;
     float GetStandingHeight() const override { return _initialCapsuleHeight; }
 
     /// The dead body: gravity, movement and collision off, root motion on (the animation or the ragdoll
@@ -111,7 +111,8 @@ private:
     hh::Quat CameraRotation();
     const hh::GameObject* Camera() const;
     void SetAnimationFloat(int id, float value);
-    bool IsOwnCollider(const hh::Collider& collider) const;
+    /// Whether the collider's node is `node` or lies under it.
+    static bool IsUnder(const hh::Collider& collider, const hh::SceneNode& node);
 
     float _speed = 0.0f;
     float _animationBlend = 0.0f;

@@ -4,7 +4,7 @@
 
 namespace hh
 {
-class Collider;
+class SceneNode;
 }
 
 /// The collision-capsule side of the character motor: its size (metres) and its collision switch. The
@@ -24,10 +24,11 @@ public:
     /// Off: the capsule neither collides nor moves by velocity; root motion moves the character directly.
     virtual void DisableCollision() = 0;
     /// Whether a capsule of the given height and radius (at most half the height), standing on `feet`, would
-    /// touch no solid the capsule collides with (the character's own colliders, triggers and `except`
-    /// aside). Abilities ask it before they put a taller capsule, or the character itself, somewhere.
+    /// touch no solid the capsule collides with (the character's own colliders, triggers and the colliders
+    /// of `except` and its children aside). Abilities ask it before they put a taller capsule, or the
+    /// character itself, somewhere.
     virtual bool HasRoomFor(const hh::Vec3& feet, float height, float radius,
-                            const hh::Collider* except = nullptr) = 0;
+                            const hh::SceneNode* except = nullptr) = 0;
     /// The capsule height at the character's creation: the standing height.
     virtual float GetStandingHeight() const = 0;
 };
