@@ -3,6 +3,7 @@
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/CourseCheck.h"
 #include "Apps/handhold/FlushLedgeCheck.h"
+#include "Apps/handhold/LadderClimbOffCheck.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Registry/ComponentRegistry.h"
@@ -30,6 +31,10 @@ bool PrintBuiltLevelFindings(const std::string& file, const ComponentRegistry& r
     for (const FlushLedgeCheck::Seam& seam : FlushLedgeCheck::Find(scene))
     {
         out << file << ": " << FlushLedgeCheck::Describe(seam) << "\n";
+    }
+    for (const std::string& warning : LadderClimbOffCheck::Find(scene))
+    {
+        out << file << ": " << warning << "\n";
     }
     const std::vector<std::string> courseProblems = CourseCheck::Find(scene, file);
     for (const std::string& problem : courseProblems)

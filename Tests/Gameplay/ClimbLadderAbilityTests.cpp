@@ -381,4 +381,60 @@ INSTANTIATE_TEST_SUITE_P(ClimbLadderAbilityTests, DropBesideALadder,
                          testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
                          hh::test::FrameTimeName);
 
+struct ClimbOffCase
+{
+    const char* name;
+    friend void PrintTo(const ClimbOffCase& row, std::ostream* out) { *out << row.name; }
+    /// Height of the top limit above the tower's 3 m top.
+    float limitAboveTop;
+    /// Whether a slab 1.2 m over the top leaves no room to stand there.
+    bool slabOverTop;
+    bool climbsOff;
+};
+
+class LadderClimbOff : public testing::TestWithParam<ClimbOffCase>
+{
+};
+
+/// A ladder up a 3 m tower that may be climbed off over its top: the climb-off ends standing on the top,
+/// wherever the top limit is, or does not start.
+TEST_P(LadderClimbOff, EndsStandingOnTheTopOrDoesNotStart)
+{
+    const ClimbOffCase& c = GetParam();
+    for (const float frame : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f})
+    {
+        WallsScene world;
+        world.frame = frame;
+        world.AddGround();
+        world.AddBox("Tower", {0.0f, 3.0f, 3.0f}, {4.0f, 3.0f, 4.0f});
+        if (c.slabOverTop)
+        {
+            world.AddBox("Slab", {0.0f, 4.5f, 3.0f}, {4.0f, 0.3f, 4.0f});
+        }
+        const Ladder& ladder = world.AddLadder({}, 0.0f, 0.9f, 0.0f, 3.0f, 3.0f + c.limitAboveTop, true);
+        world.AddPlayer({0.0f, 0.05f, 0.3f}, 0.0f);
+        const ClimbRecord climb = ClimbToTheTop(world, ladder);
+        const std::string what = std::string(c.name) + " at " + std::to_string(frame) + " s frames";
+
+        ASSERT_TRUE(climb.grabbed) << what;
+        EXPECT_EQ(climb.climbedOff, c.climbsOff) << what;
+        if (c.climbsOff)
+        {
+            EXPECT_TRUE(world.IsCurrent(world.locomotion)) << what;
+            EXPECT_NEAR(world.Position().y, 3.0f, 0.05f) << what << ": standing on the top";
+            EXPECT_GT(world.Position().z, 1.0f + 0.28f) << what << ": the capsule over the top";
+        }
+        else
+        {
+            EXPECT_TRUE(climb.stillAtTop) << what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClimbLadderAbilityTests, LadderClimbOff,
+                         testing::Values(ClimbOffCase{"TopLimitAtTheTop", 0.0f, false, true},
+                                         ClimbOffCase{"TopLimitAMetreAboveTheTop", 1.0f, false, true},
+                                         ClimbOffCase{"NoRoomToStandOnTheTop", 0.0f, true, false}),
+                         hh::test::CaseName{});
+
 } // namespace

@@ -154,6 +154,51 @@ TEST(CheckLevelCommand, WarnsAboutEveryLedgeMadeOfFlushCollidersNamingThemAndSti
     std::filesystem::remove_all(folder);
 }
 
+TEST(CheckLevelCommand, WarnsAboutALadderWhoseTopLimitCannotClimbOffAndStillPasses)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hh_check_level_ladder";
+    std::filesystem::create_directories(folder);
+    // Two ladders up a 3 m tower, both to be climbed off: one whose top limit is 0.85 m above the top (the
+    // climber's feet end up 0.95 m below it) and one whose top limit is 2 m above it (the feet at the top's
+    // height: nothing to climb onto); and one up a 6 m wall whose top is out of reach.
+    const auto ladder = [](const std::string& name, float x, float topLimit)
+    {
+        const std::string path = name + "/";
+        return R"({"name": ")" + name + R"(", "layer": "Ladder", "position": [)" + std::to_string(x) +
+               R"(, 1.5, 0.95], "components": [{"type": "BoxCollider", "size": [0.6, 3, 0.1]},)" +
+               R"({"type": "Ladder", "canClimbOnTop": true, "climbDirection": ")" + path +
+               R"(Frame", "topLimit": ")" + path + R"(Top", "bottomLimit": ")" + path + R"(Bottom"}]},)" +
+               R"({"name": "Frame", "parent": ")" + name +
+               R"(", "position": [0, -1.5, -0.08], "rotation": [0, 180, 0]},)" +
+               R"({"name": "Top", "parent": ")" + name + R"(", "position": [0, )" +
+               std::to_string(topLimit - 1.5f) + R"(, 0]},)" + R"({"name": "Bottom", "parent": ")" + name +
+               R"(", "position": [0, -1.5, 0]})";
+    };
+    std::ofstream(folder / "Ladders.json")
+        << R"({"objects": [)"
+        << R"({"name": "Tower", "position": [0, 0, 3], "components": [)"
+        << R"({"type": "BoxCollider", "size": [6, 3, 4], "center": [0, 1.5, 0]}]},)"
+        << R"({"name": "Wall", "position": [10, 0, 3], "components": [)"
+        << R"({"type": "BoxCollider", "size": [4, 6, 4], "center": [0, 3, 0]}]},)"
+        << ladder("Fine", -1.5f, 3.85f) << "," << ladder("Too High", 1.5f, 5.0f) << ","
+        << ladder("Wall Ladder", 10.0f, 3.85f) << "]}";
+
+    std::ostringstream out;
+    EXPECT_EQ(RunCheckLevelCommand((folder / "Ladders.json").string(), out), 0);
+
+    const std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_NE(
+        text.find(
+            "warning: ladder 'Too High' may be climbed off over its top, but from its top limit (5.00 m)"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("warning: ladder 'Wall Ladder'"), std::string::npos) << text;
+    EXPECT_EQ(text.find("'Fine'"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), "ok\n");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(CheckLevelCommand, WarnsAboutFlushCollidersThatOverlapOrAreTurnedAnyWay)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hh_check_level_overlap";

@@ -27,6 +27,11 @@ constexpr float ClimbOffEndsAt = 0.95f;
 constexpr float CrossFadeSeconds = 0.1f;
 /// Damping time of the climbing animation's input parameter (seconds).
 constexpr float InputDampSeconds = 0.1f;
+/// A top steeper than this (the up component of its normal) is not stood on after a climb-off.
+constexpr float ClimbOffWalkableNormalY = 0.7f;
+/// Part of the climb-off, in normalised time, over which the feet are steered onto the top.
+constexpr float ClimbOffMatchStart = 0.1f;
+constexpr float ClimbOffMatchEnd = 0.85f;
 
 } // namespace
 
@@ -151,6 +156,7 @@ void ClimbLadderAbility::UpdateAbility()
     }
     if (_climbingUp)
     {
+        MatchClimbOff();
         if (HasClimbedOff())
         {
             StopAbility();
@@ -182,7 +188,7 @@ void ClimbLadderAbility::Climb()
     }
     if (_stopUp && vertical > 0.0f)
     {
-        if (_currentLadder->CanClimbTop())
+        if (CanClimbOffHere())
         {
             StartClimbingOff();
             return;
@@ -207,8 +213,63 @@ void ClimbLadderAbility::Climb()
     }
 }
 
+bool ClimbLadderAbility::FindClimbOffTop(hh::PhysicsWorld& physics, const Ladder& ladder, float charOffset,
+                                         float capsuleHeight, float capsuleRadius, hh::Vec3& outTop)
+{
+    // The climber stops with its head at the top limit, facing the ladder; the top is looked for straight
+    // down over the place beyond it, from above the head to MinClimbOffRise above the feet.
+    const float feet = ladder.TopHeight() - capsuleHeight;
+    const hh::Vec3 climber = ladder.ClimbPosition() + ladder.ClimbForward() * charOffset;
+    const hh::Vec3 beyond = climber - ladder.ClimbForward() * ClimbOffReach;
+    const float startHeight = feet + capsuleHeight + capsuleRadius;
+    const hh::Vec3 start(beyond.x, startHeight, beyond.z);
+    const float probeRadius = capsuleRadius * 0.5f;
+    hh::CastHit top;
+    if (!physics.SphereCast(start, probeRadius, hh::Vec3::Down(), top, startHeight - (feet + MinClimbOffRise),
+                            hh::PhysicsLayerMask::All(), hh::QueryTriggers::Ignore) ||
+        top.normal.y < ClimbOffWalkableNormalY)
+    {
+        return false;
+    }
+    outTop = {beyond.x, top.point.y, beyond.z};
+    return true;
+}
+
+bool ClimbLadderAbility::CanClimbOffHere()
+{
+    // With collision off the climb-off's root motion went wherever the animation took it: from a top limit
+    // set at the top itself it ended inside the tower, and the character was thrown out, fell and grabbed
+    // again, over and over. It now starts only towards a top the standing capsule fits on, and is steered
+    // onto it.
+    if (!_currentLadder->CanClimbTop() ||
+        !FindClimbOffTop(hh::PhysicsWorld::Of(GetScene()), *_currentLadder, charOffset,
+                         _capsule->GetCapsuleHeight(), _capsule->GetCapsuleRadius(), _climbOffTop))
+    {
+        return false;
+    }
+    return _capsule->HasRoomFor(_climbOffTop, _capsule->GetStandingHeight(), _capsule->GetCapsuleRadius(),
+                                &_currentLadder->Node());
+}
+
+void ClimbLadderAbility::MatchClimbOff()
+{
+    if (_hasClimbOffMatch || !_animator || _animator->IsInTransition(0) ||
+        !_animator->GetCurrentStateInfo(0).IsName(climbUpAnimState))
+    {
+        return;
+    }
+    hh::MatchTargetWeightMask mask;
+    mask.positionXYZWeight = hh::Vec3::One();
+    mask.rotationWeight = 0.0f;
+    const float now = _animator->GetCurrentStateInfo(0).normalizedTime;
+    _animator->MatchTarget(_climbOffTop, hh::Quat::Identity(), hh::AvatarTarget::Root, mask,
+                           std::max(now, ClimbOffMatchStart), ClimbOffMatchEnd);
+    _hasClimbOffMatch = true;
+}
+
 void ClimbLadderAbility::StartClimbingOff()
 {
+    _hasClimbOffMatch = false;
     SetAnimationState(climbUpAnimState, CrossFadeSeconds);
     _mover->ApplyRootMotion(hh::Vec3::One(), false);
     _capsule->DisableCollision();

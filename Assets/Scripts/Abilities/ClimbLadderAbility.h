@@ -17,6 +17,7 @@ class Ladder;
 namespace hh
 {
 class Collider;
+class PhysicsWorld;
 class SceneNode;
 } // namespace hh
 
@@ -50,10 +51,16 @@ public:
     /// Climbing speed at full stick (m/s).
     float climbSpeed = 1.2f;
     /// Horizontal distance of the character from the ladder's climbing frame along its forward axis (metres).
-    float charOffset = 0.3f;
+    float charOffset = DefaultCharOffset;
     /// Seconds taken to settle onto the ladder.
     float smoothnessTime = 0.12f;
 
+    /// Metres: how far beyond the climber, towards the ladder, the climb-off puts the feet, and how much
+    /// higher than the feet at the top limit a top must be to climb off onto.
+    static constexpr float ClimbOffReach = 0.8f;
+    static constexpr float MinClimbOffRise = 0.5f;
+    /// Metres: `charOffset` unless the level sets it.
+    static constexpr float DefaultCharOffset = 0.3f;
     /// Slack (metres) at the limits, both for grabbing and for the stop hysteresis.
     static constexpr float LimitSlack = 0.15f;
     /// Seconds a ladder let go of with the drop input cannot be grabbed again.
@@ -78,6 +85,11 @@ public:
     void CheckVerticalLimits();
     /// Keeps the current ladder from being grabbed again for `RegrabBlockSeconds`.
     void BlockLadder();
+    /// Where a climber stopped at the ladder's top limit with a capsule of that height and radius stands
+    /// after climbing off: on the walkable top found `ClimbOffReach` beyond it, at least `MinClimbOffRise`
+    /// above its feet. Answers false when there is no such top; the caller still tests the room there.
+    static bool FindClimbOffTop(hh::PhysicsWorld& physics, const Ladder& ladder, float charOffset,
+                                float capsuleHeight, float capsuleRadius, hh::Vec3& outTop);
 
     Ladder* CurrentLadder() const { return _currentLadder.Get(); }
     bool IsSettled() const;
@@ -91,7 +103,12 @@ protected:
 private:
     bool IsBlocked(const Ladder& ladder) const;
     void Climb();
+    /// Whether the current ladder lets the climber off over its top here, onto a top with room for the
+    /// standing capsule; finds `_climbOffTop`.
+    bool CanClimbOffHere();
     void StartClimbingOff();
+    /// Steers the climb-off onto `_climbOffTop` once its state plays.
+    void MatchClimbOff();
     bool HasClimbedOff() const;
     hh::Vec3 SearchCentre() const;
     void StartHandIK();
@@ -118,6 +135,8 @@ private:
     bool _stopDown = false;
     bool _stopUp = false;
     bool _climbingUp = false;
+    hh::Vec3 _climbOffTop;
+    bool _hasClimbOffMatch = false;
     hh::Vec3 _startPosition;
     hh::Vec3 _targetPosition;
     hh::Quat _startRotation = hh::Quat::Identity();
