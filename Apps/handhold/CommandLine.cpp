@@ -114,16 +114,22 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     {
         options.erase(hashFlag);
     }
-    command.error = ReadOptions(
-        options, 1,
-        {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode", "--course", "--data-dir"},
-        values);
+    command.error = ReadOptions(options, 1,
+                                {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode",
+                                 "--course", "--data-dir", "--record"},
+                                values);
     if (!command.error.empty())
     {
         return command;
     }
     command.sim.course = values.contains("--course") ? values["--course"] : "";
     command.sim.framesGiven = values.contains("--frames");
+    command.sim.record = values.contains("--record") ? values["--record"] : "";
+    if (!command.sim.record.empty() && command.sim.course.empty())
+    {
+        command.error = "--record needs --course: it writes the record of a course run";
+        return command;
+    }
     if (!command.sim.course.empty() && (values.contains("--trace") || values.contains("--mode") ||
                                         values.contains("--server") || command.sim.hash))
     {
@@ -276,6 +282,7 @@ std::string CommandLine::Synopsis()
            "                    [--hash] [--mode offline|random|creative] [--server HOST:PORT]\n"
            "                    [--data-dir DIR]\n"
            "       handhold sim --course NAME [--level FILE] [--input SCRIPT] [--frames N] [--dt SECONDS]\n"
+           "                    [--record FILE]\n"
            "       handhold check-level FILE\n"
            "       handhold replay record LEVEL SCRIPT OUT [--frames N] [--dt SECONDS] [--at X,Y,Z]\n"
            "                              [--facing DEGREES]\n"
@@ -309,10 +316,13 @@ std::string CommandLine::Usage()
            "    --data-dir DIR      reads and writes the preferences in DIR\n"
            "    --course NAME       times a scripted run of a course (the park's, and the course's own\n"
            "                        route, unless told otherwise) and prints its time and medal\n"
+           "    --record FILE       with --course: writes the finished run's record there (a ghost file)\n"
            "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n"
            "  replay       record: runs a level with a script and writes every frame's state hash to OUT\n"
-           "               (never one of its inputs); verify: runs a replay again and names the first frame\n"
-           "               and part that differ. Both start from the default preferences.\n"
+           "               (never one of its inputs); verify: runs a replay or a course run's record again "
+           "and\n"
+           "               names the first frame and part that differ. Both start from the default "
+           "preferences.\n"
            "    --frames N          frames to record, from 1 to 10000000 (a second past the script's end)\n"
            "    --dt SECONDS        seconds a frame, from 0.001 to 1 (1/60)\n"
            "    --at X,Y,Z          puts the character there first, metres, each within 100000\n"

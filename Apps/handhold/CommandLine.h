@@ -27,6 +27,8 @@ struct SimArguments
     /// and a little more (`framesGiven` says whether --frames was).
     std::string course;
     bool framesGiven = false;
+    /// Where a course run that finishes writes its record (`--record`, a ghost file); empty: nowhere.
+    std::string record;
     /// The folder of the preferences the run reads and writes; empty: none, the run starts from the defaults
     /// in memory, so that it does not depend on (nor change) the user's.
     std::string dataDir;

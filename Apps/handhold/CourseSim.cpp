@@ -2,12 +2,18 @@
 
 #include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/SimRunner.h"
+#include "Apps/Sim/StateHasher.h"
+#include "Apps/handhold/Components.h"
 #include "Assets/Scripts/Components/CourseRun.h"
+#include "Engine/Ads/LocalAdNetwork.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/SceneNode.h"
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 
 namespace hh
 {
@@ -56,6 +62,12 @@ CourseSim::Result CourseSim::Play(SimRunner& runner, Course& course, InputScript
     {
         runner.Step(deltaTime);
         ++result.frames;
+        if (GameObject* character = runner.Character())
+        {
+            const Vec3 at = character->Node().Position();
+            result.path.push_back(
+                CourseRunRecord::FrameText(at.x, at.y, at.z, character->Node().Rotation().EulerAngles().y));
+        }
     }
     const CourseTimer& timer = *run.Timer();
     result.finished = timer.CurrentPhase() == CourseTimer::Phase::Finished;
@@ -80,6 +92,100 @@ std::string CourseSim::RoutePath(const Course& course, const std::string& levelF
         return {};
     }
     return (std::filesystem::path(levelFile).parent_path() / course.route).lexically_normal().string();
+}
+
+std::optional<CourseRunRecord> CourseSim::Record(const Course& course, const std::string& levelFile,
+                                                 const std::string& gameVersion, const InputScript& script,
+                                                 float deltaTime, const Result& result, std::string& error)
+{
+    CourseRunRecord record;
+    const std::optional<std::uint64_t> levelHash = CourseRunRecord::LevelHash(levelFile, error);
+    const std::optional<std::uint64_t> rulesHash =
+        levelHash ? CourseRunRecord::RulesHash(levelFile, gameVersion, error) : std::nullopt;
+    if (!rulesHash)
+    {
+        return std::nullopt;
+    }
+    record.course = course.courseName;
+    record.level = levelFile;
+    record.levelHash = *levelHash;
+    record.rulesHash = *rulesHash;
+    record.gameVersion = gameVersion;
+    record.deltaTime = deltaTime;
+    record.claimedTime = result.time;
+    record.input = script;
+    record.frames = result.path;
+    return record;
+}
+
+int CourseSim::Verify(const std::string& file, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const std::optional<CourseRunRecord> record = CourseRunRecord::Read(file, error);
+    if (!record)
+    {
+        err << error << '\n';
+        return 1;
+    }
+    const std::optional<std::uint64_t> levelHash = CourseRunRecord::LevelHash(record->level, error);
+    const std::optional<std::uint64_t> rulesHash =
+        levelHash ? CourseRunRecord::RulesHash(record->level, record->gameVersion, error) : std::nullopt;
+    if (!rulesHash)
+    {
+        err << file << ": " << error << '\n';
+        return 1;
+    }
+    if (*levelHash != record->levelHash || *rulesHash != record->rulesHash)
+    {
+        out << file << ": the " << (*levelHash != record->levelHash ? "level" : "rules")
+            << " changed since the run was recorded (its hash was "
+            << StateHasher::ToHex(*levelHash != record->levelHash ? record->levelHash : record->rulesHash)
+            << ", now " << StateHasher::ToHex(*levelHash != record->levelHash ? *levelHash : *rulesHash)
+            << "): the ghost is dropped\n";
+        return 1;
+    }
+    Random::Shared().SetSeed(Random::DefaultSeed);
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    SimRunner runner(registry);
+    // As the recording run had it: the level's ad manager looks for the client when it is created.
+    LocalAdNetwork::Attach(runner.GetScene(),
+                           std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
+    const LoadResult loaded = runner.LoadLevel(record->level);
+    Course* course = loaded.Ok() ? Course::Named(runner.GetScene(), record->course) : nullptr;
+    if (course == nullptr || !course->Problems().empty())
+    {
+        err << file << ": "
+            << (loaded.Ok() ? "the level has no playable course \"" + record->course + "\""
+                            : loaded.ErrorText())
+            << '\n';
+        return 1;
+    }
+    PlaceAtSpawn(runner, *course);
+    const Result result =
+        Play(runner, *course, record->input, record->deltaTime, static_cast<int>(record->frames.size()));
+    for (size_t index = 0; index < record->frames.size(); ++index)
+    {
+        const std::string now = index < result.path.size() ? result.path[index] : "(no character)";
+        if (now != record->frames[index])
+        {
+            out << file << ": frame " << index + 1
+                << " differs: the ghost is dropped\n  recorded: " << record->frames[index]
+                << "\n  now:      " << now << '\n';
+            return 1;
+        }
+    }
+    if (!result.finished || FormatFixed(result.time, 3) != FormatFixed(record->claimedTime, 3))
+    {
+        out << file << ": claims " << FormatFixed(record->claimedTime, 3) << " s, the run "
+            << (result.finished ? "finishes in " + FormatFixed(result.time, 3) + " s" : "does not finish")
+            << ": the ghost is dropped\n";
+        return 1;
+    }
+    out << file << ": matches, course \"" << record->course << "\" finished in "
+        << FormatFixed(result.time, 3) << " s (" << CourseMedalName(result.medal) << "), "
+        << record->frames.size() << " frames\n";
+    return 0;
 }
 
 } // namespace hh

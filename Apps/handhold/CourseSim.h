@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Apps/Sim/CourseRunRecord.h"
 #include "Assets/Scripts/Components/Course.h"
 #include "Engine/Input/InputScript.h"
 
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@ public:
         std::vector<std::string> events;
         /// Frames run.
         int frames = 0;
+        /// Where the character was after each frame (`CourseRunRecord::FrameText`).
+        std::vector<std::string> path;
     };
 
     /// Puts the character at the course's spawn, facing the spawn's forward; false without a character.
@@ -40,6 +45,16 @@ public:
     static int FramesFor(const InputScript& script, float deltaTime);
     /// The course's route script path, found relative to the level file; empty when it has none.
     static std::string RoutePath(const Course& course, const std::string& levelFile);
+
+    /// The record of a finished scripted run (the ghost of it), with the hashes of the level and rules as
+    /// they are now; nothing (and `error`) when they cannot be read.
+    static std::optional<CourseRunRecord> Record(const Course& course, const std::string& levelFile,
+                                                 const std::string& gameVersion, const InputScript& script,
+                                                 float deltaTime, const Result& result, std::string& error);
+    /// Checks a course run against the game as it is: the level's and the rules' hashes, then the run played
+    /// again frame for frame and its finish time. Prints "FILE: matches, ..." to `out` and answers 0, or
+    /// the first thing that differs (the ghost is dropped) and answers 1.
+    static int Verify(const std::string& file, std::ostream& out, std::ostream& err);
 };
 
 } // namespace hh

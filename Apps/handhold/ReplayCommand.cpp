@@ -4,6 +4,7 @@
 #include "Apps/Sim/Replay.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Apps/handhold/CourseSim.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Core/Random.h"
@@ -141,6 +142,10 @@ int RunReplayRecordCommand(const ReplayArguments& arguments, std::ostream& out, 
 
 int RunReplayVerifyCommand(const ReplayArguments& arguments, std::ostream& out, std::ostream& err)
 {
+    if (CourseRunRecord::IsCourseRun(arguments.file))
+    {
+        return CourseSim::Verify(arguments.file, out, err);
+    }
     std::string error;
     const std::optional<Replay> replay = Replay::Read(arguments.file, error);
     if (!replay)

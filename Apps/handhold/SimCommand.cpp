@@ -32,6 +32,31 @@ std::string CourseNames(const Scene& scene)
     return names.empty() ? "none" : names;
 }
 
+/// The record of a finished course run (a ghost file), for `sim --course NAME --record FILE`.
+int WriteCourseRecord(const SimArguments& arguments, const Course& course, const std::string& level,
+                      const InputScript& script, const CourseSim::Result& result, std::ostream& err)
+{
+    const NetworkManager* manager = NetworkManager::instance.Get();
+    std::string error;
+    const std::optional<CourseRunRecord> record =
+        CourseSim::Record(course, level, manager != nullptr ? manager->gameVersion : "", script,
+                          arguments.deltaTime, result, error);
+    if (!record)
+    {
+        err << error << '\n';
+        return 1;
+    }
+    std::ofstream file(arguments.record, std::ios::binary | std::ios::trunc);
+    file << record->ToJson();
+    file.flush();
+    if (!file)
+    {
+        err << arguments.record << ": cannot write the course run's record\n";
+        return 1;
+    }
+    return 0;
+}
+
 /// `sim --course NAME`: the course's scripted run, its events, time and medal.
 int RunCourseSim(const SimArguments& arguments, std::ostream& out, std::ostream& err)
 {
@@ -81,6 +106,7 @@ int RunCourseSim(const SimArguments& arguments, std::ostream& out, std::ostream&
     const int frames =
         arguments.framesGiven ? arguments.frames : CourseSim::FramesFor(*script, arguments.deltaTime);
     CourseSim::PlaceAtSpawn(runner, *course);
+    const InputScript routeScript = *script;
     const CourseSim::Result result =
         CourseSim::Play(runner, *course, std::move(*script), arguments.deltaTime, frames);
     out << "course: " << course->courseName << "\nlevel: " << level << "\ninput: " << input
@@ -95,7 +121,8 @@ int RunCourseSim(const SimArguments& arguments, std::ostream& out, std::ostream&
         return 3;
     }
     out << "time: " << FormatFixed(result.time, 3) << " s\nmedal: " << CourseMedalName(result.medal) << '\n';
-    return 0;
+    return arguments.record.empty() ? 0
+                                    : WriteCourseRecord(arguments, *course, level, routeScript, result, err);
 }
 
 } // namespace
