@@ -8,8 +8,11 @@ namespace hh
 
 class Window;
 
-/// The windowed game's help overlay: lists the controls in a corner panel, until a touch screen shows up. F1
-/// shows or hides it. Draws nothing headless (no UI frame is open there).
+/// The windowed game's help overlay: lists the keys in the top right corner of the safe area while a game is
+/// in play, and only then, so that it never lies over the menu, the pause, settings or game-over panel or
+/// an ad. It is off on a touch screen (whose on-screen controls speak for themselves) and follows the
+/// player's "Controls help" setting, which F1 switches and the preferences keep. Draws nothing headless (no
+/// UI frame is open there).
 class ControlsHelp : public Component
 {
 public:
@@ -17,15 +20,23 @@ public:
 
     explicit ControlsHelp(Window& window);
 
+    /// Whether the help was drawn in the last frame.
+    bool IsShown() const { return _shown; }
+
 protected:
     void Update() override;
 
 private:
-    void HideOnTouchScreen();
+    bool IsWanted() const;
+    bool IsTouchScreen() const;
+    bool IsGameInPlay() const;
+    void Toggle();
 
     Window& _window;
-    bool _touchScreenSeen = false;
     UiPanel _panel{"Controls"};
+    /// Without the settings (a level that has none) F1 switches this instead.
+    bool _wanted = true;
+    bool _shown = false;
 };
 
 } // namespace hh

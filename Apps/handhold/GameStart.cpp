@@ -1,5 +1,6 @@
 #include "Apps/handhold/GameStart.h"
 
+#include "Assets/Scripts/UI/GameSettings.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Assets/Scripts/UI/UIMenu.h"
 #include "Engine/Scene/GameObject.h"
@@ -61,6 +62,10 @@ void SetQuitAllowed(Scene& scene, bool allowed)
 
 void StartOnMenu(Scene& scene)
 {
+    if (GameSettings* settings = GameSettings::instance.Get())
+    {
+        settings->SetAppliesToPlayers(true);
+    }
     if (GameObject* placed = scene.FindWithTag("Player"))
     {
         scene.Destroy(*placed);

@@ -7,7 +7,8 @@ class Scene;
 
 /// The two ways the game's level starts. A scripted run (the demo route, screenshots, headless) plays the
 /// character the level places, as it always has, with the menu out of its way; the player's game opens on
-/// the main menu, which spawns the player it starts, so the placed character goes.
+/// the main menu, which spawns the player it starts, so the placed character goes; there the player's
+/// settings turn the cameras too (a script keeps the template's, so that it plays as recorded).
 void StartScripted(Scene& scene);
 void StartOnMenu(Scene& scene);
 

@@ -10,9 +10,11 @@
 #include "Assets/Scripts/Player/Tutorial.h"
 #include "Assets/Scripts/UI/CourseHud.h"
 #include "Assets/Scripts/UI/CourseMenu.h"
+#include "Assets/Scripts/UI/GameSettings.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Assets/Scripts/UI/SafeAreaFitter.h"
 #include "Assets/Scripts/UI/UIMenu.h"
+#include "Assets/Scripts/UI/UISettingRow.h"
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Registry/FieldRange.h"
 #include "Engine/UI/UIButton.h"
@@ -55,7 +57,15 @@ void RegisterMenuAndHud(hh::ComponentRegistry& registry)
         .Operation("QuitGame")
         .Operation("AskQuit")
         .Operation("CancelQuit")
+        .Operation("OpenSettings")
         .Operation("ShowMainMenu");
+    registry.Register<GameSettings>("GameSettings").Field("panel", &GameSettings::panel).Operation("Close");
+    registry.Register<UISettingRow>("UISettingRow")
+        .Field("setting", &UISettingRow::setting)
+        .Field("valueText", &UISettingRow::valueText)
+        .Field("valueButton", &UISettingRow::valueButton)
+        .Operation("Increase")
+        .Operation("Decrease");
     registry.Register<PlayerUI>("PlayerUI")
         .Field("heightCounter", &PlayerUI::heightCounter)
         .Field("safeArea", &PlayerUI::safeArea)
@@ -63,6 +73,8 @@ void RegisterMenuAndHud(hh::ComponentRegistry& registry)
         .Field("gameOver", &PlayerUI::gameOver)
         .Field("playerSetup", &PlayerUI::playerSetup)
         .Field("respawnHint", &PlayerUI::respawnHint)
+        .Field("healthText", &PlayerUI::healthText)
+        .Operation("OpenSettings")
         .Operation("HeightUpdate")
         .Operation("Show")
         .Operation("Hide")

@@ -7,6 +7,7 @@
 #include "Engine/Scene/SceneNode.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 
 namespace hh
@@ -97,6 +98,11 @@ void AudioSystem::Finish()
     _playing = false;
 }
 
+void AudioSystem::SetMasterVolume(float volume)
+{
+    _masterVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+
 void AudioSystem::Play(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume)
 {
     if (!clip)
@@ -146,6 +152,13 @@ void AudioSystem::OnRender(Scene& scene)
     {
         _buffer.resize(frames * Channels);
         _mixer.Mix(_buffer.data(), frames);
+        if (_masterVolume < 1.0f)
+        {
+            for (float& sample : _buffer)
+            {
+                sample *= _masterVolume;
+            }
+        }
         Queue(_buffer);
     }
     _streamFrames += frames;

@@ -59,6 +59,11 @@ public:
     /// the listener's last position.
     void PlayAtListener(std::shared_ptr<const AudioClip> clip, float volume);
 
+    /// Scales everything heard (the player's volume setting), 0 to 1; the played log keeps each sound's own
+    /// volume.
+    void SetMasterVolume(float volume);
+    float MasterVolume() const { return _masterVolume; }
+
     void AddListener(const AudioListener& listener) { _listeners.push_back(&listener); }
     void RemoveListener(const AudioListener& listener) { std::erase(_listeners, &listener); }
 
@@ -84,6 +89,7 @@ private:
     double _pendingFrames = 0.0;
     std::uint64_t _streamFrames = 0;
     float _leadSeconds = 0.06f;
+    float _masterVolume = 1.0f;
     bool _playing = false;
     bool _subsystemStarted = false;
     const Scene* _scene = nullptr;

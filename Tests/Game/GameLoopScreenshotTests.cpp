@@ -3,10 +3,10 @@
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Scene/Prefs.h"
 #include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Game/WindowMouse.h"
 #include "Tests/Support/PngFile.h"
 #include "Tests/Support/VirtualDisplay.h"
 
-#include <SDL.h>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -183,19 +183,13 @@ TEST_F(GameLoopScreenshots, OnAPhoneAnAdIsDrawnAboveEveryPanelAndAClickMeantForT
     // The window's own mouse clicks Resume beneath the ad.
     const Vec2 resume =
         game->Find("Player/HUD/Pause/Resume")->GetComponent<UIButton>()->ScreenRect().Center();
-    SDL_Event click{};
-    click.button.windowID = SDL_GetWindowID(render->GetWindow().NativeWindow());
-    click.button.button = SDL_BUTTON_LEFT;
-    click.button.x = static_cast<int>(resume.x);
-    click.button.y = static_cast<int>(resume.y);
-    click.type = SDL_MOUSEBUTTONDOWN;
-    SDL_PushEvent(&click);
-    game->Run(2 * GameLoop::Frame);
-    click.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&click);
-    game->Run(2 * GameLoop::Frame);
+    ClickAt(*game, *render, resume);
     EXPECT_TRUE(game->IsShown("Player/HUD/Pause")) << "the click through the ad did not resume";
     EXPECT_TRUE(game->adNetwork.IsShowingAd());
+    game->adNetwork.CloseShowingAd();
+    game->Run(GameLoop::Frame);
+    ClickAt(*game, *render, resume);
+    EXPECT_FALSE(game->IsShown("Player/HUD/Pause")) << "once the ad is gone the same click resumes";
 }
 
 TEST_F(GameLoopScreenshots, ACourseShowsItsClockAndAGreenSplitInPlayAndItsResultPanelAtTheFinish)

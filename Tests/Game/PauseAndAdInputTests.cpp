@@ -1,97 +1,15 @@
 #include "Apps/handhold/GameStart.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
 #include "Engine/Ads/TestAdView.h"
-#include "Engine/Input/InputSystem.h"
-#include "Engine/UI/UiContext.h"
-#include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Game/GameOnScreen.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
-#include <memory>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 using namespace hh;
 using namespace hh::test;
 
 namespace
 {
-
-struct Screen
-{
-    const char* name;
-    Vec2 size;
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
-
-/// Screens of the layout tests: the desktop window and a phone in both orientations, notches included.
-const std::vector<Screen> Screens{
-    {"desktop window", {1280.0f, 720.0f}},
-    {"phone held upright", {390.0f, 844.0f}, 0.0f, 47.0f, 0.0f, 34.0f},
-    {"phone on its side", {844.0f, 390.0f}, 47.0f, 0.0f, 47.0f, 21.0f},
-};
-
-/// The game on a screen of that size, with the player's own keyboard (SDL's queue) beside the script's
-/// fingers and actions.
-struct GameOnScreen
-{
-    GameOnScreen(const Screen& screen, const GameLoop::Options& options = {})
-    {
-        ui.BeginFrame(screen.size, GameLoop::Frame);
-        ui.EndFrame();
-        ui.SetSafeAreaInsets(screen.left, screen.top, screen.right, screen.bottom);
-        game = std::make_unique<GameLoop>("pause-ads-" + std::to_string(::getpid()), options);
-        InputSystem::Of(game->GetScene())->AddDevices();
-        game->Run(GameLoop::Frame);
-    }
-
-    /// Escape pressed and let go, as the keyboard sends it.
-    void PressEscape()
-    {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        SDL_PushEvent(&event);
-        event.type = SDL_KEYUP;
-        SDL_PushEvent(&event);
-        game->Run(2 * GameLoop::Frame);
-    }
-
-    /// Holds the stick forward, the look action turning and a finger swiping the look zone for that long.
-    void WalkLookAndSwipe(float seconds)
-    {
-        const Vec2 screenSize = UiTouchInput::Of(game->GetScene()).Screen().screenSize;
-        const double now = game->GetScene().Clock().TimePrecise();
-        std::vector<InputScript::Step> steps;
-        const int frames = static_cast<int>(seconds / GameLoop::Frame);
-        for (int frame = 0; frame < frames; ++frame)
-        {
-            InputScript::Step step;
-            step.time = now + frame * static_cast<double>(GameLoop::Frame);
-            step.actions.move = {0.0f, 1.0f};
-            step.actions.look = {4.0f, 0.0f};
-            // Up the right edge of the screen, inside the look zone and clear of the buttons low down.
-            step.touches.push_back(
-                {9, {screenSize.x * 0.85f, screenSize.y * 0.75f - 2.0f * static_cast<float>(frame % 20)}});
-            steps.push_back(step);
-        }
-        InputScript::Step rest;
-        rest.time = now + frames * static_cast<double>(GameLoop::Frame);
-        steps.push_back(rest);
-        game->runner.SetInput(InputScript(std::move(steps)));
-        game->Run(seconds + 0.1f);
-    }
-
-    Vec3 Position() { return game->Player()->Node().Position(); }
-    float Yaw() { return game->Player()->GetComponent<CameraFollow>()->TargetYaw(); }
-
-    UiContext ui;
-    std::unique_ptr<GameLoop> game;
-};
 
 GameLoop::Options NoAds()
 {
@@ -107,7 +25,7 @@ TEST(PauseAndAdInput, EscapePausesThePlayerWhoThenTakesNoInputAndEscapeAgainResu
     for (const Screen& screen : Screens)
     {
         SCOPED_TRACE(screen.name);
-        GameOnScreen on(screen, NoAds());
+        GameOnScreen on(screen, "pause-ads", NoAds());
         GameLoop& game = *on.game;
         ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
         game.Run(1.0f); // the player lands
@@ -140,7 +58,7 @@ TEST(PauseAndAdInput, EscapePausesThePlayerWhoThenTakesNoInputAndEscapeAgainResu
 
 TEST(PauseAndAdInput, TheBrowsersPauseRequestPausesOnlyAGameInPlay)
 {
-    GameOnScreen on(Screens[1], NoAds());
+    GameOnScreen on(Screens[1], "pause-ads", NoAds());
     GameLoop& game = *on.game;
     EXPECT_FALSE(RequestPause(game.GetScene())) << "nothing to pause on the menu";
     ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
@@ -158,7 +76,7 @@ TEST(PauseAndAdInput, QuitAsksFirstAndEscapeOnTheMenuAsksTooOrGoesBack)
     for (const Screen& screen : Screens)
     {
         SCOPED_TRACE(screen.name);
-        GameOnScreen on(screen, NoAds());
+        GameOnScreen on(screen, "pause-ads", NoAds());
         GameLoop& game = *on.game;
         ASSERT_TRUE(game.Tap("Menu/Main Menu/Quit"));
         EXPECT_FALSE(game.GetScene().IsQuitRequested()) << "Quit asks first";
@@ -183,7 +101,7 @@ TEST(PauseAndAdInput, QuitAsksFirstAndEscapeOnTheMenuAsksTooOrGoesBack)
 
 TEST(PauseAndAdInput, WhereTheGameCannotQuitTheMenuOffersNoQuit)
 {
-    GameOnScreen on(Screens[1], NoAds());
+    GameOnScreen on(Screens[1], "pause-ads", NoAds());
     GameLoop& game = *on.game;
     SetQuitAllowed(game.GetScene(), false);
     EXPECT_FALSE(game.IsShown("Menu/Main Menu/Quit"));
@@ -197,7 +115,7 @@ TEST(PauseAndAdInput, WhileAnAdShowsItAloneTakesFingersKeysAndLookAndTheButtonsB
     for (const Screen& screen : Screens)
     {
         SCOPED_TRACE(screen.name);
-        GameOnScreen on(screen);
+        GameOnScreen on(screen, "pause-ads");
         GameLoop& game = *on.game;
         game.Run(1.0f); // the ads load
         ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
@@ -228,7 +146,7 @@ TEST(PauseAndAdInput, WhileAnAdShowsItAloneTakesFingersKeysAndLookAndTheButtonsB
 
 TEST(PauseAndAdInput, ATapOnTheAdsCloseButtonClosesItAndReachesNothingBeneath)
 {
-    GameOnScreen on(Screens[1]);
+    GameOnScreen on(Screens[1], "pause-ads");
     GameLoop& game = *on.game;
     game.Run(1.0f);
     ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));

@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Components/Mover.h"
 #include "Assets/Scripts/Inputs/VirtualInputs/UIVirtualButton.h"
 #include "Assets/Scripts/Inputs/VirtualInputs/UIVirtualJoystick.h"
+#include "Assets/Scripts/UI/GameSettings.h"
 #include "Assets/Scripts/UI/UIMenu.h"
 #include "Engine/UI/UIButton.h"
 #include "Engine/UI/UIElement.h"
@@ -170,12 +171,24 @@ TEST(UiLayout, MenuHudPauseAndGameOverFitTheSafeAreaWithFingerSizedButtonsOnEver
         GameLoop& game = *on.game;
         on.ExpectFitsAndFingerSized(screen, {"Menu/Status", "Menu/Main Menu", "Menu/Character Menu",
                                              "Menu/Main Menu/Singleplayer", "Menu/Main Menu/Join Random",
-                                             "Menu/Main Menu/Creative", "Menu/Main Menu/Quit"});
+                                             "Menu/Main Menu/Creative", "Menu/Main Menu/Settings",
+                                             "Menu/Main Menu/Quit"});
         EXPECT_FALSE(Overlap(on.Rect("Menu/Main Menu"), on.Rect("Menu/Character Menu"))) << screen.name;
         game.Find("Menu")->GetComponent<UIMenu>()->AskQuit();
         on.ExpectFitsAndFingerSized(
             screen, {"Menu/Quit Confirm", "Menu/Quit Confirm/Quit", "Menu/Quit Confirm/Stay"});
         game.Find("Menu")->GetComponent<UIMenu>()->CancelQuit();
+        game.Find("Menu")->GetComponent<UIMenu>()->OpenSettings();
+        on.ExpectFitsAndFingerSized(
+            screen,
+            {"Settings/Panel", "Settings/Panel/Title", "Settings/Panel/Look Speed/Value",
+             "Settings/Panel/Look Speed/Slower", "Settings/Panel/Look Speed/Faster",
+             "Settings/Panel/Invert Look", "Settings/Panel/Volume/Value", "Settings/Panel/Volume/Quieter",
+             "Settings/Panel/Volume/Louder", "Settings/Panel/Controls Help", "Settings/Panel/Back"});
+        EXPECT_FALSE(
+            Overlap(on.Rect("Settings/Panel/Look Speed/Value"), on.Rect("Settings/Panel/Look Speed/Slower")))
+            << screen.name;
+        game.Find("Settings")->GetComponent<GameSettings>()->Close();
 
         ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer")) << screen.name;
         ASSERT_NE(game.Player(), nullptr) << screen.name << ": the tap on Singleplayer missed";
@@ -185,8 +198,8 @@ TEST(UiLayout, MenuHudPauseAndGameOverFitTheSafeAreaWithFingerSizedButtonsOnEver
         ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button")) << screen.name;
         ASSERT_TRUE(game.IsShown("Player/HUD/Pause"))
             << screen.name << ": the tap on the pause button missed";
-        on.ExpectFitsAndFingerSized(screen,
-                                    {"Player/HUD/Pause", "Player/HUD/Pause/Resume", "Player/HUD/Pause/Menu"});
+        on.ExpectFitsAndFingerSized(screen, {"Player/HUD/Pause", "Player/HUD/Pause/Resume",
+                                             "Player/HUD/Pause/Settings", "Player/HUD/Pause/Menu"});
         ASSERT_TRUE(game.Tap("Player/HUD/Pause/Resume")) << screen.name;
 
         game.Hud()->GameOverScreen(true);

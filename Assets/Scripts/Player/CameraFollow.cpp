@@ -39,7 +39,7 @@ void CameraFollow::CameraRotation()
     if (inputs && inputs->Look.SqrLength() >= _threshold && !LockCameraPosition)
     {
         _targetYaw += inputs->Look.x * CameraSensetivity;
-        _targetPitch += inputs->Look.y * CameraSensetivity;
+        _targetPitch += inputs->Look.y * CameraSensetivity * (InvertPitch ? -1.0f : 1.0f);
     }
     _targetYaw =
         ClampAngle(_targetYaw, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());

@@ -28,6 +28,8 @@ public:
     float CameraAngleOverride = 0.0f;
     /// While set, look input is ignored (the rotation is still applied every frame).
     bool LockCameraPosition = false;
+    /// The player's "invert look": the look input's pitch turns the other way.
+    bool InvertPitch = false;
 
     /// One step of the rig: accumulates the look input into yaw and pitch, wraps and clamps them, and sets
     /// the target's world rotation. Runs after all per-frame updates.

@@ -1,14 +1,17 @@
 #include "Assets/Scripts/UI/PlayerUI.h"
 
 #include "Assets/Scripts/Ads/MediationManager.h"
+#include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
+#include "Assets/Scripts/UI/GameSettings.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UIText.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -53,17 +56,66 @@ void PlayerUI::MuteCharacter(bool muted)
 
 void PlayerUI::Update()
 {
+    ShowHealth();
     const hh::InputSystem* input = hh::InputSystem::Of(GetScene());
-    if (input == nullptr || !input->MenuKeysPressed().back || IsShown(gameOver))
+    const GameSettings* settings = GameSettings::instance.Get();
+    if (input == nullptr || !input->MenuKeysPressed().back || IsShown(gameOver) ||
+        (settings != nullptr && settings->HasTheBackKey()))
     {
         return;
     }
     ShowPause(!IsPaused());
 }
 
+std::string PlayerUI::HealthText(int current, int maximum)
+{
+    if (current >= maximum || maximum <= 0)
+    {
+        return "";
+    }
+    const int percent = std::max(0, current) * 100 / maximum;
+    return "Health " + std::to_string(percent) + " %";
+}
+
+void PlayerUI::ShowHealth()
+{
+    hh::UIText* label = healthText.Get();
+    const Health* health = GetComponent<Health>();
+    if (label != nullptr && health != nullptr)
+    {
+        label->text = HealthText(health->CurrentHP(), health->MaxHP());
+    }
+}
+
+bool PlayerUI::IsInPlay() const
+{
+    return IsShown(safeArea) && !IsPaused() && !IsShown(gameOver);
+}
+
+void PlayerUI::OpenSettings()
+{
+    GameSettings* settings = GameSettings::instance.Get();
+    if (settings == nullptr)
+    {
+        return;
+    }
+    // The player stays paused (muted) while the settings are up.
+    SetActive(menuPause, false);
+    settings->Open(
+        [hud = hh::Ref<PlayerUI>(this)]
+        {
+            if (PlayerUI* shown = hud.Get())
+            {
+                SetActive(shown->menuPause, true);
+            }
+        });
+}
+
 bool PlayerUI::IsPaused() const
 {
-    return IsShown(menuPause);
+    // The settings panel opened from the pause panel keeps the game paused while the pause panel is away.
+    const auto* inputs = GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+    return IsShown(menuPause) || (inputs != nullptr && inputs->IsMuted());
 }
 
 bool PlayerUI::RequestPause()
@@ -193,12 +245,13 @@ void PlayerUI::MainMenu()
 
 bool PlayerUI::ReceiveMessage(std::string_view operation, const hh::Message& message)
 {
-    static constexpr std::array<std::pair<std::string_view, void (PlayerUI::*)()>, 5> plain{{
+    static constexpr std::array<std::pair<std::string_view, void (PlayerUI::*)()>, 6> plain{{
         {"Show", &PlayerUI::Show},
         {"Hide", &PlayerUI::Hide},
         {"Respawn", &PlayerUI::Respawn},
         {"RespawnEvent", &PlayerUI::RespawnEvent},
         {"MainMenu", &PlayerUI::MainMenu},
+        {"OpenSettings", &PlayerUI::OpenSettings},
     }};
     for (const auto& [name, operationOf] : plain)
     {

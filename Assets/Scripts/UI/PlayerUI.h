@@ -30,6 +30,9 @@ public:
     /// The game-over panel's line under its title: says so when Respawn finds no ad ready.
     hh::Ref<hh::UIText> respawnHint;
 
+    /// The play panel's health line: shown while the character is hurt, empty at full health.
+    hh::Ref<hh::UIText> healthText;
+
     static constexpr std::string_view NoAdReadyText = "No ad is ready yet. Try again in a moment.";
 
     /// The label's text for a height: whole metres (halves to the even neighbour) and " m".
@@ -43,6 +46,12 @@ public:
     /// hidden. Answers whether the game is paused now.
     bool RequestPause();
     bool IsPaused() const;
+    /// Whether the game is in play: the play panel up, neither paused nor over.
+    bool IsInPlay() const;
+    /// From the pause panel: the settings panel, which brings the pause panel back when it closes.
+    void OpenSettings();
+    /// "Health 60 %" below full health, "" at full.
+    static std::string HealthText(int current, int maximum);
     void GameOverScreen(bool state);
     /// Respawns once a rewarded ad has been watched; at once when no ad manager can be asked. With no ad
     /// ready it says so on the game-over panel instead of doing nothing.
@@ -60,6 +69,7 @@ private:
     static bool IsShown(const hh::Ref<hh::GameObject>& panel);
     void MuteCharacter(bool muted);
     void SetRespawnHint(bool noAdReady);
+    void ShowHealth();
 
     /// The hint's text as the level wrote it, once it has been replaced.
     std::string _respawnHintText;

@@ -1,6 +1,7 @@
 #include "Assets/Scripts/UI/UIMenu.h"
 
 #include "Assets/Scripts/Network/NetworkManager.h"
+#include "Assets/Scripts/UI/GameSettings.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/GameObject.h"
@@ -90,10 +91,35 @@ void UIMenu::SetCanQuit(bool canQuit)
     }
 }
 
+void UIMenu::OpenSettings()
+{
+    GameSettings* settings = GameSettings::instance.Get();
+    if (settings == nullptr)
+    {
+        return;
+    }
+    ShowMainMenu(false);
+    settings->Open(
+        [menu = hh::Ref<UIMenu>(this)]
+        {
+            if (UIMenu* shown = menu.Get())
+            {
+                shown->ShowMainMenu(true);
+            }
+        });
+}
+
+bool UIMenu::IsShowingPanels() const
+{
+    return IsShown(mainMenu) || IsShown(quitConfirm);
+}
+
 void UIMenu::Update()
 {
     const hh::InputSystem* input = hh::InputSystem::Of(GetScene());
-    if (input == nullptr || !input->MenuKeysPressed().back)
+    const GameSettings* settings = GameSettings::instance.Get();
+    if (input == nullptr || !input->MenuKeysPressed().back ||
+        (settings != nullptr && settings->HasTheBackKey()))
     {
         return;
     }
@@ -138,13 +164,14 @@ void UIMenu::OnStatusUpdated(const std::string& msg)
 
 bool UIMenu::ReceiveMessage(std::string_view operation, const hh::Message& message)
 {
-    static constexpr std::array<std::pair<std::string_view, void (UIMenu::*)()>, 6> buttons{{
+    static constexpr std::array<std::pair<std::string_view, void (UIMenu::*)()>, 7> buttons{{
         {"Singleplayer", &UIMenu::Singleplayer},
         {"JoinRandom", &UIMenu::JoinRandom},
         {"Creative", &UIMenu::Creative},
         {"QuitGame", &UIMenu::QuitGame},
         {"AskQuit", &UIMenu::AskQuit},
         {"CancelQuit", &UIMenu::CancelQuit},
+        {"OpenSettings", &UIMenu::OpenSettings},
     }};
     for (const auto& [name, operationOf] : buttons)
     {

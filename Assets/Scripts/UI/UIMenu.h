@@ -40,6 +40,10 @@ public:
     /// Back from the question to the menu.
     void CancelQuit();
     void SetCanQuit(bool canQuit);
+    /// Puts the panels away for the settings panel, which brings them back when it closes.
+    void OpenSettings();
+    /// Whether any of the menu's panels is up (the main panel or the quit question).
+    bool IsShowingPanels() const;
     bool CanQuit() const { return _canQuit; }
     void ShowMainMenu(bool state);
     void OnStatusUpdated(const std::string& msg);

@@ -1,0 +1,121 @@
+#include "Apps/handhold/ControlsHelp.h"
+#include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/Window.h"
+#include "Engine/Scene/Prefs.h"
+#include "Engine/UI/UIButton.h"
+#include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Game/WindowMouse.h"
+#include "Tests/Support/VirtualDisplay.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+using namespace hh;
+using namespace hh::test;
+
+namespace
+{
+
+/// The game in a window with the controls help the windowed game adds, and the window's own keys.
+struct HelpInAWindow
+{
+    explicit HelpInAWindow(bool keepPrefs = false)
+    {
+        GameLoop::Options options;
+        options.ads.fillRate = 0.0f;
+        options.clearPrefs = !keepPrefs;
+        game = std::make_unique<GameLoop>("controls-help", options);
+        WindowSettings settings;
+        settings.vsync = false;
+        settings.resizable = false;
+        std::string error;
+        render = RenderSystem::Attach(game->GetScene(), settings, error);
+        EXPECT_NE(render, nullptr) << error;
+        help =
+            &game->GetScene().CreateObject("Controls Help").AddComponent<ControlsHelp>(render->GetWindow());
+        game->Run(0.2f);
+    }
+
+    void PressF1()
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(render->GetWindow().NativeWindow());
+        event.key.keysym.scancode = SDL_SCANCODE_F1;
+        event.key.keysym.sym = SDLK_F1;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        SDL_PushEvent(&event);
+        game->Run(2 * GameLoop::Frame);
+    }
+
+    /// Clicks the button with the window's mouse: a finger would show the touch controls, which put the help
+    /// away.
+    bool Click(const std::string& path)
+    {
+        GameObject* object = game->Find(path);
+        if (object == nullptr || !object->IsActiveInHierarchy())
+        {
+            return false;
+        }
+        const Vec2 centre = object->GetComponent<UIButton>()->ScreenRect().Center();
+        ClickAt(*game, *render, centre);
+        game->Run(2 * GameLoop::Frame);
+        return true;
+    }
+
+    std::unique_ptr<GameLoop> game;
+    RenderSystem* render = nullptr;
+    ControlsHelp* help = nullptr;
+};
+
+} // namespace
+
+TEST(ControlsHelp, ShowsInPlayOnlyNeverOverAPanelAndF1KeepsItsStateInThePrefs)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    {
+        HelpInAWindow window;
+        GameLoop& game = *window.game;
+        ASSERT_NE(window.render, nullptr);
+        EXPECT_FALSE(window.help->IsShown()) << "not over the menu's panels";
+        ASSERT_TRUE(window.Click("Menu/Main Menu/Singleplayer"));
+        game.Run(0.2f);
+        EXPECT_TRUE(window.help->IsShown()) << "in play";
+        ASSERT_TRUE(window.Click("Player/HUD/Play/Pause Button"));
+        EXPECT_FALSE(window.help->IsShown()) << "not over the pause panel";
+        ASSERT_TRUE(window.Click("Player/HUD/Pause/Settings"));
+        EXPECT_FALSE(window.help->IsShown()) << "nor the settings";
+        ASSERT_TRUE(window.Click("Settings/Panel/Back"));
+        ASSERT_TRUE(window.Click("Player/HUD/Pause/Resume"));
+        EXPECT_TRUE(window.help->IsShown());
+        game.Hud()->GameOverScreen(true);
+        game.Run(GameLoop::Frame);
+        EXPECT_FALSE(window.help->IsShown()) << "nor the game-over panel";
+        game.Hud()->GameOverScreen(false);
+        game.Run(GameLoop::Frame);
+
+        window.PressF1();
+        EXPECT_FALSE(window.help->IsShown()) << "F1 hides it";
+        EXPECT_EQ(Prefs(game.prefsFolder).GetInt("ControlsHelp", 1), 0) << "and the prefs keep that";
+    }
+    HelpInAWindow nextLaunch(true);
+    ASSERT_TRUE(nextLaunch.Click("Menu/Main Menu/Singleplayer"));
+    nextLaunch.game->Run(0.2f);
+    EXPECT_FALSE(nextLaunch.help->IsShown()) << "the next launch keeps it hidden";
+    nextLaunch.PressF1();
+    EXPECT_TRUE(nextLaunch.help->IsShown()) << "until F1 brings it back";
+}
+
+TEST(ControlsHelp, IsOffWhileTheTouchControlsShow)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    HelpInAWindow window;
+    ASSERT_NE(window.render, nullptr);
+    UiTouchInput::Of(window.game->GetScene()).SetMouseActsAsFinger(true);
+    ASSERT_TRUE(window.game->Tap("Menu/Main Menu/Singleplayer"));
+    window.game->Run(0.2f);
+    EXPECT_FALSE(window.help->IsShown());
+}
