@@ -17,8 +17,9 @@ namespace hh
 
 ControlsHelp::ControlsHelp(Window& window) : _window(window)
 {
-    // The top right corner: the HUD keeps its height label in the middle and its pause button on the left.
-    _panel.rect = UiRectTransform::At({1.0f, 0.0f}, {1.0f, 0.0f}, {-12.0f, 12.0f}, {300.0f, 0.0f});
+    // The bottom right corner: the HUD keeps its height, health and pause button along the top, and the
+    // touch controls, which would lie here, put the help away when they show.
+    _panel.rect = UiRectTransform::At({1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -12.0f}, {300.0f, 0.0f});
     _panel.fitContent = true;
     _panel.labels.push_back({"Controls", Rgba::Yellow()});
     for (const SdlInputSource::Binding& binding : SdlInputSource::Bindings())

@@ -8,8 +8,8 @@ namespace hh
 
 class Window;
 
-/// The windowed game's help overlay: lists the keys in the top right corner of the safe area while a game is
-/// in play, and only then, so that it never lies over the menu, the pause, settings or game-over panel or
+/// The windowed game's help overlay: lists the keys in the bottom right corner of the safe area while a game
+/// is in play, and only then, so that it never lies over the menu, the pause, settings or game-over panel or
 /// an ad. It is off on a touch screen (whose on-screen controls speak for themselves) and follows the
 /// player's "Controls help" setting, which F1 switches and the preferences keep. Draws nothing headless (no
 /// UI frame is open there).

@@ -70,16 +70,18 @@ int CountPixelsOfHue(const Image& image, const Rgba& colour)
     return count;
 }
 
-/// Near-white pixels in the top right corner, where the controls help stands.
-int CountTextPixelsTopRight(const Image& image)
+/// Text on a dark panel in the bottom right corner, where the controls help stands: near-white pixels with a
+/// dark one beside them (the light floor there has no such edges).
+int CountTextPixelsBottomRight(const Image& image)
 {
+    const auto white = [](const uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; };
+    const auto dark = [](const uint8_t* p) { return p[0] < 120 && p[1] < 120 && p[2] < 120; };
     int count = 0;
-    for (int y = 0; y < image.height / 2; ++y)
+    for (int y = image.height / 2; y < image.height; ++y)
     {
-        for (int x = image.width * 3 / 4; x < image.width; ++x)
+        for (int x = image.width * 3 / 4 + 2; x < image.width - 2; ++x)
         {
-            const uint8_t* p = image.At(x, y);
-            count += p[0] > 235 && p[1] > 235 && p[2] > 235 ? 1 : 0;
+            count += white(image.At(x, y)) && (dark(image.At(x - 2, y)) || dark(image.At(x + 2, y))) ? 1 : 0;
         }
     }
     return count;
@@ -102,6 +104,6 @@ TEST(DemoRoute, ScreenshotsShowLevelMannequinAndOverlayWhileTheCharacterMoves)
         ASSERT_FALSE(image.IsEmpty()) << name;
         EXPECT_GT(CountColours(image), 50) << name << ": a shaded level, not a blank picture";
         EXPECT_GT(CountPixelsOfHue(image, mannequin), 200) << name << ": the mannequin is in view";
-        EXPECT_GT(CountTextPixelsTopRight(image), 100) << name << ": the controls help is drawn";
+        EXPECT_GT(CountTextPixelsBottomRight(image), 100) << name << ": the controls help is drawn";
     }
 }
