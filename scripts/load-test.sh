@@ -29,10 +29,10 @@ while [[ $# -gt 0 ]]; do
 done
 
 # On a shared machine other work shares the servers' cores, and niceness does not help against work in
-# other control groups: --realtime (as root) runs the servers in the FIFO class, so a core is theirs while
-# they have work (the kernel still keeps 5 % of it for others).
-priority=""
-[[ $realtime == 1 ]] && priority="chrt -f 5"
+# other control groups: --realtime (as root) runs the servers, and below them the generator, in the FIFO
+# class, so a core is theirs while they have work; both sleep when idle, and the runs are short.
+priority="" generator_priority=""
+[[ $realtime == 1 ]] && priority="chrt -f 5" generator_priority="chrt -f 4"
 IFS=, read -r -a core_list <<< "$cores"
 pids=() targets=() pid_args=()
 stop() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
@@ -55,5 +55,5 @@ sleep 0.5
 bare_flag=(); [[ $mode == bare ]] && bare_flag=(--bare)
 # The generator keeps off the servers' cores, so that what the servers are measured on is theirs alone.
 others=$(seq 0 $(($(nproc) - 1)) | grep -vxF -f <(tr , '\n' <<< "$cores") | paste -sd,)
-taskset -c "$others" "$build/handhold-load" "${targets[@]}" "${pid_args[@]}" "${bare_flag[@]}" --rooms "$rooms" \
+$generator_priority taskset -c "$others" "$build/handhold-load" "${targets[@]}" "${pid_args[@]}" "${bare_flag[@]}" --rooms "$rooms" \
   --seconds "$seconds" --threads "$threads" --room-prefix "load-$$"

@@ -184,8 +184,10 @@ void LoadWorker::Run()
             _sends.emplace(dueUs + periodUs, index);
             nowUs = _shared.NowUs();
         }
-        const int64_t nextUs = _sends.empty() || nowUs >= _windowEndUs ? nowUs + 10000 : _sends.top().first;
-        waitAndService(static_cast<int>(std::clamp<int64_t>((nextUs - nowUs) / 1000, 0, 10)));
+        // While sending the threads poll rather than sleep (the next send is under a millisecond away):
+        // on loopback a datagram to a sleeping receiver makes the sender, the server, pay for waking it,
+        // which on a real network each phone pays itself.
+        waitAndService(nowUs < _windowEndUs ? 0 : 10);
     }
     for (Player& player : _players)
     {
