@@ -62,8 +62,18 @@ GpuMesh::~GpuMesh()
 
 void GpuMesh::Draw() const
 {
-    glBindVertexArray(_vertexArray);
+    Bind();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_INT, nullptr);
+}
+
+void GpuMesh::Bind() const
+{
+    glBindVertexArray(_vertexArray);
+}
+
+void GpuMesh::DrawInstanced(int count) const
+{
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_INT, nullptr, count);
 }
 
 } // namespace hh

@@ -19,6 +19,10 @@ public:
 
     /// Issues the draw call; the caller has bound a program and set its uniforms.
     void Draw() const;
+    /// Binds the mesh's vertex array, so that the caller can add its per-instance attributes to it.
+    void Bind() const;
+    /// Draws `count` instances of the bound mesh.
+    void DrawInstanced(int count) const;
     size_t TriangleCount() const { return _indexCount / 3; }
     /// A sphere around every vertex, in the mesh's own frame: what view culling tests.
     const Vec3& BoundsCenter() const { return _boundsCenter; }

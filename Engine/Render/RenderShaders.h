@@ -18,28 +18,40 @@ inline constexpr const char* ImGuiVersionLine = "#version 330 core";
 /// double-sided).
 inline constexpr const char* LitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per instance: many shapes of one mesh are drawn in one call.
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iGrid;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vColor;
+out float vGrid;
 void main()
 {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+    vGrid = iGrid;
     gl_Position = uViewProjection * world;
 }
 )";
 
 inline constexpr const char* LitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec4 vColor;
+in float vGrid;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
 uniform vec3 uSkyColor;
 uniform float uFogDensity;
-uniform float uGrid;
 out vec4 oColor;
 void main()
 {
@@ -49,19 +61,19 @@ void main()
         normal = -normal;
     float sun = max(dot(normal, uToLight), 0.0);
     vec3 ambient = mix(vec3(0.30, 0.27, 0.24), vec3(0.52, 0.58, 0.68), 0.5 + 0.5 * normal.y);
-    vec3 color = uColor.rgb * (ambient + sun * vec3(0.78, 0.74, 0.66));
-    if (uGrid > 0.0)
+    vec3 color = vColor.rgb * (ambient + sun * vec3(0.78, 0.74, 0.66));
+    if (vGrid > 0.0)
     {
         // Distance to the nearest whole metre on each axis in pixels; the axis across the face is left
         // out, since a face at a whole-metre height would otherwise be all line.
         vec3 distanceToLine = abs(fract(vWorld + 0.5) - 0.5) / (fwidth(vWorld) + 1e-4);
         distanceToLine += abs(normal) * 1e3;
         float onLine = 1.0 - clamp(min(min(distanceToLine.x, distanceToLine.y), distanceToLine.z), 0.0, 1.0);
-        color *= 1.0 - uGrid * onLine;
+        color *= 1.0 - vGrid * onLine;
     }
     float distance = length(uCameraPosition - vWorld);
     float fog = 1.0 - exp(-uFogDensity * distance);
-    oColor = vec4(mix(color, uSkyColor, fog), uColor.a);
+    oColor = vec4(mix(color, uSkyColor, fog), vColor.a);
 }
 )";
 

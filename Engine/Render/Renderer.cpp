@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <tuple>
 
 namespace hh
 {
@@ -19,6 +21,17 @@ namespace
 constexpr int SphereSegments = 20;
 constexpr int SphereRings = 14;
 constexpr int CylinderSegments = 20;
+/// Round shapes far enough away to be small on screen are drawn from coarser meshes: a room of players is
+/// mostly players in the distance, and a software rasteriser's time goes with the triangles it is given.
+/// Below this radius on screen (pixels) the middle detail, below the second the least.
+constexpr float MiddleDetailPixels = 24.0f;
+constexpr float LeastDetailPixels = 8.0f;
+constexpr int MiddleSphereSegments = 12;
+constexpr int MiddleSphereRings = 8;
+constexpr int MiddleCylinderSegments = 12;
+constexpr int LeastSphereSegments = 8;
+constexpr int LeastSphereRings = 5;
+constexpr int LeastCylinderSegments = 8;
 constexpr int WireCircleSegments = 24;
 /// The sun comes from above, a little from the front left, so that the faces of a box all differ.
 const Vec3 ToSun = Vec3(-0.35f, 0.85f, -0.4f).Normalized();
@@ -84,7 +97,7 @@ struct Renderer::Programs
 
     struct
     {
-        int model, normalMatrix, viewProjection, color, cameraPosition, toLight, skyColor, fogDensity, grid;
+        int viewProjection, cameraPosition, toLight, skyColor, fogDensity;
     } litUniforms{};
     struct
     {
@@ -105,10 +118,8 @@ struct Renderer::Programs
         {
             return false;
         }
-        litUniforms = {
-            lit->Uniform("uModel"),    lit->Uniform("uNormalMatrix"),   lit->Uniform("uViewProjection"),
-            lit->Uniform("uColor"),    lit->Uniform("uCameraPosition"), lit->Uniform("uToLight"),
-            lit->Uniform("uSkyColor"), lit->Uniform("uFogDensity"),     lit->Uniform("uGrid")};
+        litUniforms = {lit->Uniform("uViewProjection"), lit->Uniform("uCameraPosition"),
+                       lit->Uniform("uToLight"), lit->Uniform("uSkyColor"), lit->Uniform("uFogDensity")};
         shadowUniforms = {shadow->Uniform("uModel"), shadow->Uniform("uViewProjection"),
                           shadow->Uniform("uOpacity")};
         lineUniforms = {line->Uniform("uViewProjection"), line->Uniform("uAlphaScale")};
@@ -120,6 +131,7 @@ Renderer::Renderer() : _programs(std::make_unique<Programs>()) {}
 
 Renderer::~Renderer()
 {
+    glDeleteBuffers(1, &_instanceBuffer);
     glDeleteBuffers(1, &_lineBuffer);
     glDeleteVertexArrays(1, &_lineArray);
 }
@@ -132,10 +144,16 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& outError)
         return nullptr;
     }
     renderer->_box = std::make_unique<GpuMesh>(MeshBuilder::UnitBox());
-    renderer->_sphere = std::make_unique<GpuMesh>(MeshBuilder::UnitSphere(SphereSegments, SphereRings));
-    renderer->_cylinder = std::make_unique<GpuMesh>(MeshBuilder::UnitCylinder(CylinderSegments));
+    renderer->_spheres = {
+        std::make_unique<GpuMesh>(MeshBuilder::UnitSphere(SphereSegments, SphereRings)),
+        std::make_unique<GpuMesh>(MeshBuilder::UnitSphere(MiddleSphereSegments, MiddleSphereRings)),
+        std::make_unique<GpuMesh>(MeshBuilder::UnitSphere(LeastSphereSegments, LeastSphereRings))};
+    renderer->_cylinders = {std::make_unique<GpuMesh>(MeshBuilder::UnitCylinder(CylinderSegments)),
+                            std::make_unique<GpuMesh>(MeshBuilder::UnitCylinder(MiddleCylinderSegments)),
+                            std::make_unique<GpuMesh>(MeshBuilder::UnitCylinder(LeastCylinderSegments))};
     renderer->_quad = std::make_unique<GpuMesh>(MeshBuilder::UnitQuad());
 
+    glGenBuffers(1, &renderer->_instanceBuffer);
     glGenVertexArrays(1, &renderer->_lineArray);
     glGenBuffers(1, &renderer->_lineBuffer);
     glBindVertexArray(renderer->_lineArray);
@@ -159,6 +177,8 @@ void Renderer::BeginFrame(const CameraView& camera, int width, int height)
     _viewProjection = Mat4::Perspective(camera.verticalFov, aspect, camera.nearPlane, camera.farPlane) *
                       Mat4::View(camera.position, camera.rotation);
     _frustum = FrustumPlanes(_viewProjection);
+    _pixelsPerRadian = static_cast<float>(_height) /
+                       (2.0f * std::tan(std::max(camera.verticalFov, 1.0f) * MathUtil::DegToRad * 0.5f));
     _culled = 0;
     _opaque.clear();
     _translucent.clear();
@@ -198,9 +218,17 @@ void Renderer::DrawBox(const Vec3& center, const Quat& rotation, const Vec3& siz
     AddItem(*_box, center, rotation, size, color, grid, false);
 }
 
+size_t Renderer::DetailFor(const Vec3& center, float radius) const
+{
+    const float distance = Vec3::Distance(center, _camera.position);
+    const float pixels = distance > 0.0f ? radius / distance * _pixelsPerRadian : MathUtil::Infinity;
+    return pixels >= MiddleDetailPixels ? 0 : pixels >= LeastDetailPixels ? 1 : 2;
+}
+
 void Renderer::DrawSphere(const Vec3& center, float radius, const Rgba& color, float grid)
 {
-    AddItem(*_sphere, center, Quat::Identity(), Vec3::One() * radius, color, grid, false);
+    AddItem(*_spheres[DetailFor(center, radius)], center, Quat::Identity(), Vec3::One() * radius, color, grid,
+            false);
 }
 
 void Renderer::DrawCapsule(const Vec3& point1, const Vec3& point2, float radius, const Rgba& color,
@@ -215,7 +243,8 @@ void Renderer::DrawCapsule(const Vec3& point1, const Vec3& point2, float radius,
     }
     DrawSphere(point2, radius, color, grid);
     const Quat along = Quat::FromToRotation(Vec3::Up(), axis / length);
-    AddItem(*_cylinder, point1, along, {radius, length, radius}, color, grid, false);
+    AddItem(*_cylinders[DetailFor((point1 + point2) * 0.5f, radius)], point1, along, {radius, length, radius},
+            color, grid, false);
 }
 
 void Renderer::DrawMesh(MeshHandle mesh, const Vec3& position, const Quat& rotation, const Rgba& color,
@@ -278,9 +307,17 @@ void Renderer::EndFrame()
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 
-    // Near to far, so that hidden surfaces fail the depth test before they are shaded.
+    // One batch per mesh, each near to far, so that hidden surfaces mostly fail the depth test before they
+    // are shaded; a frame of a hundred characters is then a handful of draw calls, not thousands.
     std::sort(_opaque.begin(), _opaque.end(),
-              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+              [](const Item& a, const Item& b)
+              {
+                  if (a.mesh != b.mesh || a.doubleSided != b.doubleSided)
+                  {
+                      return std::tie(a.mesh, a.doubleSided) < std::tie(b.mesh, b.doubleSided);
+                  }
+                  return a.distance < b.distance;
+              });
     DrawItems(_opaque);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -311,24 +348,76 @@ void Renderer::DrawItems(const std::vector<Item>& items)
     GlProgram::Set(u.toLight, ToSun);
     GlProgram::Set(u.skyColor, Vec3(_skyColor.r, _skyColor.g, _skyColor.b));
     GlProgram::Set(u.fogDensity, FogDensity);
-    for (const Item& item : items)
+    UploadInstances(items);
+    // Items in a row that share their mesh and sidedness are one draw call: translucent items keep their
+    // far-to-near order, so they batch only where the order allows.
+    size_t first = 0;
+    while (first < items.size())
     {
-        if (item.doubleSided)
+        size_t end = first + 1;
+        while (end < items.size() && items[end].mesh == items[first].mesh &&
+               items[end].doubleSided == items[first].doubleSided)
         {
-            glDisable(GL_CULL_FACE);
+            ++end;
         }
-        else
-        {
-            glEnable(GL_CULL_FACE);
-        }
-        GlProgram::Set(u.model, item.model);
-        GlProgram::Set(u.normalMatrix, item.normalMatrix);
-        GlProgram::Set(u.color, item.color);
-        GlProgram::Set(u.grid, item.grid);
-        item.mesh->Draw();
-        ++_stats.drawCalls;
-        _stats.triangles += item.mesh->TriangleCount();
+        DrawBatch(items[first], first, static_cast<int>(end - first));
+        first = end;
     }
+}
+
+void Renderer::UploadInstances(const std::vector<Item>& items)
+{
+    _instances.resize(items.size());
+    for (size_t index = 0; index < items.size(); ++index)
+    {
+        const Item& item = items[index];
+        Instance& instance = _instances[index];
+        instance.model = item.model.m;
+        instance.normalMatrix = item.normalMatrix;
+        instance.color = {item.color.r, item.color.g, item.color.b, item.color.a};
+        instance.grid = item.grid;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)),
+                 _instances.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::DrawBatch(const Item& item, size_t firstInstance, int count)
+{
+    if (item.doubleSided)
+    {
+        glDisable(GL_CULL_FACE);
+    }
+    else
+    {
+        glEnable(GL_CULL_FACE);
+    }
+    item.mesh->Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    // Attributes 2-5: the model matrix's columns, 6-8: the normal matrix's, 9: colour, 10: grid strength.
+    constexpr GLsizei stride = sizeof(Instance);
+    const size_t base = firstInstance * sizeof(Instance);
+    const auto attribute = [&](GLuint location, GLint size, size_t offset)
+    {
+        glEnableVertexAttribArray(location);
+        // OpenGL takes buffer offsets as pointers.
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offset));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column)
+    {
+        attribute(2 + column, 4, offsetof(Instance, model) + column * 4 * sizeof(float));
+    }
+    for (GLuint column = 0; column < 3; ++column)
+    {
+        attribute(6 + column, 3, offsetof(Instance, normalMatrix) + column * 3 * sizeof(float));
+    }
+    attribute(9, 4, offsetof(Instance, color));
+    attribute(10, 1, offsetof(Instance, grid));
+    item.mesh->DrawInstanced(count);
+    ++_stats.drawCalls;
+    _stats.triangles += item.mesh->TriangleCount() * static_cast<size_t>(count);
 }
 
 void Renderer::DrawShadows()

@@ -100,6 +100,14 @@ private:
         float distance = 0.0f;
         bool doubleSided = false;
     };
+    /// What the lit shader reads per instance, as it lies in the instance buffer.
+    struct Instance
+    {
+        std::array<float, 16> model{};
+        std::array<float, 9> normalMatrix{};
+        std::array<float, 4> color{};
+        float grid = 0.0f;
+    };
     struct Shadow
     {
         Mat4 model;
@@ -116,15 +124,22 @@ private:
     void AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale,
                  const Rgba& color, float grid, bool doubleSided);
     void DrawItems(const std::vector<Item>& items);
+    void UploadInstances(const std::vector<Item>& items);
+    void DrawBatch(const Item& item, size_t firstInstance, int count);
+    /// Which of the round meshes (0 finest) a shape of this radius at this place gets, by its size on screen.
+    size_t DetailFor(const Vec3& center, float radius) const;
     void DrawShadows();
     void DrawLines();
 
     std::unique_ptr<Programs> _programs;
     std::unique_ptr<GpuMesh> _box;
-    std::unique_ptr<GpuMesh> _sphere;
-    std::unique_ptr<GpuMesh> _cylinder;
+    /// Finest first (see DetailFor).
+    std::array<std::unique_ptr<GpuMesh>, 3> _spheres;
+    std::array<std::unique_ptr<GpuMesh>, 3> _cylinders;
     std::unique_ptr<GpuMesh> _quad;
     std::vector<std::unique_ptr<GpuMesh>> _meshes;
+    uint32_t _instanceBuffer = 0;
+    std::vector<Instance> _instances;
     uint32_t _lineArray = 0;
     uint32_t _lineBuffer = 0;
 
@@ -136,6 +151,8 @@ private:
     Mat4 _viewProjection;
     /// The view's six bounding planes (x, y, z: inward normal, w: offset), from the view-projection.
     std::array<std::array<float, 4>, 6> _frustum{};
+    /// Screen pixels per radian of view, near the middle of the picture.
+    float _pixelsPerRadian = 1.0f;
     int _culled = 0;
     int _width = 1;
     int _height = 1;
