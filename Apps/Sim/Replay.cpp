@@ -157,8 +157,9 @@ std::optional<Problem> UnknownKey(const Json& root)
 {
     static const char* const known[] = {"format", "version",  "level",      "input", "start",
                                         "facing", "timeStep", "frameCount", "frames"};
-    for (const auto& [key, value] : root.items())
+    for (const auto& item : root.items())
     {
+        const std::string& key = item.key();
         if (std::find_if(std::begin(known), std::end(known),
                          [&key](const char* name) { return key == name; }) == std::end(known))
         {

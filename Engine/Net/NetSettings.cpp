@@ -53,8 +53,9 @@ Problem UnknownKey(const Json& json)
 {
     static const char* const known[] = {"server",           "appId",     "region",
                                         "connectTimeoutMs", "timeoutMs", "sendRate"};
-    for (const auto& [key, value] : json.items())
+    for (const auto& item : json.items())
     {
+        const std::string& key = item.key();
         if (std::none_of(std::begin(known), std::end(known),
                          [&key](const char* name) { return key == name; }))
         {
