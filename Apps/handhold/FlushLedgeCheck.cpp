@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 namespace hh
 {
@@ -26,13 +27,21 @@ struct SideFace
     float halfLength = 0.0f;
 };
 
-/// A climbable box in the world: its four side faces and its top's height.
+/// A climbable box in the world: its four side faces, its top's height and its footprint on the ground
+/// (the horizontal bounds of its faces).
 struct LedgeBox
 {
     std::string path;
     std::array<SideFace, 4> faces;
     float top = 0.0f;
+    float lowX = 0.0f;
+    float highX = 0.0f;
+    float lowZ = 0.0f;
+    float highZ = 0.0f;
 };
+
+/// Metres: the side of the ground's cells that boxes are sorted into, about the size of a level's pieces.
+constexpr float CellSize = 2.0f;
 
 /// Cosine of the largest angle between two axes that still counts as the same direction.
 constexpr float ParallelCosine = 0.9999f;
@@ -88,6 +97,14 @@ bool ToLedgeBox(const BoxCollider& box, LedgeBox& out)
         out.top = centre.y + halves[upright];
         AddFacesAcross(centre, axes[first], halves[first], axes[second], halves[second], &out.faces[0]);
         AddFacesAcross(centre, axes[second], halves[second], axes[first], halves[first], &out.faces[2]);
+        const float reachX =
+            std::fabs(axes[first].x) * halves[first] + std::fabs(axes[second].x) * halves[second];
+        const float reachZ =
+            std::fabs(axes[first].z) * halves[first] + std::fabs(axes[second].z) * halves[second];
+        out.lowX = centre.x - reachX;
+        out.highX = centre.x + reachX;
+        out.lowZ = centre.z - reachZ;
+        out.highZ = centre.z + reachZ;
         return true;
     }
     return false;
@@ -165,38 +182,111 @@ std::vector<LedgeBox> ClimbableBoxes(const Scene& scene)
     return boxes;
 }
 
+/// Climbable boxes sorted by height band and ground cell.
+class BoxGrid
+{
+public:
+    explicit BoxGrid(const std::vector<LedgeBox>& boxes) : _boxes(boxes)
+    {
+        for (size_t index = 0; index < boxes.size(); ++index)
+        {
+            ForEachCell(boxes[index], [&](const Cell& cell) { _cells[cell].push_back(index); });
+        }
+    }
+
+    /// Calls `visit` once for each box after `index` (in the list) that may form a seam with it: tops in
+    /// neighbouring bands, footprints within the tolerance of each other.
+    template <class Visit> void ForEachNeighbour(size_t index, const Visit& visit) const
+    {
+        const LedgeBox& box = _boxes[index];
+        const long band = BandOf(box);
+        ForEachCell(box,
+                    [&](const Cell& cell)
+                    {
+                        for (const long neighbour : {band - 1, band, band + 1})
+                        {
+                            const auto found = _cells.find({neighbour, cell.x, cell.z});
+                            if (found == _cells.end())
+                            {
+                                continue;
+                            }
+                            for (const size_t other : found->second)
+                            {
+                                if (other > index && FirstSharedCell(box, _boxes[other], cell))
+                                {
+                                    visit(other);
+                                }
+                            }
+                        }
+                    });
+    }
+
+private:
+    struct Cell
+    {
+        long band = 0;
+        long x = 0;
+        long z = 0;
+        bool operator<(const Cell& other) const
+        {
+            return std::tie(band, x, z) < std::tie(other.band, other.x, other.z);
+        }
+    };
+
+    static long BandOf(const LedgeBox& box) { return std::lround(box.top / FlushLedgeCheck::Tolerance); }
+    static long CellOf(float coordinate) { return static_cast<long>(std::floor(coordinate / CellSize)); }
+
+    /// The cells of the box's own band that its footprint, grown by the tolerance, covers.
+    template <class Visit> static void ForEachCell(const LedgeBox& box, const Visit& visit)
+    {
+        const float grow = FlushLedgeCheck::Tolerance;
+        const long band = BandOf(box);
+        for (long x = CellOf(box.lowX - grow); x <= CellOf(box.highX + grow); ++x)
+        {
+            for (long z = CellOf(box.lowZ - grow); z <= CellOf(box.highZ + grow); ++z)
+            {
+                visit(Cell{band, x, z});
+            }
+        }
+    }
+
+    /// Whether the two grown footprints overlap and `cell` holds the low corner of their overlap: each pair
+    /// that shares several cells is then compared in one of them only.
+    static bool FirstSharedCell(const LedgeBox& a, const LedgeBox& b, const Cell& cell)
+    {
+        const float grow = FlushLedgeCheck::Tolerance;
+        const float lowX = std::max(a.lowX, b.lowX) - grow;
+        const float highX = std::min(a.highX, b.highX) + grow;
+        const float lowZ = std::max(a.lowZ, b.lowZ) - grow;
+        const float highZ = std::min(a.highZ, b.highZ) + grow;
+        return lowX <= highX && lowZ <= highZ && CellOf(lowX) == cell.x && CellOf(lowZ) == cell.z;
+    }
+
+    const std::vector<LedgeBox>& _boxes;
+    std::map<Cell, std::vector<size_t>> _cells;
+};
+
 } // namespace
 
 std::vector<FlushLedgeCheck::Seam> FlushLedgeCheck::Find(const Scene& scene)
 {
     const std::vector<LedgeBox> boxes = ClimbableBoxes(scene);
-    // Only boxes whose tops share a centimetre band (or the one above) can meet at a seam, so a level of
-    // many boxes is compared band by band instead of every box with every other.
-    std::map<long, std::vector<size_t>> bands;
-    for (size_t index = 0; index < boxes.size(); ++index)
-    {
-        bands[std::lround(boxes[index].top / Tolerance)].push_back(index);
-    }
+    // Only boxes whose tops share a centimetre band (or the one above) and whose footprints meet can form a
+    // seam, so each box is sorted into the cells of its height band that its footprint covers, and compared
+    // only with the boxes of those cells: a level of many boxes costs in proportion to its boxes.
+    const BoxGrid grid(boxes);
     std::vector<Seam> seams;
     for (size_t index = 0; index < boxes.size(); ++index)
     {
-        const long band = std::lround(boxes[index].top / Tolerance);
-        for (const long neighbour : {band - 1, band, band + 1})
-        {
-            const auto found = bands.find(neighbour);
-            if (found == bands.end())
-            {
-                continue;
-            }
-            for (const size_t other : found->second)
-            {
-                Vec3 point;
-                if (other > index && FormSeam(boxes[index], boxes[other], point))
-                {
-                    seams.push_back({boxes[index].path, boxes[other].path, point});
-                }
-            }
-        }
+        grid.ForEachNeighbour(index,
+                              [&](size_t other)
+                              {
+                                  Vec3 point;
+                                  if (FormSeam(boxes[index], boxes[other], point))
+                                  {
+                                      seams.push_back({boxes[index].path, boxes[other].path, point});
+                                  }
+                              });
     }
     return seams;
 }

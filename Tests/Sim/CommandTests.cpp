@@ -204,7 +204,8 @@ TEST(CheckLevelCommand, WarnsAboutFlushCollidersThatOverlapOrAreTurnedAnyWay)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hh_check_level_overlap";
     std::filesystem::create_directories(folder);
     // Two boxes overlapping by 0.2 m; two overlapping by 0.1 m in a group turned 30 degrees; a box laid on
-    // its side (rolled a quarter turn) continuing an upright one.
+    // its side (rolled a quarter turn) continuing an upright one; a short box continuing a 10 m one, far from
+    // the long one's middle.
     const char* box = R"({"type": "BoxCollider", "size": [2, 3, 1], "center": [0, -1.5, 0.5]})";
     std::ofstream(folder / "Overlap.json")
         << R"({"objects": [)"
@@ -219,13 +220,18 @@ TEST(CheckLevelCommand, WarnsAboutFlushCollidersThatOverlapOrAreTurnedAnyWay)
         << R"({"name": "Upright", "layer": "Climbable", "position": [20, 3, 0], "components": [)" << box
         << "]},"
         << R"({"name": "OnItsSide", "layer": "Ledge", "position": [22, 1.5, 0.5], "rotation": [0, 0, 90],)"
-        << R"( "components": [{"type": "BoxCollider", "size": [3, 2, 1]}]}]})";
+        << R"( "components": [{"type": "BoxCollider", "size": [3, 2, 1]}]},)"
+        << R"({"name": "Long", "layer": "Climbable", "position": [50, 3, 0], "components": [)"
+        << R"({"type": "BoxCollider", "size": [10, 3, 1], "center": [0, -1.5, 0.5]}]},)"
+        << R"({"name": "Short", "layer": "Climbable", "position": [56, 3, 0], "components": [)" << box
+        << "]}]}";
 
     std::ostringstream out;
     EXPECT_EQ(RunCheckLevelCommand((folder / "Overlap.json").string(), out), 0);
 
     const std::string text = out.str();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;
+    EXPECT_NE(text.find("'Long' and 'Short' at (55.00, 3.00, 0.00)"), std::string::npos) << text;
     EXPECT_NE(text.find("'West' and 'East' at (0.00, 3.00, 0.00)"), std::string::npos) << text;
     EXPECT_NE(text.find("'Turned/Left' and 'Turned/Right' at (0.00, 3.00, 10.00)"), std::string::npos)
         << text;
