@@ -88,7 +88,7 @@ TEST_F(TickRelay, RecordsOfATickReachEachMemberPackedInOneMessageInTheOrderTheyC
     EXPECT_EQ(raws[0]->streams.size(), 5u);
 }
 
-TEST_F(TickRelay, ATickOfMoreThanOneMessageHoldsIsSplitAtTheMessageLimit)
+TEST_F(TickRelay, RecordsOfATickThatOneMessageCannotHoldAreSplitAtTheLimit)
 {
     RawClient& watcher = *raws[2];
     // 64 floats make a record of 332 bytes: three fit in a batch, a fourth would not.
