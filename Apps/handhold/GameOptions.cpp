@@ -57,6 +57,17 @@ std::optional<GameOptions::SafeAreaRect> ParseSafeArea(const std::string& text)
                                      static_cast<float>(numbers[2]), static_cast<float>(numbers[3])};
 }
 
+std::optional<std::uint64_t> ParseSeed(const std::string& text)
+{
+    std::uint64_t seed = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (fault != std::errc{} || end != text.data() + text.size() || text.empty())
+    {
+        return std::nullopt;
+    }
+    return seed;
+}
+
 } // namespace
 
 std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& arguments, std::string& error)
@@ -71,7 +82,8 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             continue;
         }
         if (option != "--level" && option != "--input" && option != "--screenshot" && option != "--frames" &&
-            option != "--server" && option != "--data-dir" && option != "--safe-area" && option != "--mode")
+            option != "--server" && option != "--data-dir" && option != "--safe-area" && option != "--mode" &&
+            option != "--seed")
         {
             error = "unknown option \"" + option + "\"";
             return std::nullopt;
@@ -111,6 +123,15 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
         }
+        else if (option == "--seed")
+        {
+            options.seed = ParseSeed(value);
+            if (!options.seed)
+            {
+                error = "--seed takes a whole number from 0 to 18446744073709551615, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        }
         else if (option == "--mode")
         {
             if (value != "offline" && value != "random" && value != "creative")
@@ -143,7 +164,7 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
 const char* GameOptions::Usage()
 {
     return "usage: handhold [--headless] [--touch] [--level FILE] [--server HOST:PORT] [--data-dir DIR]\n"
-           "                [--safe-area X,Y,W,H] [--mode offline|random|creative]\n"
+           "                [--safe-area X,Y,W,H] [--mode offline|random|creative] [--seed N]\n"
            "                [--screenshot FILE] [--frames N] [--input SCRIPT]\n"
            "  with a display it opens on the main menu (Singleplayer plays the level, the park by default);\n"
            "  without one, or with --headless, it runs the demo route and prints its summary.\n"
@@ -161,6 +182,8 @@ const char* GameOptions::Usage()
            "                       each at most 16384\n"
            "  --mode offline|random|creative\n"
            "                       starts that game at once instead of showing the menu\n"
+           "  --seed N             plays with the random numbers of an earlier launch, which printed N\n"
+           "                       (a whole number from 0 to 18446744073709551615)\n"
            "  --screenshot FILE    renders a scripted run and saves its last frame as a PNG\n"
            "  --input SCRIPT       the script of a scripted run (the demo route unless given)\n"
            "  --frames N           frames of a scripted run, from 1 to 10000000 (as long as its script "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct GameOptions
     std::string dataDir;
     /// The safe area to lay the HUD out in, as a phone with a notch would report it; empty: the window's.
     std::optional<SafeAreaRect> safeArea;
+    /// The seed of the player's game (`--seed`, as the game printed it at an earlier launch); none: a new
+    /// one each launch.
+    std::optional<std::uint64_t> seed;
 
     /// Reads the options; on a problem answers nothing and says what is wrong in error.
     static std::optional<GameOptions> Parse(const std::vector<std::string>& arguments, std::string& error);

@@ -3,6 +3,7 @@
 #include "Engine/Core/MathUtil.h"
 
 #include <algorithm>
+#include <random>
 
 namespace hh
 {
@@ -72,6 +73,12 @@ Vec2 Random::InsideUnitCircle()
             return point;
         }
     }
+}
+
+std::uint64_t Random::LaunchSeed()
+{
+    std::random_device entropy;
+    return (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
 }
 
 Random& Random::Shared()

@@ -35,8 +35,13 @@ public:
     /// A point inside or on the circle of radius 1 around the origin, uniformly spread over its area.
     Vec2 InsideUnitCircle();
 
-    /// The generator that gameplay code shares (room names, spawn offsets, footstep sounds); seed it with
-    /// SetSeed for a repeatable run.
+    /// A seed that differs from launch to launch (from the system's entropy source), for what must not repeat
+    /// between games: room names, where the interactive game spawns its players.
+    static std::uint64_t LaunchSeed();
+
+    /// The generator that gameplay code shares (spawn offsets, footstep sounds); seed it with
+    /// SetSeed for a repeatable run. It starts at DefaultSeed: scripted runs repeat; the interactive game
+    /// seeds it with LaunchSeed.
     static Random& Shared();
 
 private:

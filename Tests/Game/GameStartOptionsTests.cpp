@@ -64,3 +64,17 @@ TEST(GameOptions, ModeIsOneOfTheThreeGamesAndABadOneIsNamed)
     EXPECT_NE(error.find("--mode must be offline, random or creative, not \"Random\""), std::string::npos)
         << error;
 }
+
+TEST(GameOptions, SeedIsAnyUnsignedSixtyFourBitNumberAndNothingElse)
+{
+    std::string error;
+    const std::optional<GameOptions> options = GameOptions::Parse({"--seed", "18446744073709551615"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->seed, 18446744073709551615ull);
+    EXPECT_FALSE(GameOptions::Parse({}, error)->seed) << "no --seed: a new seed each launch";
+    for (const char* bad : {"-1", "18446744073709551616", "12ab", "", " 7"})
+    {
+        EXPECT_FALSE(GameOptions::Parse({"--seed", bad}, error)) << bad;
+        EXPECT_NE(error.find("--seed takes a whole number"), std::string::npos) << error;
+    }
+}
