@@ -15,6 +15,14 @@ bool AttachRoomClient(Scene& scene, const std::string& serverAddress, std::strin
     {
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // The stored address is the server's ENet port, which a page cannot reach: a page plays online only
+    // with the WebSocket port it is given.
+    if (serverAddress.empty())
+    {
+        settings->host.clear();
+    }
+#endif
     if (!serverAddress.empty() && !settings->SetServerAddress(serverAddress, error))
     {
         error = "--server: " + error;

@@ -12,6 +12,7 @@ namespace hh
 /// Assets/Net/NetSettings.json; `--server HOST:PORT` on the command line overrides the address.
 struct NetSettings
 {
+    /// Empty: no server is set (a page opened without one), and nothing is connected to.
     std::string host = "127.0.0.1";
     uint16_t port = 5055;
     std::string appId = "handhold";
@@ -28,6 +29,7 @@ struct NetSettings
     static std::optional<NetSettings> Load(const std::string& path, std::string& error);
     /// Takes "HOST:PORT" (a name or an IPv4 address, a port from 1 to 65535); false and `error` otherwise.
     bool SetServerAddress(std::string_view address, std::string& error);
+    bool HasServer() const { return !host.empty(); }
 };
 
 } // namespace hh

@@ -10,6 +10,7 @@ const std::string Connected = "Connected to the game server. v0.01b";
 const std::string AlreadyConnected = "You are already connected to the game server. v0.01b";
 const std::string Joined = "Joined random room. Region: [eu]";
 const std::string Unreachable = "Disconnected from the game server. No internet connection.";
+const std::string NoServerSetText = NetworkManager::NoServerText;
 
 enum class Before
 {
@@ -17,6 +18,8 @@ enum class Before
     LaunchWithAnOpenRoom,
     ReturnFromOnlineGame,
     NoServer,
+    /// The room client has no server to connect to (a page opened without one).
+    NoServerSet,
 };
 
 enum class Spawned
@@ -61,6 +64,10 @@ TEST_P(GameModeFlows, ShowTheStatusTextsInOrderAndSpawnWhatTheModeAsks)
         StopServer();
     }
     GameInstance& game = AddGame(port);
+    if (row.before == Before::NoServerSet)
+    {
+        game.Client().SetSettings(NetSettings{.host = ""});
+    }
     RunFrames(2);
     if (row.before == Before::ReturnFromOnlineGame)
     {
@@ -91,7 +98,13 @@ TEST_P(GameModeFlows, ShowTheStatusTextsInOrderAndSpawnWhatTheModeAsks)
         EXPECT_TRUE(game.Client().IsInRoom());
         break;
     }
-    if (row.mode == Mode::CREATIVE && row.before != Before::NoServer)
+    EXPECT_EQ(game.menuRequests, std::vector<bool>(row.before == Before::NoServerSet ? 1 : 0, true))
+        << "only a start with no server set gives the menu back";
+    if (row.before == Before::NoServerSet)
+    {
+        EXPECT_TRUE(game.Client().IsOfflineMode()) << "still offline, so that Singleplayer plays at once";
+    }
+    if (row.mode == Mode::CREATIVE && row.before != Before::NoServer && row.before != Before::NoServerSet)
     {
         EXPECT_TRUE(game.Client().IsConnected());
         EXPECT_FALSE(game.Client().IsOfflineMode());
@@ -139,6 +152,16 @@ const FlowRow flowRows[] = {
     {"Creative", Before::Launch, Mode::CREATIVE, {Wait, Connected}, Spawned::Nothing},
     {"RandomRoomWithNoServer", Before::NoServer, Mode::RANDOM, {Wait, Unreachable}, Spawned::Nothing},
     {"CreativeWithNoServer", Before::NoServer, Mode::CREATIVE, {Wait, Unreachable}, Spawned::Nothing},
+    {"RandomRoomWithNoServerSet",
+     Before::NoServerSet,
+     Mode::RANDOM,
+     {Wait, NoServerSetText},
+     Spawned::Nothing},
+    {"CreativeWithNoServerSet",
+     Before::NoServerSet,
+     Mode::CREATIVE,
+     {Wait, NoServerSetText},
+     Spawned::Nothing},
     {"None", Before::Launch, Mode::NONE, {Wait}, Spawned::Nothing},
 };
 

@@ -52,6 +52,7 @@ public:
         EXPECT_TRUE(loaded.Ok()) << loaded.ErrorText();
         manager = runner.GetScene().Find("Network Manager")->GetComponent<NetworkManager>();
         manager->onInfoUpdate.Add(this, 1, [this](std::string text) { statuses.push_back(std::move(text)); });
+        manager->onMainMenu.Add(this, 1, [this](bool shown) { menuRequests.push_back(shown); });
         NetSettings settings;
         settings.host = "127.0.0.1";
         settings.port = port;
@@ -59,7 +60,11 @@ public:
         settings.timeoutMs = 2000;
         Client().SetSettings(settings);
     }
-    ~GameInstance() { manager->onInfoUpdate.Remove(this, 1); }
+    ~GameInstance()
+    {
+        manager->onInfoUpdate.Remove(this, 1);
+        manager->onMainMenu.Remove(this, 1);
+    }
     GameInstance(const GameInstance&) = delete;
     GameInstance& operator=(const GameInstance&) = delete;
 
@@ -105,6 +110,8 @@ public:
     SimRunner runner;
     NetworkManager* manager = nullptr;
     std::vector<std::string> statuses;
+    /// What the manager asked of the menu (true: show it).
+    std::vector<bool> menuRequests;
 };
 
 /// A room server in the test process, the games around it, all stepped on the test thread.

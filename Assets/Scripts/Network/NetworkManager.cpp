@@ -8,8 +8,6 @@
 #include "Engine/Scene/Prefs.h"
 #include "Engine/Scene/Scene.h"
 
-#include <random>
-
 hh::Ref<NetworkManager> NetworkManager::instance;
 std::filesystem::path NetworkManager::prefsFolder;
 
@@ -89,6 +87,14 @@ void NetworkManager::Offline()
 
 void NetworkManager::Connect()
 {
+    if (!_client->Settings().HasServer())
+    {
+        // Waiting for a connection that cannot come would leave the player on an empty screen: say why and
+        // give the menu back, still offline.
+        Status(NoServerText);
+        onMainMenu.Invoke(true);
+        return;
+    }
     _client->SetOfflineMode(false);
     if (_client->IsConnected())
     {
@@ -128,9 +134,9 @@ void NetworkManager::OnJoinRandomFailed(int16_t, const std::string&)
 
 std::string NetworkManager::RandomRoomName() const
 {
-    // Not the shared generator: its fixed seed keeps runs repeatable, but it would give every freshly started
-    // game the same room name, and the server refuses a second room of a name.
-    static hh::Random random{(static_cast<uint64_t>(std::random_device{}()) << 32) | std::random_device{}()};
+    // Not the shared generator: scripted runs keep its fixed seed, but two of them joining one server would
+    // then ask for the same room name, and the server refuses a second room of a name.
+    static hh::Random random{hh::Random::LaunchSeed()};
     const int number = random.Range(100, 1000000);
     const float fraction = random.Range(0.0f, 1.0f);
     return hh::Log::Concat("Room ", number, fraction);

@@ -41,6 +41,8 @@ public:
     /// (one unit above it), with a warning: a bound, so that a spawn point buried in geometry cannot hang
     /// the game.
     static constexpr int MaxSpawnAttempts = 100;
+    /// The status of an online start when the room client has no server set.
+    static constexpr const char* NoServerText = "Online play needs a game server, and none is set.";
 
     std::string gameVersion = "0.01b";
     hh::NetLogLevel logger = hh::NetLogLevel::Informational;
