@@ -21,4 +21,5 @@ if [ ! -f "$tree/CMakeCache.txt" ]; then
     -DHANDHOLD_BENCHMARKS=OFF -DHANDHOLD_WARNINGS_AS_ERRORS=OFF >/dev/null
 fi
 cmake --build "$tree" -j "$jobs" -- --no-print-directory
+node web/page/finish-page.mjs build/web
 echo "web: the page is in build/web (make web-serve serves it)"

@@ -14,6 +14,7 @@
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Audio/AudioSystem.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Input/SdlInputSource.h"
 #include "Engine/Registry/ComponentRegistry.h"
@@ -23,7 +24,8 @@
 #include "Engine/UI/UiTouchInput.h"
 
 #if defined(__EMSCRIPTEN__)
-#include "Apps/handhold/Web/PageStatus.h"
+#include "Apps/handhold/Web/PageFrame.h"
+#include "Apps/handhold/Web/PageLog.h"
 #endif
 
 #include <algorithm>
@@ -135,7 +137,7 @@ struct GameSession
     ComponentRegistry registry;
     SimRunner runner{registry};
 #if defined(__EMSCRIPTEN__)
-    PageStatus pageStatus;
+    PageFrame page{runner.GetScene()};
 #endif
     /// Remote players last reported by an online game; -1 while none is played.
     int remotePlayers = -1;
@@ -180,10 +182,16 @@ void ReportRemotePlayers(GameSession& session)
 /// One displayed frame of the interactive game; answers whether to go on.
 bool PlayFrame(GameSession& session, float frameSeconds)
 {
+#if defined(__EMSCRIPTEN__)
+    if (!session.page.Before(frameSeconds))
+    {
+        return true;
+    }
+#endif
     session.runner.Step(std::min(frameSeconds, LongestFrameSeconds));
     ReportRemotePlayers(session);
 #if defined(__EMSCRIPTEN__)
-    session.pageStatus.Report(session.runner.GetScene(), session.runner.LastFrame(), frameSeconds);
+    session.page.After(session.runner.LastFrame(), frameSeconds);
 #endif
     return !session.runner.GetScene().IsQuitRequested();
 }
@@ -192,6 +200,9 @@ bool PlayFrame(GameSession& session, float frameSeconds)
 int PlayInWindow(std::shared_ptr<GameSession> session, RenderSystem& render)
 {
     Scene& scene = session->runner.GetScene();
+#if defined(__EMSCRIPTEN__)
+    SetQuitAllowed(scene, false);
+#endif
     SdlInputSource& devices = scene.FindSystem<InputSystem>()->AddDevices();
     render.SetPumpsEvents(false);
     devices.AddEventListener([&render](const SDL_Event& event) { render.GetWindow().HandleEvent(event); });
@@ -209,6 +220,9 @@ int PlayInWindow(std::shared_ptr<GameSession> session, RenderSystem& render)
 
 int RunGame(const std::vector<std::string>& arguments)
 {
+#if defined(__EMSCRIPTEN__)
+    InstallPageLog();
+#endif
     std::string error;
     const std::optional<GameOptions> options = GameOptions::Parse(arguments, error);
     if (!options)
@@ -266,6 +280,11 @@ int RunGame(const std::vector<std::string>& arguments)
         StartScripted(runner.GetScene());
         return RunScripted(runner, *options, render);
     }
+    // Scripted runs repeat; a player's games must not: two players would spawn inside each other. The seed
+    // is printed so that a launch can be played again (--seed).
+    const std::uint64_t seed = options->seed.value_or(Random::LaunchSeed());
+    Random::Shared().SetSeed(seed);
+    std::cout << "handhold: launch seed " << seed << std::endl;
     if (!options->mode.empty())
     {
         StartModeGame(*session, options->mode);

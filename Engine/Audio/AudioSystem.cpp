@@ -77,6 +77,17 @@ bool AudioSystem::OpenDevice(std::string& error)
     return true;
 }
 
+void AudioSystem::Silence()
+{
+    if (_device == 0)
+    {
+        return;
+    }
+    SDL_PauseAudioDevice(_device, 1);
+    SDL_ClearQueuedAudio(_device);
+    _playing = false;
+}
+
 void AudioSystem::Finish()
 {
     if (_device == 0)

@@ -51,6 +51,9 @@ public:
     bool HasDevice() const { return _device != 0; }
     /// Seconds queued before playback starts (at least one frame's worth).
     void SetPlaybackLead(float seconds) { _leadSeconds = seconds; }
+    /// Silences the device at once and drops what is queued (the game is put away); playback starts again,
+    /// as at first, once later frames have queued the lead. Without a device nothing changes.
+    void Silence();
     /// Plays out what is queued and closes the device; waits at most the queue's length plus a second.
     void Finish();
 
