@@ -49,6 +49,7 @@
 #include "Assets/Scripts/Player/AudioEventsListener.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
 #include "Assets/Scripts/Player/FeedbackSounds.h"
+#include "Assets/Scripts/Player/HapticFeedback.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Assets/Scripts/Schedulers/IKScheduler.h"
 #include "Assets/Scripts/UI/TouchContextButtons.h"
@@ -182,7 +183,8 @@ void RegisterGroundAndAir(hh::ComponentRegistry& registry)
         .Field("heightForKillOnLand", &AirControlAbility::heightForKillOnLand,
                hh::FieldRange::Between(0, 1000))
         .Field("OnLanded", &AirControlAbility::OnLanded)
-        .Field("OnJumped", &AirControlAbility::OnJumped);
+        .Field("OnJumped", &AirControlAbility::OnJumped)
+        .Field("OnLandedHard", &AirControlAbility::OnLandedHard);
 }
 
 void RegisterLowMoves(hh::ComponentRegistry& registry)
@@ -257,6 +259,14 @@ void RegisterAudio(hh::ComponentRegistry& registry)
         .CustomField("DeathAudioClip", AudioClipField(&FeedbackSounds::DeathAudioClip))
         .Field("FeedbackAudioVolume", &FeedbackSounds::FeedbackAudioVolume, hh::FieldRange::Between(0.0, 1.0))
         .Operation("OnJump")
+        .Operation("OnGrab")
+        .Operation("OnDeath");
+    registry.Register<HapticFeedback>("HapticFeedback")
+        .Field("hardLandingMilliseconds", &HapticFeedback::hardLandingMilliseconds,
+               hh::FieldRange::Between(0, 1000))
+        .Field("grabMilliseconds", &HapticFeedback::grabMilliseconds, hh::FieldRange::Between(0, 1000))
+        .Field("deathMilliseconds", &HapticFeedback::deathMilliseconds, hh::FieldRange::Between(0, 1000))
+        .Operation("OnHardLanding")
         .Operation("OnGrab")
         .Operation("OnDeath");
     registry.Register<UIClickSound>("UIClickSound")

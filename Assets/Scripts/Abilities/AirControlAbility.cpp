@@ -221,6 +221,7 @@ void AirControlAbility::LandHard(float fallHeight)
     _mover->StopMovement();
     SetAnimationState(animHardLandState, 0.02f);
     OnLanded.Invoke();
+    OnLandedHard.Invoke();
     if (IDamage* damage = _damage.Get())
     {
         // A level whose kill height is not above the hard-landing height would divide by zero (or heal):

@@ -43,6 +43,8 @@ public:
     hh::LevelEvent OnLanded;
     /// Fired when a jump leaves the ground (the jump sound listens); not for walking off an edge.
     hh::LevelEvent OnJumped;
+    /// Fired at a hard landing, after `OnLanded` (the vibration listens).
+    hh::LevelEvent OnLandedHard;
 
     bool ReadyToRun() override;
     void OnStartAbility() override;

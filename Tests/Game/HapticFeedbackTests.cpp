@@ -1,0 +1,89 @@
+#include "Assets/Scripts/Components/Mover.h"
+#include "Assets/Scripts/Player/HapticFeedback.h"
+#include "Engine/Input/Haptics.h"
+#include "Engine/Scene/GameObject.h"
+#include "Tests/Game/GameLoopFixture.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace hh;
+using namespace hh::test;
+
+namespace
+{
+
+/// Collects the pulses in place of the platform's vibration while it exists.
+struct PulseRecorder
+{
+    PulseRecorder() : previous(Haptics::SetSink([this](int milliseconds) { pulses.push_back(milliseconds); }))
+    {
+    }
+    ~PulseRecorder()
+    {
+        Haptics::SetSink(previous);
+        Haptics::SetEnabled(true);
+    }
+
+    std::vector<int> pulses;
+    Haptics::Sink previous;
+};
+
+/// Holds Jump for a moment with the stick where it is given, through the player's input as keys would.
+void PressJump(GameLoop& game, Vec2 stick)
+{
+    InputScript::Step press;
+    press.time = game.GetScene().Clock().TimePrecise();
+    press.actions.jump = true;
+    press.actions.move = stick;
+    InputScript::Step release;
+    release.time = press.time + 0.1;
+    release.actions.move = stick;
+    InputScript::Step rest;
+    rest.time = press.time + 0.3;
+    game.runner.SetInput(InputScript({press, release, rest}));
+    game.Run(1.0f);
+}
+
+/// Plays what a player feels: a walk and a jump (nothing), a fall of 4.5 m (a hard landing), a jump that
+/// takes hold of the 3 m tutorial wall (a grab) and a fall into the pit (death). Answers the pulses.
+std::vector<int> PlayTheMoments(GameLoop& game, PulseRecorder& recorder)
+{
+    game.Run(1.0f);
+    EXPECT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    game.Run(1.0f);
+    PressJump(game, {0.0f, 1.0f});
+    EXPECT_TRUE(recorder.pulses.empty()) << "a walk, a jump and its soft landing do not vibrate";
+
+    GameObject& player = *game.Player();
+    player.GetComponent<Mover>()->SetPosition({-5.0f, 4.5f, -15.0f});
+    game.Run(2.0f);
+    player.Node().SetRotation(Quat::LookRotation({1.0f, 0.0f, 0.0f}));
+    player.GetComponent<Mover>()->SetPosition({11.4f, 0.0f, -15.0f});
+    game.Run(0.5f);
+    PressJump(game, {1.0f, 0.0f});
+    player.GetComponent<Mover>()->SetPosition({-34.0f, 0.5f, 0.0f});
+    game.Run(3.0f);
+    EXPECT_TRUE(game.IsShown("Player/HUD/Game Over"));
+    return recorder.pulses;
+}
+
+} // namespace
+
+TEST(HapticFeedback, AHardLandingAGrabOfALedgeAndDeathEachVibrateOnce)
+{
+    PulseRecorder recorder;
+    GameLoop game("haptics-on");
+    const HapticFeedback settings;
+    EXPECT_EQ(PlayTheMoments(game, recorder),
+              (std::vector<int>{settings.hardLandingMilliseconds, settings.grabMilliseconds,
+                                settings.deathMilliseconds}));
+}
+
+TEST(HapticFeedback, ThePlayersSettingSwitchesEveryPulseOff)
+{
+    PulseRecorder recorder;
+    Haptics::SetEnabled(false);
+    GameLoop game("haptics-off");
+    EXPECT_TRUE(PlayTheMoments(game, recorder).empty());
+}
