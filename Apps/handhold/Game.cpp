@@ -15,6 +15,7 @@
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Input/Haptics.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Input/SdlInputSource.h"
 #include "Engine/Registry/ComponentRegistry.h"
@@ -285,6 +286,9 @@ int RunGame(const std::vector<std::string>& arguments)
     const std::uint64_t seed = options->seed.value_or(Random::LaunchSeed());
     Random::Shared().SetSeed(seed);
     std::cout << "handhold: launch seed " << seed << std::endl;
+    // The player's setting for vibrations: on unless the preference "Haptics" holds 0.
+    const std::filesystem::path prefs = NetworkManager::prefsFolder;
+    Haptics::SetEnabled(Prefs(prefs.empty() ? Prefs::DefaultFolder() : prefs).GetInt("Haptics", 1) != 0);
     if (!options->mode.empty())
     {
         StartModeGame(*session, options->mode);

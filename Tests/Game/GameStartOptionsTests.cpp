@@ -46,7 +46,8 @@ TEST(GameOptions, DataDirNamesTheFolderAndMustNotBeEmpty)
 
 TEST(GameOptions, AnEmptyValueIsAUsageErrorForEveryOption)
 {
-    for (const char* option : {"--level", "--input", "--screenshot", "--frames", "--server", "--mode"})
+    for (const char* option :
+         {"--level", "--input", "--screenshot", "--frames", "--server", "--mode", "--seed"})
     {
         std::string error;
         EXPECT_FALSE(GameOptions::Parse({option, ""}, error)) << option;
@@ -72,7 +73,7 @@ TEST(GameOptions, SeedIsAnyUnsignedSixtyFourBitNumberAndNothingElse)
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->seed, 18446744073709551615ull);
     EXPECT_FALSE(GameOptions::Parse({}, error)->seed) << "no --seed: a new seed each launch";
-    for (const char* bad : {"-1", "18446744073709551616", "12ab", "", " 7"})
+    for (const char* bad : {"-1", "18446744073709551616", "12ab", " 7"})
     {
         EXPECT_FALSE(GameOptions::Parse({"--seed", bad}, error)) << bad;
         EXPECT_NE(error.find("--seed takes a whole number"), std::string::npos) << error;
