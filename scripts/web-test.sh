@@ -24,6 +24,23 @@ if ! cmp "$traces/desktop.trace" "$traces/browser.trace"; then
 fi
 echo "web-test: traces identical ($(wc -l <"$traces/desktop.trace") frames)"
 
+# The simulation's cost a frame on the demo route (the level's loading left out), the best of three runs of
+# each build, one after the other on the same machine.
+best_frame_cost() {
+  local best=""
+  for _ in 1 2 3; do
+    local cost
+    cost=$("$@" sim --level Assets/Levels/Park.json --input Assets/Demo/DemoRoute.json --timing |
+      sed -n 's/^timing: .* frames, \([0-9.]*\) us a frame$/\1/p')
+    best=$(awk -v a="$cost" -v b="$best" 'BEGIN { print (b == "" || a < b) ? a : b }')
+  done
+  echo "$best"
+}
+native_us=$(best_frame_cost build/release/handhold)
+wasm_us=$(best_frame_cost node --no-experimental-fetch build/web-tree/handhold.js)
+echo "web-test: simulation a frame: browser build ${wasm_us} us (node), desktop ${native_us} us;" \
+  "wasm/native speed $(awk -v n="$native_us" -v w="$wasm_us" 'BEGIN { printf "%.2f", n / w }')"
+
 echo "web-test: a replay recorded by the browser build verifies on the desktop, bit for bit"
 node --no-experimental-fetch build/web-tree/handhold.js replay record Assets/Levels/Park.json \
   Assets/Demo/DemoRoute.json "$traces/browser.replay.json" >/dev/null 2>&1
@@ -47,4 +64,6 @@ echo "web-test: frames per second, the page above against the desktop build draw
 page_fps=$(sed -n 's/.*fps \([0-9. ]*\), colours.*/\1/p' build/web-page-test.log | awk '{s=0; for(i=1;i<=NF;i++) s+=$i; if (NF) printf "%.1f", s/NF}')
 native_fps=$(build/release/Bench/handhold_bench --benchmark_filter=BM_ParkFrame_PhoneViewport --benchmark_min_time=2 2>/dev/null |
   sed -n 's/.*fps=\([0-9.]*\).*/\1/p' | head -n 1)
-echo "web-test: page ${page_fps:-?} fps (Chromium, SwiftShader), desktop ${native_fps:-?} fps (Mesa), both at 1170 x 2532"
+renderer=$(sed -n 's/^page-test: WebGL renderer //p' build/web-page-test.log)
+echo "web-test: page ${page_fps:-?} fps (Chromium: ${renderer:-?}), desktop ${native_fps:-?} fps (Mesa), both at" \
+  "1170 x 2532; page/desktop $(awk -v p="${page_fps:-0}" -v d="${native_fps:-0}" 'BEGIN { printf "%.2f", d > 0 ? p / d : 0 }')"

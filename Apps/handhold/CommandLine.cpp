@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <utility>
 
 namespace hh
 {
@@ -106,13 +107,17 @@ ParsedCommand ParseSim(const std::vector<std::string>& arguments)
     ParsedCommand command;
     command.kind = ParsedCommand::Kind::Sim;
     std::map<std::string, std::string> values;
-    // The one option without a value.
+    // The options without a value.
     std::vector<std::string> options = arguments;
-    const auto hashFlag = std::find(options.begin() + 1, options.end(), "--hash");
-    command.sim.hash = hashFlag != options.end();
-    if (command.sim.hash)
+    for (auto [flag, set] :
+         {std::pair{"--hash", &command.sim.hash}, std::pair{"--timing", &command.sim.timing}})
     {
-        options.erase(hashFlag);
+        const auto found = std::find(options.begin() + 1, options.end(), flag);
+        *set = found != options.end();
+        if (*set)
+        {
+            options.erase(found);
+        }
     }
     command.error = ReadOptions(options, 1,
                                 {"--level", "--input", "--frames", "--dt", "--trace", "--server", "--mode",
@@ -280,7 +285,7 @@ std::string CommandLine::Synopsis()
     return "usage: handhold [game options]\n"
            "       handhold sim --level FILE --input SCRIPT [--frames N] [--dt SECONDS] [--trace FILE]\n"
            "                    [--hash] [--mode offline|random|creative] [--server HOST:PORT]\n"
-           "                    [--data-dir DIR]\n"
+           "                    [--data-dir DIR] [--timing]\n"
            "       handhold sim --course NAME [--level FILE] [--input SCRIPT] [--frames N] [--dt SECONDS]\n"
            "                    [--record FILE]\n"
            "       handhold check-level FILE\n"
@@ -314,6 +319,8 @@ std::string CommandLine::Usage()
            "    --server HOST:PORT  the room server, a port from 1 to 65535 (the stored settings' unless\n"
            "                        given)\n"
            "    --data-dir DIR      reads and writes the preferences in DIR\n"
+           "    --timing            prints the simulation's wall-clock time a frame (the level's loading\n"
+           "                        left out)\n"
            "    --course NAME       times a scripted run of a course (the park's, and the course's own\n"
            "                        route, unless told otherwise) and prints its time and medal\n"
            "    --record FILE       with --course: writes the finished run's record there (a ghost file)\n"

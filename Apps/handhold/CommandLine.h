@@ -20,6 +20,8 @@ struct SimArguments
     std::string server;
     /// Whether every trace line carries the frame's state hash (`--hash`).
     bool hash = false;
+    /// Whether the run prints its frames' wall-clock cost (`--timing`).
+    bool timing = false;
     /// "offline", "random" or "creative": the game mode the level's network manager starts; empty: none.
     std::string mode;
     /// The course (by name) whose scripted run is timed (`--course`); empty: a plain run. With a course the

@@ -14,6 +14,7 @@
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Prefs.h"
 
+#include <chrono>
 #include <fstream>
 #include <ostream>
 
@@ -196,7 +197,9 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
             return 1;
         }
     }
+    const auto started = std::chrono::steady_clock::now();
     runner.Run(arguments.frames, arguments.deltaTime, traceFile.is_open() ? &traceFile : nullptr);
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - started;
     if (traceFile.is_open())
     {
         traceFile.flush();
@@ -209,6 +212,11 @@ int RunSimCommand(const SimArguments& arguments, std::ostream& out, std::ostream
     out << "level: " << arguments.level << "\ninput: " << arguments.input
         << "\nframe time: " << FormatFixed(arguments.deltaTime, 6) << " s\n"
         << runner.Summary().ToText();
+    if (arguments.timing)
+    {
+        out << "timing: " << arguments.frames << " frames, "
+            << FormatFixed(spent.count() / arguments.frames, 1) << " us a frame\n";
+    }
     if (!arguments.mode.empty())
     {
         manager->onInfoUpdate.Remove(&statuses, 1);

@@ -12,12 +12,13 @@ namespace
 
 #if defined(__EMSCRIPTEN__)
 // A browser without vibration (a desktop one, or one that refuses before the first touch) has no
-// navigator.vibrate or answers false: either way nothing happens.
+// navigator.vibrate or answers false, and node (the test suites) may have no navigator: nothing happens.
 EM_JS(void, VibratePage, (int milliseconds), {
-    if (navigator.vibrate)
+    if (typeof navigator == "undefined" || !navigator.vibrate)
     {
-        navigator.vibrate(milliseconds);
+        return;
     }
+    navigator.vibrate(milliseconds);
 });
 
 void Vibrate(int milliseconds)

@@ -71,6 +71,21 @@ TEST(PauseAndAdInput, TheBrowsersPauseRequestPausesOnlyAGameInPlay)
     EXPECT_TRUE(game.IsShown("Player/HUD/Game Over"));
 }
 
+TEST(PauseAndAdInput, TheBrowsersPauseShowsNoAdForNobodyAsksForItAndNobodySeesIt)
+{
+    GameOnScreen on(Screens[1]);
+    GameLoop& game = *on.game;
+    game.Run(1.0f); // the ads load
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    game.Run(1.0f);
+    ASSERT_TRUE(RequestPause(game.GetScene()));
+    game.Run(0.5f);
+    EXPECT_FALSE(game.adNetwork.IsShowingAd());
+    ASSERT_TRUE(game.Tap("Player/HUD/Pause/Resume")) << "the pause panel is on top, and Resume works";
+    ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button"));
+    EXPECT_TRUE(game.adNetwork.IsShowingAd()) << "the player's own pause still brings its interstitial";
+}
+
 TEST(PauseAndAdInput, QuitAsksFirstAndEscapeOnTheMenuAsksTooOrGoesBack)
 {
     for (const Screen& screen : Screens)

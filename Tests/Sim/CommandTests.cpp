@@ -97,6 +97,8 @@ TEST(CommandLine, ReadsTheSimOptionsAndLeavesEverythingElseToTheGame)
     const ParsedCommand defaults = CommandLine::Parse({"sim", "--level", "l.json", "--input", "i.json"});
     EXPECT_EQ(defaults.sim.frames, 600);
     EXPECT_FLOAT_EQ(defaults.sim.deltaTime, 1.0f / 60.0f);
+    EXPECT_FALSE(defaults.sim.timing);
+    EXPECT_TRUE(CommandLine::Parse({"sim", "--timing", "--level", "l", "--input", "i"}).sim.timing);
 
     const ParsedCommand game = CommandLine::Parse({"--headless", "--frames", "10"});
     EXPECT_EQ(game.kind, ParsedCommand::Kind::Game);
@@ -333,6 +335,11 @@ TEST(SimCommand, WritesTheSummaryAndATraceLinePerFrame)
     EXPECT_EQ(RunSimCommand(arguments, out, err), 0) << err.str();
 
     EXPECT_NE(out.str().find("frames: 30 (0.500 s)"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("timing:"), std::string::npos) << "the run's cost only when asked";
+    arguments.timing = true;
+    std::ostringstream timed;
+    EXPECT_EQ(RunSimCommand(arguments, timed, err), 0) << err.str();
+    EXPECT_NE(timed.str().find("\ntiming: 30 frames, "), std::string::npos) << timed.str();
     std::ifstream lines(trace);
     int count = 0;
     for (std::string line; std::getline(lines, line);)

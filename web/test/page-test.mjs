@@ -272,7 +272,10 @@ async function main() {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: findChromium(),
     headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+    // WebGL on Mesa's llvmpipe through EGL, the rasteriser the desktop build draws with on this machine, so
+    // that their frame rates compare; without Mesa's EGL Chromium falls back to SwiftShader (printed below).
+    args: ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--enable-gpu', '--disable-gpu-vsync',
+           '--disable-frame-rate-limit', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
     viewport: { width: Upright.width, height: Upright.height }, deviceScaleFactor: PixelRatio, isMobile: true,
     hasTouch: true,
@@ -312,6 +315,12 @@ async function main() {
     const picture = decodePng(screenshot);
     const colours = describeColours(picture);
     const fps = status.fps.slice(-4);
+    const renderer = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2');
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+    });
+    console.log(`page-test: WebGL renderer ${renderer}`);
     console.log(`page-test: screenshot ${picture.width}x${picture.height}, moved ${run.moved.toFixed(2)} m from ` +
                 `[${run.start.join(', ')}] to [${run.end.join(', ')}], ${run.afterJump.toFixed(2)} m after ` +
                 `the Jump finger left, fps ${fps.join(' ')}, colours ${JSON.stringify(colours)}`);

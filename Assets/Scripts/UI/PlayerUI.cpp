@@ -120,9 +120,10 @@ bool PlayerUI::IsPaused() const
 
 bool PlayerUI::RequestPause()
 {
+    // Without the interstitial: nobody asked for this pause, and a hidden tab has nobody to see an ad.
     if (!IsPaused() && !IsShown(gameOver))
     {
-        ShowPause(true);
+        SwitchPausePanel(true);
     }
     return IsPaused();
 }
@@ -148,6 +149,11 @@ void PlayerUI::ShowPause(bool state)
             ads->ShowInterstitial(false);
         }
     }
+    SwitchPausePanel(state);
+}
+
+void PlayerUI::SwitchPausePanel(bool state)
+{
     SetActive(safeArea, !state);
     SetActive(menuPause, state);
     // The clock runs on while paused (the level and the other players of a room go on); only the player

@@ -42,8 +42,8 @@ public:
     void Show();
     void Hide();
     void ShowPause(bool state);
-    /// Pauses a game in play (not one paused already or over); what the browser asks for when its tab is
-    /// hidden. Answers whether the game is paused now.
+    /// Pauses a game in play (not one paused already or over), without the pause button's interstitial;
+    /// what the browser asks for when its tab is hidden. Answers whether the game is paused now.
     bool RequestPause();
     bool IsPaused() const;
     /// Whether the game is in play: the play panel up, neither paused nor over.
@@ -65,6 +65,8 @@ protected:
     void Update() override;
 
 private:
+    /// The pause panel in or out, and the character muted while it is in.
+    void SwitchPausePanel(bool state);
     static void SetActive(const hh::Ref<hh::GameObject>& panel, bool active);
     static bool IsShown(const hh::Ref<hh::GameObject>& panel);
     void MuteCharacter(bool muted);
