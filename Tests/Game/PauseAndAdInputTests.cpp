@@ -73,7 +73,7 @@ TEST(PauseAndAdInput, TheBrowsersPauseRequestPausesOnlyAGameInPlay)
 
 TEST(PauseAndAdInput, TheBrowsersPauseShowsNoAdForNobodyAsksForItAndNobodySeesIt)
 {
-    GameOnScreen on(Screens[1]);
+    GameOnScreen on(Screens[1], "pause-no-ad");
     GameLoop& game = *on.game;
     game.Run(1.0f); // the ads load
     ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
