@@ -1116,6 +1116,11 @@ bool ClimbAbility::ReacquireLedge(const LedgeSearch::WallSweep& sweep)
     return true;
 }
 
+void ClimbAbility::HoldLedge(const hh::CastHit& wall, const hh::CastHit& top)
+{
+    SetCurrentLedge(wall, top);
+}
+
 void ClimbAbility::ResetClimbVars()
 {
     _currentCollider = nullptr;

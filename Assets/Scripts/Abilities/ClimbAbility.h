@@ -173,6 +173,12 @@ public:
     bool HasWall();
     /// Clears the current collider and both current hits.
     void ResetClimbVars();
+    /// Makes the ledge a corner turn's tween carries the character to the held one, so that the hanging
+    /// frames go on tracking it when the tween ends instead of searching for a ledge anew (a probe that
+    /// grazes the new face can miss its top for frames, and the climb would end): the turn keeps one grab
+    /// from start to end. The turns are asked for after the frame's search, so nothing clears it before
+    /// the tween runs.
+    void HoldLedge(const hh::CastHit& wall, const hh::CastHit& top);
 
     // Debug drawing, forwarded to the character's `CastDebug` when it has one.
 

@@ -42,6 +42,7 @@ void CornerInState::EnterState(ClimbStateContext& context)
     const hh::CastHit& v = _targetPoint->verticalHit;
     context.climb->DoTween(context.climb->GetCharacterPositionOnLedge(h, v),
                            context.climb->GetCharacterRotationOnLedge(h), cornerDuration, h.collider.Get());
+    context.climb->HoldLedge(h, v);
     CrossFade(context, context.input.x > 0.0f ? rightCornerIn : leftCornerIn);
     _startTime = SceneOf(context).Clock().Time();
 }

@@ -27,6 +27,7 @@ void CornerOutState::EnterState(ClimbStateContext& context)
         return;
     }
     context.climb->DoTween(_targetPosition, _targetRotation, cornerDuration, _targetCollider.Get());
+    context.climb->HoldLedge(_targetPoint.horizontalHit, _targetPoint.verticalHit);
     _startTime = SceneOf(context).Clock().Time();
     CrossFade(context, cornerSide == CornerSide::Left ? leftCornerOut : rightCornerOut);
 }
@@ -73,6 +74,7 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
     _targetPosition = climb.GetCharacterPositionOnLedge(best->horizontalHit, best->verticalHit);
     _targetRotation = climb.GetCharacterRotationOnLedge(best->horizontalHit);
     _targetCollider = best->verticalHit.collider;
+    _targetPoint = *best;
     return true;
 }
 

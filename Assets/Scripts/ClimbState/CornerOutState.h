@@ -65,6 +65,8 @@ private:
     hh::Vec3 _targetPosition;
     hh::Quat _targetRotation{0.0f, 0.0f, 0.0f, 0.0f};
     hh::Ref<hh::Collider> _targetCollider;
+    /// The wall and top hits of the side face turned onto, which the climb holds from the turn on.
+    ClimbablePoint _targetPoint;
     float _startTime = 0.0f;
 
     LedgeSearch _search;
