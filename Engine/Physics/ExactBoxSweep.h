@@ -35,6 +35,10 @@ public:
 
     /// Boxes with a half extent below this (metres) are swept here.
     static constexpr float ThinHalfExtent = 0.05f;
+    /// So are boxes with a half extent above this (metres): along a long wall GJK's contacts wander by
+    /// millimetres with the distance from the box's centre, and a capsule sliding along it 40 m from the
+    /// centre stalls on touches that are not there, losing up to three quarters of its speed.
+    static constexpr float LongHalfExtent = 15.0f;
 
     /// The first touch of the shape whose core runs from coreLow to coreHigh (world, at its start) with
     /// radius, moving along unitDirection for up to distance, against the box of halfExtents at boxPose.

@@ -586,10 +586,11 @@ bool StartsInside(const ShapeContext& context, const ColliderProxy& proxy)
     return closest.found && closest.distance < 0.0f;
 }
 
-bool IsThinBox(const ColliderProxy& proxy)
+bool IsUntrustedBox(const ColliderProxy& proxy)
 {
     return proxy.kind == ColliderProxy::ShapeKind::Box &&
-           proxy.halfExtents[proxy.halfExtents.minAxis()] < ExactBoxSweep::ThinHalfExtent;
+           (proxy.halfExtents[proxy.halfExtents.minAxis()] < ExactBoxSweep::ThinHalfExtent ||
+            proxy.halfExtents[proxy.halfExtents.maxAxis()] > ExactBoxSweep::LongHalfExtent);
 }
 
 /// The hit an exact test against a box found, if it lies closer than the nearest hit so far.
@@ -636,7 +637,7 @@ std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy&
     {
         return RayOntoBox(context, proxy, direction, distance, closestFraction);
     }
-    if (!context.IsRay() && IsThinBox(proxy))
+    if (!context.IsRay() && IsUntrustedBox(proxy))
     {
         return SweepThinBox(context, proxy, direction, distance, closestFraction);
     }
@@ -700,7 +701,7 @@ bool Before(const RawHit& a, const RawHit& b)
 /// inside.
 Closest NearestForContact(const ShapeContext& context, const ColliderProxy& proxy)
 {
-    if (IsThinBox(proxy))
+    if (IsUntrustedBox(proxy))
     {
         const btVector3 half(0, context.shape.halfSegment, 0);
         const ExactBoxSweep::Contact nearest =

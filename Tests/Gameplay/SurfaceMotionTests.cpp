@@ -222,3 +222,52 @@ TEST_P(PushedOut, ARecoveryPushNeverBecomesWalkingSpeed)
 INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, PushedOut, FrameRates, hh::test::FrameTimeName);
 
 } // namespace
+
+class AlongALongWall : public testing::TestWithParam<float>
+{
+};
+
+/// Running 45 degrees into a wall 40 m or 200 m long, from one end to the other: the slide keeps the same
+/// speed and the same gap to the face all the way, far from the box's centre too.
+TEST_P(AlongALongWall, TheSlideKeepsItsSpeedAndItsGapWhateverTheWallsLength)
+{
+    const float frame = GetParam();
+    for (const float length : {40.0f, 200.0f})
+    {
+        SurfaceScene world(frame);
+        world.AddGround();
+        world.AddBox("Wall", {0.0f, 3.0f, -1.0f}, {length, 3.0f, 1.0f});
+        world.AddCharacter(
+            {.position = {2.0f - length / 2.0f, 0.05f, 0.0f}, .movementByKey = MovementStyle::HoldToSprint});
+        world.Run(0.5f);
+        world.Hold(hh::Vec2(1.0f, 1.0f).Normalized());
+        world.Run(1.0f);
+        const float expected = world.locomotion->sprintSpeed * std::sqrt(0.5f);
+        float slowest = expected;
+        float fastest = expected;
+        float nearest = 1.0f;
+        float farthest = 0.0f;
+        while (world.Position().x < length / 2.0f - 3.0f)
+        {
+            const float before = world.Position().x;
+            world.Step();
+            const float speed = (world.Position().x - before) / frame;
+            slowest = std::min(slowest, speed);
+            fastest = std::max(fastest, speed);
+            // From the skin to the face at z = -0.5.
+            const float gap =
+                world.Position().z + 0.5f - world.controller->Radius() - world.controller->SkinWidth();
+            nearest = std::min(nearest, gap);
+            farthest = std::max(farthest, gap);
+        }
+        const std::string what = std::to_string(length) + " m wall";
+        EXPECT_NEAR(slowest, expected, 0.01f) << what;
+        EXPECT_NEAR(fastest, expected, 0.01f) << what;
+        EXPECT_GE(nearest, 0.0f) << what;
+        EXPECT_LT(farthest - nearest, 0.0005f) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, AlongALongWall,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);
