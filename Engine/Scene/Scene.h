@@ -134,6 +134,13 @@ private:
     std::map<uint64_t, Component*> _awaitingStart;
     std::vector<RunningRoutine> _routines;
     std::vector<std::unique_ptr<SceneSystem>> _systems;
+    /// FindSystem's answers so far: a key of the type asked for, and the system as that type.
+    struct FoundSystem
+    {
+        const void* typeKey;
+        void* system;
+    };
+    mutable std::vector<FoundSystem> _foundSystems;
     std::map<std::string, TemplateBuilder, std::less<>> _templates;
     GameClock _clock;
     DebugDraw _debugDraw;
@@ -155,10 +162,21 @@ template <class T, class... Args> T& Scene::AddSystem(Args&&... args)
 
 template <class T> T* Scene::FindSystem() const
 {
+    // Widgets and components ask for their systems every frame; a scene never drops a system, so what was
+    // found once is remembered by type and the casts run only for the first ask (and for systems not there).
+    static const char typeKey = 0;
+    for (const FoundSystem& found : _foundSystems)
+    {
+        if (found.typeKey == &typeKey)
+        {
+            return static_cast<T*>(found.system);
+        }
+    }
     for (const auto& system : _systems)
     {
         if (auto* typed = dynamic_cast<T*>(system.get()))
         {
+            _foundSystems.push_back({&typeKey, typed});
             return typed;
         }
     }
