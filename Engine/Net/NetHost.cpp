@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -67,6 +68,9 @@ struct NetHost::Impl
 
     /// One event of the ENet host, waiting at most timeoutMs.
     bool ServiceEnet(NetHostEvent& event, uint32_t timeoutMs);
+    /// A client's peer whose oldest unanswered send is older than its timeout: dropped, and reported as a
+    /// timeout.
+    bool DropOverduePeer(NetHostEvent& event);
 
     WebSocketListener* WebSocketOf(NetPeerId id) const
     {
@@ -97,8 +101,38 @@ NetHost::NetHost(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 NetHost::~NetHost() = default;
 
+bool NetHost::Impl::DropOverduePeer(NetHostEvent& event)
+{
+    const enet_uint32 now = enet_time_get();
+    for (size_t index = 0; index < host->peerCount; ++index)
+    {
+        ENetPeer* peer = &host->peers[index];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->earliestTimeout == 0 ||
+            ENET_TIME_DIFFERENCE(now, peer->earliestTimeout) < peer->timeoutMaximum)
+        {
+            continue;
+        }
+        event.kind = NetHostEvent::Kind::Disconnected;
+        event.peer = IdOf(peer);
+        event.channel = 0;
+        event.data = 0;
+        event.timedOut = true;
+        event.bytes.clear();
+        enet_peer_reset(peer);
+        return true;
+    }
+    return false;
+}
+
 bool NetHost::Impl::ServiceEnet(NetHostEvent& event, uint32_t timeoutMs)
 {
+    // ENet looks at a peer's timeout only when a send is due again, and it waits twice as long before each
+    // resend, so a dead server would be noticed seconds after the timeout (7.5 s for 5 s, 14.5 s for 10 s).
+    // A client checks it itself; a server's many peers keep ENet's own pace.
+    if (!acceptsConnections && DropOverduePeer(event))
+    {
+        return true;
+    }
     ENetEvent raw{};
     if (enet_host_service(host, &raw, timeoutMs) <= 0)
     {

@@ -184,7 +184,7 @@ TEST(GameLoop, AModeButtonHidesBothPanelsBeforeTheFirstStatusText)
     EXPECT_EQ(panelsAtFirstText, (std::vector<bool>{false, false}));
 }
 
-TEST(GameLoop, OnlineStartsThatCannotReachTheServerLeaveThePanelsHiddenAndSaySo)
+TEST(GameLoop, OnlineStartsThatCannotReachTheServerReturnToTheMenuAndSaySo)
 {
     for (const char* button : {"Menu/Main Menu/Join Random", "Menu/Main Menu/Creative"})
     {
@@ -202,10 +202,12 @@ TEST(GameLoop, OnlineStartsThatCannotReachTheServerLeaveThePanelsHiddenAndSaySo)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             },
             [&] { return StatusText(game) != "Wait, connecting.."; });
-        EXPECT_FALSE(game.IsShown(MenuPanel)) << button;
-        EXPECT_FALSE(game.IsShown(CharacterPanel)) << button;
+        EXPECT_TRUE(game.IsShown(MenuPanel)) << button << ": no dead end, the menu is back";
+        EXPECT_TRUE(game.IsShown(CharacterPanel)) << button;
         EXPECT_EQ(StatusText(game), "Disconnected from the game server. No internet connection.") << button;
         EXPECT_EQ(game.Player(), nullptr) << button;
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer")) << button;
+        EXPECT_NE(game.Player(), nullptr) << button << ": and Singleplayer plays";
     }
 }
 

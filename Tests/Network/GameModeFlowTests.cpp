@@ -9,6 +9,7 @@ const std::string Wait = "Wait, connecting..";
 const std::string Connected = "Connected to the game server. v0.01b";
 const std::string AlreadyConnected = "You are already connected to the game server. v0.01b";
 const std::string Joined = "Joined random room. Region: [eu]";
+const std::string JoinedCreative = "Joined creative room. Region: [eu]";
 const std::string Unreachable = "Disconnected from the game server. No internet connection.";
 const std::string NoServerSetText = NetworkManager::NoServerText;
 
@@ -114,7 +115,8 @@ TEST_P(GameModeFlows, ShowTheStatusTextsInOrderAndSpawnWhatTheModeAsks)
         EXPECT_EQ(game.Client().RoomName(), other->Client().RoomName()) << "the open room is joined";
         EXPECT_TRUE(RunUntil([&] { return game.RemoteCopy() != nullptr && other->RemoteCopy() != nullptr; }));
     }
-    else if (row.spawned == Spawned::NetworkedPlayer && row.before == Before::Launch)
+    else if (row.spawned == Spawned::NetworkedPlayer && row.before == Before::Launch &&
+             row.mode == Mode::RANDOM)
     {
         const std::string& room = game.Client().RoomName();
         EXPECT_EQ(room.rfind("Room ", 0), 0u) << room;
@@ -149,7 +151,11 @@ const FlowRow flowRows[] = {
      Mode::OFFLINE,
      {Wait, Unreachable, Connected, ""},
      Spawned::LocalPlayer},
-    {"Creative", Before::Launch, Mode::CREATIVE, {Wait, Connected}, Spawned::Nothing},
+    {"CreativePlaysInARoomOfItsOwn",
+     Before::Launch,
+     Mode::CREATIVE,
+     {Wait, Connected, JoinedCreative, ""},
+     Spawned::NetworkedPlayer},
     {"RandomRoomWithNoServer", Before::NoServer, Mode::RANDOM, {Wait, Unreachable}, Spawned::Nothing},
     {"CreativeWithNoServer", Before::NoServer, Mode::CREATIVE, {Wait, Unreachable}, Spawned::Nothing},
     {"RandomRoomWithNoServerSet",
@@ -167,6 +173,89 @@ const FlowRow flowRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, GameModeFlows, ::testing::ValuesIn(flowRows),
                          [](const ::testing::TestParamInfo<FlowRow>& row) { return row.param.name; });
+
+} // namespace
+} // namespace hh::networktest
+
+namespace hh::networktest
+{
+namespace
+{
+
+/// Counts the manager's requests to show the menu.
+struct MenuRequests
+{
+    explicit MenuRequests(NetworkManager& manager) : _manager(manager)
+    {
+        manager.onMainMenu.Add(this, 1, [this](bool state) { shown += state ? 1 : 0; });
+    }
+    ~MenuRequests() { _manager.onMainMenu.Remove(this, 1); }
+    int shown = 0;
+
+private:
+    NetworkManager& _manager;
+};
+
+TEST_F(NetworkGame, AnOnlineStartWithNoServerReturnsToTheMenuAndSingleplayerStillPlays)
+{
+    for (const Mode mode : {Mode::RANDOM, Mode::CREATIVE})
+    {
+        const uint16_t port = server ? server->Port() : games.front()->Client().Settings().port;
+        StopServer();
+        GameInstance& game = AddGame(port);
+        MenuRequests menu(*game.manager);
+        RunFrames(2);
+        game.manager->StartGame(mode);
+        ASSERT_TRUE(RunUntil([&] { return menu.shown > 0; }));
+        EXPECT_EQ(game.statuses.back(), Unreachable) << "the menu comes back with the reason on its line";
+        EXPECT_TRUE(game.Players().empty());
+
+        game.statuses.clear();
+        game.manager->StartGame(Mode::OFFLINE);
+        RunFrames(5);
+        ASSERT_EQ(game.Players().size(), 1u) << "Singleplayer after the failed start plays offline";
+        EXPECT_TRUE(game.Client().IsOfflineMode());
+        EXPECT_EQ(game.statuses, (std::vector<std::string>{Wait, Connected, ""}));
+    }
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(NetworkGame, AServerThatHangsMidGameIsNoticedAtTheTimeoutAndThePlayerIsBackOnTheMenu)
+{
+    GameInstance& game = AddGame();
+    MenuRequests menu(*game.manager);
+    game.manager->StartGame(Mode::RANDOM);
+    ASSERT_TRUE(RunUntil([&] { return game.PlayerOwnedHere() != nullptr && game.Client().IsInRoom(); }));
+    RunFrames(30);
+    serverAnswers = false;
+    const auto hung = std::chrono::steady_clock::now();
+    ASSERT_TRUE(RunUntil([&] { return menu.shown > 0; }, 10.0));
+    // The games' settings give the connection a 2 s timeout; the oldest unanswered send may be up to a
+    // ping interval (half a second) younger than the hang.
+    EXPECT_LT(SecondsSince(hung), 2.0 + 0.7) << "the loss is seen at the timeout";
+    EXPECT_GT(SecondsSince(hung), 2.0 - 0.7);
+    EXPECT_EQ(game.statuses.back(), Unreachable);
+    RunFrames(2);
+    EXPECT_TRUE(game.Players().empty()) << "the lost game's player is gone";
+    EXPECT_EQ(game.manager->currentMode, Mode::NONE);
+}
+
+TEST_F(NetworkGame, AServerThatNeverAnswersIsGivenUpOnAtTheConnectTimeout)
+{
+    serverAnswers = false;
+    GameInstance& game = AddGame();
+    MenuRequests menu(*game.manager);
+    const auto started = std::chrono::steady_clock::now();
+    game.manager->StartGame(Mode::RANDOM);
+    ASSERT_TRUE(RunUntil([&] { return menu.shown > 0; }, 10.0));
+    // The games' settings give a connection attempt 0.6 s; ENet alone would wait for its second resend.
+    EXPECT_LT(SecondsSince(started), 0.6 + 0.3);
+    EXPECT_EQ(game.statuses.back(), Unreachable);
+}
 
 } // namespace
 } // namespace hh::networktest

@@ -149,7 +149,7 @@ protected:
 
     void Step()
     {
-        if (server)
+        if (server && serverAnswers)
         {
             server->Service(0);
         }
@@ -185,6 +185,8 @@ protected:
 
     std::filesystem::path prefsFolder;
     std::unique_ptr<RoomServer> server;
+    /// False: the server hangs (as a killed one does): it neither answers nor says goodbye.
+    bool serverAnswers = true;
     std::vector<std::unique_ptr<GameInstance>> games;
 };
 

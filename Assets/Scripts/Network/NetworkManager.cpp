@@ -74,6 +74,13 @@ void NetworkManager::Offline()
         _client->Disconnect();
         return;
     }
+    if (!_client->IsConnected() && !_client->IsOfflineMode())
+    {
+        // An online start that failed left offline mode off: switching it on again raises the connected
+        // notice, which spawns the local player, instead of asking for a networked one outside any room.
+        _client->SetOfflineMode(true);
+        return;
+    }
     if (_client->IsConnected())
     {
         Status("Playing mode = Offline.");
@@ -112,6 +119,12 @@ void NetworkManager::LoadGame()
     {
         _client->JoinRandomRoom();
     }
+    else if (currentMode == Mode::CREATIVE)
+    {
+        // Creative plays in a room of its own, which no random join finds, rather than connecting and then
+        // leaving the player with nothing to do.
+        CreateRoom(false);
+    }
     else if (currentMode == Mode::OFFLINE)
     {
         SpawnPlayer();
@@ -126,9 +139,14 @@ void NetworkManager::OnConnectedToMaster()
 
 void NetworkManager::OnJoinRandomFailed(int16_t, const std::string&)
 {
+    CreateRoom(true);
+}
+
+void NetworkManager::CreateRoom(bool visible)
+{
     hh::RoomOptions options;
     options.maxPlayers = static_cast<uint8_t>(std::clamp(maxPlayersPerRoom, 1, 20));
-    options.isVisible = true;
+    options.isVisible = visible;
     _client->CreateRoom(RandomRoomName(), options);
 }
 
@@ -144,7 +162,8 @@ std::string NetworkManager::RandomRoomName() const
 
 void NetworkManager::OnJoinedRoom()
 {
-    Status("Joined random room. Region: [" + _client->CurrentRegion() + "]");
+    const std::string room = currentMode == Mode::CREATIVE ? "creative" : "random";
+    Status("Joined " + room + " room. Region: [" + _client->CurrentRegion() + "]");
     SpawnPlayer();
 }
 
@@ -159,7 +178,21 @@ void NetworkManager::OnDisconnected(hh::DisconnectReason)
     if (currentMode == Mode::OFFLINE)
     {
         _client->SetOfflineMode(true);
+        return;
     }
+    ReturnToMenu();
+}
+
+void NetworkManager::ReturnToMenu()
+{
+    // A failed connection, a lost server or a left room leaves no way on but the menu; its status line
+    // keeps the text that says what happened.
+    for (hh::GameObject* player : GetScene().FindAllWithTag("Player"))
+    {
+        GetScene().Destroy(*player);
+    }
+    currentMode = Mode::NONE;
+    onMainMenu.Invoke(true);
 }
 
 void NetworkManager::TutorialCompleted(bool completed)

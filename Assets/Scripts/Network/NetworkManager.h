@@ -85,6 +85,9 @@ protected:
 private:
     void Status(const std::string& text);
     std::string RandomRoomName() const;
+    void CreateRoom(bool visible);
+    /// An online game that cannot go on: its player goes and the menu comes back, with the status kept.
+    void ReturnToMenu();
     bool IsFree(const hh::Vec3& candidate) const;
 
     hh::RoomClient* _client = nullptr;
