@@ -1,6 +1,8 @@
+#include "Assets/Scripts/Abilities/AbstractAbility.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Network/PlayerAnimator.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+#include "Assets/Scripts/Schedulers/IKScheduler.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Input/InputScript.h"
 #include "Engine/Input/PlayerInput.h"
@@ -36,6 +38,16 @@ TEST_F(TwoPlayers, TheSecondSeesTheFirstMoveAndAnimateUntilItReturnsToTheMenu)
     for (const Ref<Component>& part : copy->GetComponent<NetworkPlayerSetup>()->localBehaviours)
     {
         EXPECT_FALSE(part->IsEnabled());
+    }
+    // Every ability the template carries is among them, and the IK that would move the copy's limbs on its
+    // own: the copy shows its owner's pose.
+    for (const auto& component : copy->Components())
+    {
+        if (dynamic_cast<const AbstractAbility*>(component.get()) != nullptr ||
+            dynamic_cast<const IKScheduler*>(component.get()) != nullptr)
+        {
+            EXPECT_FALSE(component->IsEnabled()) << "the copy runs " << typeid(*component).name();
+        }
     }
     // Nor does it listen, or take fingers on its touch controls.
     for (const Ref<GameObject>& object : copy->GetComponent<NetworkPlayerSetup>()->localObjects)
