@@ -99,8 +99,9 @@ TEST_P(GameModeFlows, ShowTheStatusTextsInOrderAndSpawnWhatTheModeAsks)
         EXPECT_TRUE(game.Client().IsInRoom());
         break;
     }
-    EXPECT_EQ(game.menuRequests, std::vector<bool>(row.before == Before::NoServerSet ? 1 : 0, true))
-        << "only a start with no server set gives the menu back";
+    const bool noServer = row.before == Before::NoServerSet || row.before == Before::NoServer;
+    EXPECT_EQ(game.menuRequests, std::vector<bool>(noServer ? 1 : 0, true))
+        << "a start that finds no server gives the menu back, one that plays does not";
     if (row.before == Before::NoServerSet)
     {
         EXPECT_TRUE(game.Client().IsOfflineMode()) << "still offline, so that Singleplayer plays at once";

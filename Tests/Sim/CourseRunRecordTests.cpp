@@ -57,8 +57,10 @@ protected:
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     }
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("hh_course_run_" + std::to_string(getpid()));
+    // Named after the test too: the browser build's tests all run as process 42, side by side.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("hh_course_run_" + std::to_string(getpid()) + "_" +
+                                          testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(CourseRunRecordTest, TheGhostOfAScriptedBestRunFollowsItsRecordedPositionsToTheFrameAtEveryFrameRate)
