@@ -26,7 +26,10 @@ struct HelpInAWindow
         GameLoop::Options options;
         options.ads.fillRate = 0.0f;
         options.clearPrefs = !keepPrefs;
-        game = std::make_unique<GameLoop>("controls-help", options);
+        // A prefs folder per test (kept between the windows of one test): ctest runs the tests side by side.
+        game = std::make_unique<GameLoop>(std::string("controls-help-") +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                          options);
         WindowSettings settings;
         settings.vsync = false;
         settings.resizable = false;

@@ -67,7 +67,9 @@ class GameLoopScreenshots : public testing::Test
 protected:
     void Open(int width = Width, int height = Height)
     {
-        game = std::make_unique<GameLoop>("screenshots");
+        // A prefs folder per test: ctest runs this fixture's tests side by side.
+        game = std::make_unique<GameLoop>(std::string("screenshots-") +
+                                          testing::UnitTest::GetInstance()->current_test_info()->name());
         WindowSettings settings;
         settings.width = width;
         settings.height = height;
