@@ -8,6 +8,7 @@
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Physics/MeshCollider.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/MeshBuilder.h"
 #include "Engine/Render/Palette.h"
@@ -15,7 +16,9 @@
 #include "Engine/Scene/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace hh
 {
@@ -49,6 +52,42 @@ Vec3 CapsuleAxis(CapsuleCollider::Direction direction)
         break;
     }
     return Vec3::Up();
+}
+
+/// Where a shape's shadow starts (the middle of its underside) and how far it reaches across the ground.
+struct Footprint
+{
+    Vec3 bottom;
+    float radius = 0.0f;
+};
+
+std::optional<Footprint> FootprintOf(const Collider& collider)
+{
+    const SceneNode& node = collider.Node();
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider))
+    {
+        const Vec3 half = box->Size() * 0.5f;
+        const Quat rotation = node.Rotation();
+        const Vec3 axes[3] = {rotation * Vec3::Right() * half.x, rotation * Vec3::Up() * half.y,
+                              rotation * Vec3::Forward() * half.z};
+        float below = 0.0f;
+        float acrossX = 0.0f;
+        float acrossZ = 0.0f;
+        for (const Vec3& axis : axes)
+        {
+            below += std::abs(axis.y);
+            acrossX += std::abs(axis.x);
+            acrossZ += std::abs(axis.z);
+        }
+        const Vec3 center = node.TransformPoint(box->Center());
+        return Footprint{center + Vec3::Down() * below, std::sqrt(acrossX * acrossX + acrossZ * acrossZ)};
+    }
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider))
+    {
+        const Vec3 center = node.TransformPoint(sphere->Center());
+        return Footprint{center + Vec3::Down() * sphere->Radius(), sphere->Radius() * ShadowSpread};
+    }
+    return std::nullopt;
 }
 
 bool HasAnimatedBody(const GameObject& object)
@@ -93,6 +132,7 @@ void SceneDrawer::Draw(Scene& scene, const Palette& palette)
             if (collider != nullptr && collider->IsActiveAndEnabled())
             {
                 DrawCollider(*collider, palette);
+                DrawMovableShadow(*collider, palette, world);
             }
             const auto* character = dynamic_cast<const CharacterController*>(component.get());
             if (character != nullptr && character->IsActiveAndEnabled())
@@ -269,6 +309,40 @@ void SceneDrawer::DrawShadow(const CharacterController& character, PhysicsWorld*
     const float feetHeight = std::max(hit.distance - character.Height() * 0.5f, 0.0f);
     const float lift = std::min(feetHeight / ShadowFadeHeight, 1.0f);
     const float radius = character.Radius() * ShadowSpread * (1.0f - 0.5f * lift);
+    const float opacity = ShadowOpacity * (1.0f - 0.8f * lift);
+    _renderer.DrawBlobShadow(hit.point + hit.normal * ShadowLift, hit.normal, radius, opacity);
+}
+
+void SceneDrawer::DrawMovableShadow(const Collider& collider, const Palette& palette, PhysicsWorld* world)
+{
+    const GameObject& object = collider.GetGameObject();
+    if (world == nullptr || collider.IsTrigger() ||
+        std::binary_search(_boneObjects.begin(), _boneObjects.end(), &object, std::less<>()))
+    {
+        return;
+    }
+    const Surface surface = palette.Classify(object, false);
+    if (surface != Surface::Movable && surface != Surface::Platform &&
+        object.GetComponent<RigidBody>() == nullptr)
+    {
+        return;
+    }
+    const std::optional<Footprint> footprint = FootprintOf(collider);
+    if (!footprint)
+    {
+        return;
+    }
+    // From just under the shape, so the ray does not start inside it; what stands on something else has its
+    // shadow there, which is what tells a block's height at a glance.
+    const Vec3 from = footprint->bottom + Vec3::Down() * ShadowLift;
+    CastHit hit;
+    if (!world->Raycast(from, Vec3::Down(), hit, ShadowRayLength, PhysicsLayerMask::All(),
+                        QueryTriggers::Ignore))
+    {
+        return;
+    }
+    const float lift = std::min(hit.distance / ShadowFadeHeight, 1.0f);
+    const float radius = footprint->radius * (1.0f - 0.5f * lift);
     const float opacity = ShadowOpacity * (1.0f - 0.8f * lift);
     _renderer.DrawBlobShadow(hit.point + hit.normal * ShadowLift, hit.normal, radius, opacity);
 }

@@ -26,7 +26,8 @@ class Scene;
 ///   its controller is off and bone colliders are on (the ragdoll), the bone bodies instead;
 /// - a character capsule without an animation controller as a plain capsule in the character colour;
 /// - a blob shadow on the ground under every character controller, smaller and fainter the higher the
-///   character is, found with one downward ray.
+///   character is, found with one downward ray; likewise under blocks, moving platforms and other bodies
+///   that move (their box or sphere colliders), so that their height reads at a glance.
 /// Triangle meshes are uploaded once per mesh and dropped when their collider is gone.
 class SceneDrawer
 {
@@ -59,6 +60,8 @@ private:
     void DrawMannequin(AnimationController& controller, const Palette& palette);
     static Mannequin::SolidTest SolidTestFor(const AnimationController& controller);
     void DrawShadow(const CharacterController& character, PhysicsWorld* world);
+    /// A blob shadow under a block, a moving platform or any other body that moves.
+    void DrawMovableShadow(const Collider& collider, const Palette& palette, PhysicsWorld* world);
     Renderer::MeshHandle MeshFor(const MeshCollider& collider);
     void DropUnusedMeshes();
 

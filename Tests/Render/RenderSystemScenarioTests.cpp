@@ -190,6 +190,32 @@ TEST_F(RenderSystemScene, DrawsLevelMannequinAndShadowAndShowsWhereTheCharacterM
     EXPECT_LT(shaded[0] + 30, open[0]) << "shadow " << int(shaded[0]) << " vs open floor " << int(open[0]);
 }
 
+TEST_F(RenderSystemScene, ABlockThatMovesCastsAShadowUnderItWhereAStillBoxCastsNone)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    const test::TemporaryDirectory directory("render-block-shadow");
+    character->SetActive(false);
+    // A crate held a metre above the floor: the floor under its middle shows past its front edge.
+    Box("Crate", {2.0f, 1.5f, 1.0f}, {1.0f, 1.0f, 1.0f}, "Ground");
+    GameObject& crate = *scene.Find("Crate");
+    const auto picture = [&](const char* name)
+    {
+        system->RequestScreenshot(directory / name);
+        scene.Tick(Frame);
+        EXPECT_EQ(system->LastScreenshotError(), "");
+        return test::LoadPng(directory / name);
+    };
+    const Image still = picture("still.png");
+    crate.SetLayer(scene.Layers().IndexOf("Movable").value());
+    const Image movable = picture("movable.png");
+
+    const Vec2 under = OnScreen({2.0f, 0.0f, 1.0f});
+    const uint8_t* open = still.At(static_cast<int>(under.x), static_cast<int>(under.y));
+    const uint8_t* shaded = movable.At(static_cast<int>(under.x), static_cast<int>(under.y));
+    EXPECT_LT(shaded[0] + 30, open[0]) << "shadow " << int(shaded[0]) << " vs open floor " << int(open[0]);
+}
+
 /// Adds the overlay lines and cast records during its update, as gameplay code does.
 class DebugDataSource : public Component
 {
