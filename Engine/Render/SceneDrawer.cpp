@@ -12,6 +12,7 @@
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/MeshBuilder.h"
 #include "Engine/Render/Palette.h"
+#include "Engine/Render/RenderTint.h"
 #include "Engine/Render/RenderVisibility.h"
 #include "Engine/Scene/Scene.h"
 
@@ -274,7 +275,8 @@ void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& 
     const AnimationSkeleton& skeleton = controller.Asset()->skeleton;
     const LimbLengths limbs{skeleton.upperArm, skeleton.lowerArm, skeleton.upperLeg, skeleton.lowerLeg};
     Mannequin::Build(pose, limbs, _parts, SolidTestFor(controller));
-    const Rgba body = palette.ColorOf(Surface::Character);
+    const auto* tint = controller.GetGameObject().GetComponent<RenderTint>();
+    const Rgba body = tint != nullptr ? tint->color : palette.ColorOf(Surface::Character);
     for (const MannequinPart& part : _parts)
     {
         const Rgba color = part.accent ? Darker(body) : body;

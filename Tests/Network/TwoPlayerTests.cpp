@@ -1,12 +1,14 @@
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Network/PlayerAnimator.h"
+#include "Assets/Scripts/Network/RemotePlayerColours.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Assets/Scripts/Schedulers/IKScheduler.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Input/InputScript.h"
 #include "Engine/Input/PlayerInput.h"
 #include "Engine/Net/TransformView.h"
+#include "Engine/Render/RenderTint.h"
 #include "NetworkFixture.h"
 
 namespace hh::networktest
@@ -55,6 +57,11 @@ TEST_F(TwoPlayers, TheSecondSeesTheFirstMoveAndAnimateUntilItReturnsToTheMenu)
         EXPECT_FALSE(object->IsActiveSelf()) << object->Name();
     }
     EXPECT_FALSE(copy->GetComponent<NetworkPlayerSetup>()->audioListener->IsEnabled());
+    // The copy wears its owner's colour; the owner's own character is drawn as the local player.
+    ASSERT_NE(copy->GetComponent<RenderTint>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<RenderTint>()->color,
+              RemotePlayerColours::ForPlayer(copy->GetComponent<NetworkView>()->OwnerActor()));
+    EXPECT_EQ(owner->GetComponent<RenderTint>(), nullptr);
     EXPECT_TRUE(copy->GetComponent<PlayerAnimator>()->IsEnabled());
     EXPECT_TRUE(copy->GetComponent<TransformView>()->IsEnabled());
 

@@ -1,7 +1,9 @@
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
 
+#include "Assets/Scripts/Network/RemotePlayerColours.h"
 #include "Engine/Net/NetSystem.h"
 #include "Engine/Net/NetworkView.h"
+#include "Engine/Render/RenderTint.h"
 #include "Engine/Scene/Scene.h"
 
 namespace
@@ -57,6 +59,11 @@ void NetworkPlayerSetup::Awake()
         {
             object->SetActive(false);
         }
+    }
+    if (networkView)
+    {
+        GetGameObject().AddComponent<hh::RenderTint>().color =
+            RemotePlayerColours::ForPlayer(networkView->OwnerActor());
     }
 }
 

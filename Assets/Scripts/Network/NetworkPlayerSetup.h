@@ -12,8 +12,9 @@ class NetworkView;
 
 /// Makes one player template serve the local player, its remote copies and offline play: at creation it
 /// switches off what this copy must not run (the networking parts offline; the listener, the local parts and
-/// the local child objects on a remote copy). It also removes the player again, for a respawn or on the way
-/// back to the menu. On the player object, beside its network view.
+/// the local child objects on a remote copy), and dresses a remote copy in its owner's colour. It also
+/// removes the player again, for a respawn or on the way back to the menu. On the player object, beside its
+/// network view.
 class NetworkPlayerSetup : public hh::Component
 {
 public:
