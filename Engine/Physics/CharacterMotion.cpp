@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace hh
@@ -28,6 +29,14 @@ constexpr int RecoveryIterations = 4;
 /// A contact whose direction is this close to the face normal there (about 2.5 degrees) lies on the face
 /// rather than on an edge or corner of it.
 constexpr float OnFaceCosine = 0.999f;
+/// Two pushes out of the capsule whose directions meet at more than about 120 degrees squeeze it.
+constexpr float SqueezedCosine = -0.5f;
+/// How far (metres) and in how many directions a squeezed capsule looks for room beside it.
+constexpr float MaxSidewaysExit = 2.5f;
+constexpr float Diagonal = 0.70710678f;
+constexpr std::pair<float, float> SidewaysDirections[] = {
+    {0.0f, 1.0f},  {Diagonal, Diagonal},   {1.0f, 0.0f},  {Diagonal, -Diagonal},
+    {0.0f, -1.0f}, {-Diagonal, -Diagonal}, {-1.0f, 0.0f}, {-Diagonal, Diagonal}};
 /// Normals this far below horizontal belong to a ceiling.
 constexpr float CeilingNormalY = -0.1f;
 
@@ -98,6 +107,9 @@ public:
     /// is back.
     void Recover(Trace& trace)
     {
+        // A squeezed capsule leaves sideways from where it was, not from where the first push took it.
+        const btVector3 from = trace.position;
+        btVector3 lastPush(0, 0, 0);
         for (int iteration = 0; iteration < RecoveryIterations; ++iteration)
         {
             QueryEngine::Penetrations(_world, Capsule(trace.position, _radius + RestoreGap), _filter,
@@ -107,6 +119,15 @@ public:
                 return;
             }
             const Penetration& deepest = _penetrations.front();
+            if (IsSqueezed() || deepest.normal.dot(lastPush) < SqueezedCosine)
+            {
+                trace.position = from;
+                if (ExitSideways(trace))
+                {
+                    return;
+                }
+            }
+            lastPush = deepest.normal;
             trace.position += deepest.normal * (deepest.depth - RestoreGap + ContactOffset);
             RawHit touch;
             touch.collider = deepest.collider;
@@ -114,6 +135,45 @@ public:
             touch.point = trace.position - deepest.normal * _radius;
             trace.Record(touch, Classify(deepest.normal, Pass::Side));
         }
+    }
+
+    /// Whether the capsule is caught between solids that push it opposite ways (a platform come down on it
+    /// over the ground): pushed out of the deepest, it would go into the other, and back.
+    bool IsSqueezed() const
+    {
+        for (size_t i = 0; i < _penetrations.size(); ++i)
+        {
+            for (size_t j = i + 1; j < _penetrations.size(); ++j)
+            {
+                if (_penetrations[i].normal.dot(_penetrations[j].normal) < SqueezedCosine &&
+                    _penetrations[i].collider != _penetrations[j].collider)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    /// Moves a squeezed capsule to the nearest place level with it, in one of eight directions, where it is
+    /// clear of everything; answers false when there is none within reach.
+    bool ExitSideways(Trace& trace)
+    {
+        const float step = _bareRadius * 0.5f;
+        for (float distance = step; distance <= MaxSidewaysExit; distance += step)
+        {
+            for (const auto& [x, z] : SidewaysDirections)
+            {
+                const btVector3 candidate = trace.position + btVector3(x, 0.0f, z) * distance;
+                QueryEngine::Penetrations(_world, Capsule(candidate, _radius + RestoreGap), _filter, _exits);
+                if (_exits.empty())
+                {
+                    trace.position = candidate;
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     /// Collide-and-slide along displacement, clipping the motion against every plane touched.
@@ -293,6 +353,7 @@ private:
     // before its last sweep, so they are reused rather than allocated per move.
     inline static std::vector<RawHit> _hits;
     inline static std::vector<Penetration> _penetrations;
+    inline static std::vector<Penetration> _exits;
 };
 
 /// The touch lists and listener buffers of one move, kept for the moves after it so that a move allocates

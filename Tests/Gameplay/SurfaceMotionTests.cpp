@@ -271,3 +271,37 @@ TEST_P(AlongALongWall, TheSlideKeepsItsSpeedAndItsGapWhateverTheWallsLength)
 INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, AlongALongWall,
                          testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
                          hh::test::FrameTimeName);
+
+class UnderALoweringSlab : public testing::TestWithParam<float>
+{
+};
+
+/// A slab coming down on a character standing under it, until it rests 1 m above the ground: the
+/// character is carried out sideways, never into the ground.
+TEST_P(UnderALoweringSlab, CarriesTheCharacterOutSidewaysNeverIntoTheGround)
+{
+    SurfaceScene world(GetParam());
+    world.AddGround();
+    hh::GameObject& slab = world.AddBox("Slab", {0.3f, 3.0f, 0.0f}, {3.0f, 0.4f, 3.0f});
+    world.AddCharacter({.position = {0.0f, 0.05f, 0.0f}});
+    world.Run(0.3f);
+    float lowest = world.Position().y;
+    float highestUnder = 0.0f;
+    while (slab.Node().Position().y > 1.4f)
+    {
+        slab.Node().SetPosition(slab.Node().Position() + hh::Vec3::Down() * (1.0f * world.frame));
+        world.Step();
+        lowest = std::min(lowest, world.Position().y);
+    }
+    world.Run(0.5f);
+    EXPECT_GT(lowest, -0.02f);
+    const hh::Vec3 at = world.Position();
+    // Out from under the slab (x -1.2..1.8, z -1.5..1.5), on the ground.
+    EXPECT_TRUE(at.x < -1.2f - 0.25f || std::fabs(at.z) > 1.5f + 0.25f) << at.x << ", " << at.z;
+    EXPECT_NEAR(at.y, 0.0f, 0.05f);
+    (void)highestUnder;
+}
+
+INSTANTIATE_TEST_SUITE_P(SurfaceMotionTests, UnderALoweringSlab,
+                         testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f, 0.1f),
+                         hh::test::FrameTimeName);

@@ -297,6 +297,24 @@ TEST_F(ParkTest, OnTheSeventyDegreeFaceTheCharacterIsNotGroundedAndSlidesOff)
     EXPECT_LT(runner->LastFrame().position.z, 4.6f);
 }
 
+TEST_F(ParkTest, TheLiftComingDownOnACharacterUnderItCarriesItOutSideways)
+{
+    // The lift rises for 5 s and comes down for 5; the character waits under it from its top.
+    std::unique_ptr<SimRunner> runner = LoadPark();
+    runner->Run(static_cast<int>(5.0f / Frame), Frame);
+    ASSERT_TRUE(runner->PlaceCharacter({6.0f, 0.0f, -21.0f}, 0.0f));
+    float lowest = 1.0f;
+    for (int frame = 0; frame < static_cast<int>(6.0f / Frame); ++frame)
+    {
+        lowest = std::min(lowest, runner->Step(Frame).position.y);
+    }
+    EXPECT_GT(lowest, -0.02f) << "never into the ground";
+    const Vec3 at = runner->LastFrame().position;
+    // Out from under the 2.5 m lift, at rest on the ground beside it.
+    EXPECT_TRUE(std::fabs(at.x - 6.0f) > 1.25f || std::fabs(at.z + 21.0f) > 1.25f) << Text(at);
+    EXPECT_NEAR(at.y, 0.0f, 0.05f) << Text(at);
+}
+
 TEST_F(ParkTest, WalkingThroughTheDamageVolumeCostsFiftyPointsOnce)
 {
     std::unique_ptr<SimRunner> runner = ParkWithPlayerAt({12.0f, 0.0f, -8.0f});
