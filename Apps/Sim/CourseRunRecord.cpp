@@ -29,7 +29,7 @@ constexpr size_t MaxFrames = 10'000'000;
 constexpr double LongestRun = 86400.0;
 
 const char* const Keys[] = {"format",      "version",  "course",      "level", "levelHash", "rulesHash",
-                            "gameVersion", "timeStep", "claimedTime", "steps", "frames"};
+                            "gameVersion", "timeStep", "claimedTime", "steps", "frames",    "pathHash"};
 
 std::optional<std::uint64_t> ParseHex(const Json& value)
 {
@@ -107,6 +107,20 @@ std::optional<Problem> ReadHeader(const Json& root, CourseRunRecord& record)
 
 std::optional<Problem> ReadFrames(const Json& root, CourseRunRecord& record)
 {
+    if (root.contains("pathHash") == root.contains("frames"))
+    {
+        return Problem{"/frames", "a course run has either its frames or their \"pathHash\""};
+    }
+    if (root.contains("pathHash"))
+    {
+        const std::optional<std::uint64_t> hash = ParseHex(root["pathHash"]);
+        if (!hash)
+        {
+            return Problem{"/pathHash", "must be 16 lowercase hexadecimal digits"};
+        }
+        record.pathHash = *hash;
+        return std::nullopt;
+    }
     const Json& frames = root.contains("frames") ? root["frames"] : Json();
     if (!frames.is_array() || frames.empty() || frames.size() > MaxFrames)
     {
@@ -124,6 +138,7 @@ std::optional<Problem> ReadFrames(const Json& root, CourseRunRecord& record)
         }
         record.frames.push_back(frames[index].get<std::string>());
     }
+    record.pathHash = CourseRunRecord::PathHash(record.frames);
     return std::nullopt;
 }
 
@@ -238,19 +253,25 @@ std::string CourseRunRecord::FrameText(float x, float y, float z, float yawDegre
     return FormatExact(x) + " " + FormatExact(y) + " " + FormatExact(z) + " " + FormatExact(yawDegrees);
 }
 
+std::uint64_t CourseRunRecord::PathHash(const std::vector<std::string>& frames)
+{
+    StateHasher hasher;
+    for (const std::string& frame : frames)
+    {
+        hasher.AddText(frame);
+    }
+    return hasher.Value();
+}
+
+std::string CourseRunRecord::ToSubmissionJson() const
+{
+    const std::string full = HeadAndSteps(std::filesystem::path(level).filename().string());
+    return full + "],\n \"pathHash\": \"" + StateHasher::ToHex(PathHash(frames)) + "\"}\n";
+}
+
 std::string CourseRunRecord::ToJson() const
 {
-    std::string text = std::string("{\"format\": \"") + FormatTag +
-                       "\", \"version\": " + std::to_string(FormatVersion) +
-                       ",\n \"course\": " + JsonString(course) + ", \"level\": " + JsonString(level) +
-                       ",\n \"levelHash\": \"" + StateHasher::ToHex(levelHash) + "\", \"rulesHash\": \"" +
-                       StateHasher::ToHex(rulesHash) + "\", \"gameVersion\": " + JsonString(gameVersion) +
-                       ",\n \"timeStep\": " + FormatExact(deltaTime) +
-                       ", \"claimedTime\": " + FormatFixed(claimedTime, 3) + ",\n \"steps\": [";
-    for (size_t index = 0; index < input.Steps().size(); ++index)
-    {
-        text += std::string(index == 0 ? "\n  " : ",\n  ") + StepJson(input.Steps()[index]);
-    }
+    std::string text = HeadAndSteps(level);
     text += "],\n \"frames\": [";
     for (size_t index = 0; index < frames.size(); ++index)
     {
@@ -259,38 +280,55 @@ std::string CourseRunRecord::ToJson() const
     return text + "]}\n";
 }
 
+std::string CourseRunRecord::HeadAndSteps(const std::string& levelName) const
+{
+    std::string text = std::string("{\"format\": \"") + FormatTag +
+                       "\", \"version\": " + std::to_string(FormatVersion) +
+                       ",\n \"course\": " + JsonString(course) + ", \"level\": " + JsonString(levelName) +
+                       ",\n \"levelHash\": \"" + StateHasher::ToHex(levelHash) + "\", \"rulesHash\": \"" +
+                       StateHasher::ToHex(rulesHash) + "\", \"gameVersion\": " + JsonString(gameVersion) +
+                       ",\n \"timeStep\": " + FormatExact(deltaTime) +
+                       ", \"claimedTime\": " + FormatFixed(claimedTime, 3) + ",\n \"steps\": [";
+    for (size_t index = 0; index < input.Steps().size(); ++index)
+    {
+        text += std::string(index == 0 ? "\n  " : ",\n  ") + StepJson(input.Steps()[index]);
+    }
+    return text;
+}
+
 bool CourseRunRecord::IsCourseRun(const std::string& file)
 {
     const JsonReadResult read = JsonReader::ReadFile(file, TextFile::Limit::Replay);
     return read.root != nullptr && read.root->is_object() && read.root->value("format", "") == FormatTag;
 }
 
-std::optional<CourseRunRecord> CourseRunRecord::Read(const std::string& file, std::string& error)
+namespace
 {
-    CourseRunRecord record;
-    std::string stepsText;
-    error = JsonReader::ReadChecked(file, TextFile::Limit::Replay,
-                                    [&record, &stepsText](const Json& root) -> std::optional<Problem>
-                                    {
-                                        if (std::optional<Problem> problem = ReadHeader(root, record))
-                                        {
-                                            return problem;
-                                        }
-                                        if (std::optional<Problem> problem = ReadFrames(root, record))
-                                        {
-                                            return problem;
-                                        }
-                                        if (!root.contains("steps"))
-                                        {
-                                            return Problem{"/steps", "must be the run's input steps"};
-                                        }
-                                        stepsText = "{\"steps\": " + root["steps"].dump() + "}";
-                                        return std::nullopt;
-                                    });
-    if (!error.empty())
+
+JsonCheck CheckInto(CourseRunRecord& record, std::string& stepsText)
+{
+    return [&record, &stepsText](const Json& root) -> std::optional<Problem>
     {
+        if (std::optional<Problem> problem = ReadHeader(root, record))
+        {
+            return problem;
+        }
+        if (std::optional<Problem> problem = ReadFrames(root, record))
+        {
+            return problem;
+        }
+        if (!root.contains("steps"))
+        {
+            return Problem{"/steps", "must be the run's input steps"};
+        }
+        stepsText = "{\"steps\": " + root["steps"].dump() + "}";
         return std::nullopt;
-    }
+    };
+}
+
+std::optional<CourseRunRecord> WithSteps(CourseRunRecord record, const std::string& stepsText,
+                                         const std::string& file, std::string& error)
+{
     // The steps are an input script's, read by the script's own reader; its paths (/steps/...) are the
     // record's too.
     std::optional<InputScript> input = InputScript::Parse(stepsText, file, error);
@@ -300,6 +338,25 @@ std::optional<CourseRunRecord> CourseRunRecord::Read(const std::string& file, st
     }
     record.input = std::move(*input);
     return record;
+}
+
+} // namespace
+
+std::optional<CourseRunRecord> CourseRunRecord::Read(const std::string& file, std::string& error)
+{
+    CourseRunRecord record;
+    std::string stepsText;
+    error = JsonReader::ReadChecked(file, TextFile::Limit::Replay, CheckInto(record, stepsText));
+    return error.empty() ? WithSteps(std::move(record), stepsText, file, error) : std::nullopt;
+}
+
+std::optional<CourseRunRecord> CourseRunRecord::Parse(std::string_view text, const std::string& origin,
+                                                      std::string& error)
+{
+    CourseRunRecord record;
+    std::string stepsText;
+    error = JsonReader::ParseChecked(text, origin, CheckInto(record, stepsText));
+    return error.empty() ? WithSteps(std::move(record), stepsText, origin, error) : std::nullopt;
 }
 
 } // namespace hh

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hh
@@ -18,6 +19,9 @@ namespace hh
 /// The file is JSON, a compact sibling of the replay ("handhold-course-run", version 1):
 /// `{"format", "version", "course", "level", "levelHash", "rulesHash", "gameVersion", "timeStep",
 ///   "claimedTime", "steps": [input script steps], "frames": ["x y z yaw", ...]}`.
+/// A record submitted to a leaderboard carries `"pathHash"` (`PathHash` of the frames) in place of the frames
+/// and only the level's file name: the server plays it again and compares, so the path itself need not
+/// travel.
 struct CourseRunRecord
 {
     static constexpr const char* FormatTag = "handhold-course-run";
@@ -35,6 +39,8 @@ struct CourseRunRecord
     InputScript input;
     /// After each frame: "x y z yaw" with every float exact (`FormatExact`).
     std::vector<std::string> frames;
+    /// `PathHash(frames)`; read from a submission, which has no frames, and written into one.
+    std::uint64_t pathHash = 0;
 
     /// FNV-1a 64 of the level file's bytes; nothing (and `error`) when it cannot be read.
     static std::optional<std::uint64_t> LevelHash(const std::string& levelFile, std::string& error);
@@ -44,11 +50,23 @@ struct CourseRunRecord
     /// A frame's entry: "x y z yaw".
     static std::string FrameText(float x, float y, float z, float yawDegrees);
 
+    /// FNV-1a 64 of every frame's entry in order.
+    static std::uint64_t PathHash(const std::vector<std::string>& frames);
+
     std::string ToJson() const;
+    /// The form sent to a leaderboard: the level's file name, the path's hash, no frames.
+    std::string ToSubmissionJson() const;
     /// Whether the file names itself a course run (its "format"); false for anything else, readable or not.
     static bool IsCourseRun(const std::string& file);
     /// Reads a course run; on a fault answers nothing and sets error to "file: /json/path: sentence".
     static std::optional<CourseRunRecord> Read(const std::string& file, std::string& error);
+    /// Reads a course run or a submission from text; `origin` names it in the error.
+    static std::optional<CourseRunRecord> Parse(std::string_view text, const std::string& origin,
+                                                std::string& error);
+
+private:
+    /// The JSON up to the last step, the steps' list left open.
+    std::string HeadAndSteps(const std::string& levelName) const;
 };
 
 } // namespace hh

@@ -1,6 +1,8 @@
 #include "Apps/handhold-server/RoomServer.h"
 
+#include "Apps/handhold-server/CourseVerifier.h"
 #include "Apps/handhold-server/LocalRoomDirectory.h"
+#include "Apps/handhold-server/MemoryLeaderboard.h"
 #include "Engine/Core/Log.h"
 
 #include <algorithm>
@@ -27,7 +29,8 @@ std::string HostOf(const std::string& address)
 
 } // namespace
 
-RoomServer::RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> directory)
+RoomServer::RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> directory,
+                       std::unique_ptr<IRunVerifier> verifier, std::unique_ptr<ILeaderboard> board)
     : _options(std::move(options)), _directory(std::move(directory)),
       _log(_options.logLinesPerSecond, _options.logBurst)
 {
@@ -35,6 +38,28 @@ RoomServer::RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> di
     {
         _directory = std::make_unique<LocalRoomDirectory>();
     }
+    if (_options.levelsFolder.empty())
+    {
+        _options.levelsFolder = std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Levels";
+    }
+    if (!verifier)
+    {
+        verifier = std::make_unique<CourseVerifier>(_options.levelsFolder, _options.gameVersion,
+                                                    _options.longestRunSeconds);
+    }
+    if (!board)
+    {
+        board = std::make_unique<MemoryLeaderboard>(_options.boardSize);
+    }
+    _records = std::make_unique<RecordDesk>(_options, std::move(verifier), std::move(board),
+                                            [this](uint64_t peerKey, const NetMessage& message)
+                                            {
+                                                const auto found = _peers.find(peerKey);
+                                                if (found != _peers.end())
+                                                {
+                                                    Send(found->second.id, message);
+                                                }
+                                            });
 }
 
 RoomServer::~RoomServer() = default;
@@ -66,6 +91,7 @@ bool RoomServer::Start(std::string& error)
     Log::Info("server: listening on ", _options.bindAddress, ":", Port(), ", region ", _options.region,
               ", game version ", _options.gameVersion, ", UDP receive buffer ", _host->ReceiveBufferBytes(),
               " bytes (", _options.receiveBufferBytes, " asked)");
+    Log::Info("server: course records from ", _options.levelsFolder, "; ", _records->Board().Describe());
     return true;
 }
 
@@ -143,6 +169,7 @@ void RoomServer::Service(uint32_t timeoutMs)
         }
     }
     TickIfDue(Clock::now());
+    _records->DeliverJudged();
     _host->Flush();
     SweepSilentPeers();
     WriteStatsIfDue();
@@ -221,6 +248,7 @@ void RoomServer::Forget(NetPeerId id)
     {
         _peersPerHost.erase(fromHost);
     }
+    _records->Forget(id.Key());
     _peers.erase(found);
 }
 
@@ -306,6 +334,12 @@ void RoomServer::Dispatch(Peer& peer, const NetMessage& message, std::span<const
                 OnDestroy(peer, typed);
             else if constexpr (std::is_same_v<T, StreamMessage>)
                 OnStream(peer, typed, bytes);
+            else if constexpr (std::is_same_v<T, SubmitRecordMessage>)
+                _records->OnSubmit(peer.id.Key(), typed, Seconds(Clock::now()));
+            else if constexpr (std::is_same_v<T, TopRecordsRequestMessage>)
+                _records->OnTopRecords(peer.id.Key(), typed);
+            else if constexpr (std::is_same_v<T, FetchRecordMessage>)
+                _records->OnFetch(peer.id.Key(), typed);
         },
         message);
 }
@@ -740,6 +774,9 @@ ServerStats RoomServer::Stats() const
     stats.receiveBufferBytes = _host ? _host->ReceiveBufferBytes() : 0;
     stats.receiveDrops = _host ? _host->ReceiveDrops() : std::nullopt;
     stats.logLinesSuppressed = _log.Suppressed();
+    stats.verifyQueue = _records->QueueLength();
+    stats.recordsAccepted = _records->Totals().accepted;
+    stats.recordsRefused = _records->Totals().refused;
     stats.rooms = _rooms.size();
     for (const auto& [name, room] : _rooms)
     {
@@ -752,12 +789,14 @@ ServerStats RoomServer::Stats() const
 std::string RoomServer::StatsLine() const
 {
     const ServerStats stats = Stats();
-    return Log::Concat(
-        "stats: ", stats.peers, " peers, ", stats.rooms, " rooms, ", stats.players, " players, ",
-        stats.objects, " objects; ", stats.received, " messages in, ", stats.relayed, " records relayed, ",
-        stats.refused, " refused, ", stats.expelled, " disconnected; ",
-        stats.receiveDrops ? std::to_string(*stats.receiveDrops) : std::string("unknown"),
-        " datagrams dropped by the socket, ", stats.logLinesSuppressed, " log lines suppressed");
+    return Log::Concat("stats: ", stats.peers, " peers, ", stats.rooms, " rooms, ", stats.players,
+                       " players, ", stats.objects, " objects; ", stats.received, " messages in, ",
+                       stats.relayed, " records relayed, ", stats.refused, " refused, ", stats.expelled,
+                       " disconnected; ",
+                       stats.receiveDrops ? std::to_string(*stats.receiveDrops) : std::string("unknown"),
+                       " datagrams dropped by the socket, ", stats.logLinesSuppressed,
+                       " log lines suppressed; ", stats.verifyQueue, " records waiting for the verifier, ",
+                       stats.recordsAccepted, " accepted, ", stats.recordsRefused, " refused");
 }
 
 } // namespace hh

@@ -2,6 +2,7 @@
 
 #include "Apps/handhold-server/IRoomDirectory.h"
 #include "Apps/handhold-server/RateLimiter.h"
+#include "Apps/handhold-server/RecordDesk.h"
 #include "Apps/handhold-server/ServerOptions.h"
 #include "Apps/handhold-server/ServerRoom.h"
 #include "Apps/handhold-server/WrappingIdAllocator.h"
@@ -35,6 +36,10 @@ struct ServerStats
     /// Datagrams the system dropped from the full receive buffer of the UDP socket, when it tells.
     std::optional<uint64_t> receiveDrops;
     uint64_t logLinesSuppressed = 0;
+    /// Course records waiting for the verifier or being played, and the verdicts given.
+    size_t verifyQueue = 0;
+    uint64_t recordsAccepted = 0;
+    uint64_t recordsRefused = 0;
 };
 
 /// The room server: accepts clients that pass the Hello checks, keeps rooms and their objects, relays
@@ -45,7 +50,10 @@ struct ServerStats
 class RoomServer
 {
 public:
-    explicit RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> directory = nullptr);
+    /// Without a verifier the game's own judges the records; without a board they are kept in memory.
+    explicit RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> directory = nullptr,
+                        std::unique_ptr<IRunVerifier> verifier = nullptr,
+                        std::unique_ptr<ILeaderboard> board = nullptr);
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
@@ -124,6 +132,7 @@ private:
 
     ServerOptions _options;
     std::unique_ptr<IRoomDirectory> _directory;
+    std::unique_ptr<RecordDesk> _records;
     std::unique_ptr<NetHost> _host;
     std::unordered_map<uint64_t, Peer> _peers;
     std::unordered_map<std::string, std::unique_ptr<ServerRoom>> _rooms;

@@ -144,6 +144,19 @@ const std::map<std::string, std::pair<Setter, std::string>>& Flags()
           },
           "0 (each record at once) or ticks a second from 1 to 1000"}},
         {"--max-objects", {Number(&ServerOptions::maxObjectsPerPlayer, 1, 1000), "a number from 1 to 1000"}},
+        {"--levels",
+         {[](ServerOptions& options, const std::string& text)
+          {
+              options.levelsFolder = text;
+              return !text.empty();
+          },
+          "the folder of the level files records may name"}},
+        {"--verify-queue", {Number(&ServerOptions::verifyQueue, 1, 10000), "a number from 1 to 10000"}},
+        {"--record-rate",
+         {Number(&ServerOptions::recordsPerSecond, 0.001, 1000), "records a second from 0.001 to 1000"}},
+        {"--record-burst", {Number(&ServerOptions::recordBurst, 1, 1000), "a number from 1 to 1000"}},
+        {"--longest-run", {Number(&ServerOptions::longestRunSeconds, 1, 86400), "seconds from 1 to 86400"}},
+        {"--board-size", {Number(&ServerOptions::boardSize, 10, 1000000), "a number from 10 to 1000000"}},
         {"--ws-port",
          {[](ServerOptions& options, const std::string& text)
           {
@@ -218,13 +231,16 @@ std::string ServerOptions::Usage()
            "                       [--stats-seconds S] [--rate N] [--burst N] [--max-objects N]\n"
            "                       [--max-per-address N] [--receive-buffer BYTES] [--log-burst N] "
            "[--log-rate N]\n"
-           "                       [--tick-hz HZ]\n"
+           "                       [--tick-hz HZ] [--levels DIR] [--verify-queue N] [--record-rate N]\n"
+           "                       [--record-burst N] [--longest-run S] [--board-size N]\n"
            "                       [--ws-port P] [--ws-origins https://a.example,https://b.example]\n"
            "defaults: --port 5055 --region eu --bind 0.0.0.0 --app-id handhold --game-version 0.01b\n"
            "          --templates Player --max-peers 4000 --peer-timeout-ms 10000 --hello-timeout-ms 5000\n"
            "          --stats-seconds 60 --rate 100 --burst 200 --max-objects 16\n"
            "          --max-per-address 64 --receive-buffer 4194304 --log-burst 5 --log-rate 0.2 --tick-hz "
-           "30\n"
+           "20\n"
+           "          --levels: the game's levels --verify-queue 16 --record-rate 0.2 --record-burst 3\n"
+           "          --longest-run 600 --board-size 1000\n"
            "          no WebSocket port; --ws-origins empty: pages of every origin may connect\n";
 }
 

@@ -50,6 +50,18 @@ struct ServerOptions
     /// Page origins that may connect over WebSocket ("https://play.example.com"); empty: every origin.
     std::vector<std::string> webSocketOrigins;
 
+    /// The level files course records may name; empty: the game's own levels.
+    std::string levelsFolder;
+    /// Records waiting for the verifier at most; a submission beyond is refused.
+    size_t verifyQueue = 16;
+    /// Records a peer may submit per second on average, and at once; the others are refused.
+    double recordsPerSecond = 0.2;
+    double recordBurst = 3.0;
+    /// Seconds a submitted run may take at most.
+    double longestRunSeconds = 600.0;
+    /// Records kept per course and game version.
+    size_t boardSize = 1000;
+
     /// Reads the command line (without the program name). Nothing and `error` naming the argument on a fault;
     /// `--help` gives nothing and an empty error.
     static std::optional<ServerOptions> Parse(const std::vector<std::string>& arguments, std::string& error);

@@ -136,6 +136,54 @@ struct Encoder
         w.U32(m.subject);
         w.Text(m.text);
     }
+    void operator()(const SubmitRecordMessage& m)
+    {
+        w.U32(m.requestId);
+        w.Text(m.playerName);
+        w.Blob(m.record);
+    }
+    void operator()(const TopRecordsRequestMessage& m)
+    {
+        w.U32(m.requestId);
+        w.Text(m.course);
+        w.U8(m.count);
+    }
+    void operator()(const FetchRecordMessage& m)
+    {
+        w.U32(m.requestId);
+        w.Text(m.course);
+        w.U16(m.rank);
+    }
+    void operator()(const RecordVerdictMessage& m)
+    {
+        w.U32(m.requestId);
+        w.U8(m.accepted ? 1 : 0);
+        w.U32(m.timeMs);
+        w.U32(m.rank);
+        w.U32(m.total);
+        w.Text(m.reason);
+    }
+    void operator()(const TopRecordsMessage& m)
+    {
+        w.U32(m.requestId);
+        w.Text(m.course);
+        w.U32(m.total);
+        w.U8(static_cast<uint8_t>(m.entries.size()));
+        for (const TopRecordEntry& entry : m.entries)
+        {
+            w.Text(entry.playerName);
+            w.U32(entry.timeMs);
+        }
+        w.Text(m.reason);
+    }
+    void operator()(const RecordReplayMessage& m)
+    {
+        w.U32(m.requestId);
+        w.Text(m.course);
+        w.U16(m.rank);
+        w.Text(m.playerName);
+        w.Blob(m.record);
+    }
 };
 
 template <class T> constexpr MessageType TypeOf();
@@ -208,10 +256,63 @@ template <> constexpr MessageType TypeOf<StreamBatchMessage>()
     return MessageType::StreamBatch;
 }
 
+template <> constexpr MessageType TypeOf<SubmitRecordMessage>()
+{
+    return MessageType::SubmitRecord;
+}
+template <> constexpr MessageType TypeOf<TopRecordsRequestMessage>()
+{
+    return MessageType::TopRecordsRequest;
+}
+template <> constexpr MessageType TypeOf<FetchRecordMessage>()
+{
+    return MessageType::FetchRecord;
+}
+template <> constexpr MessageType TypeOf<RecordVerdictMessage>()
+{
+    return MessageType::RecordVerdict;
+}
+template <> constexpr MessageType TypeOf<TopRecordsMessage>()
+{
+    return MessageType::TopRecords;
+}
+template <> constexpr MessageType TypeOf<RecordReplayMessage>()
+{
+    return MessageType::RecordReplay;
+}
+
 bool IsRequestType(uint8_t value)
 {
     return value >= static_cast<uint8_t>(MessageType::Hello) &&
-           value <= static_cast<uint8_t>(MessageType::Stream);
+           value <= static_cast<uint8_t>(MessageType::FetchRecord);
+}
+
+std::vector<uint8_t> ReadRecordBytes(ByteReader& r)
+{
+    const auto record = r.Blob(NetProtocol::MaxRecordBytes);
+    return {record.begin(), record.end()};
+}
+
+TopRecordsMessage ReadTopRecords(ByteReader& r)
+{
+    TopRecordsMessage m;
+    m.requestId = r.U32();
+    m.course = ReadName(r);
+    m.total = r.U32();
+    const uint8_t count = r.U8();
+    if (count > NetProtocol::MaxTopRecords || count > m.total)
+    {
+        r.Fail();
+    }
+    for (uint8_t index = 0; index < count && r.IsOk(); ++index)
+    {
+        TopRecordEntry entry;
+        entry.playerName = ReadName(r);
+        entry.timeMs = r.U32();
+        m.entries.push_back(std::move(entry));
+    }
+    m.reason = ReadName(r, NetProtocol::MaxReasonBytes);
+    return m;
 }
 
 StreamMessage ReadStream(ByteReader& r)
@@ -350,6 +451,61 @@ std::optional<NetMessage> ReadBody(MessageType type, ByteReader& r)
     }
     case MessageType::ObjectDestroyed:
         return ObjectDestroyedMessage{r.U32()};
+    case MessageType::SubmitRecord:
+    {
+        SubmitRecordMessage m;
+        m.requestId = r.U32();
+        m.playerName = ReadName(r);
+        m.record = ReadRecordBytes(r);
+        return m;
+    }
+    case MessageType::TopRecordsRequest:
+    {
+        TopRecordsRequestMessage m;
+        m.requestId = r.U32();
+        m.course = ReadName(r);
+        m.count = r.U8();
+        if (m.count == 0 || m.count > NetProtocol::MaxTopRecords)
+        {
+            r.Fail();
+        }
+        return m;
+    }
+    case MessageType::FetchRecord:
+    {
+        FetchRecordMessage m;
+        m.requestId = r.U32();
+        m.course = ReadName(r);
+        m.rank = r.U16();
+        if (m.rank == 0)
+        {
+            r.Fail();
+        }
+        return m;
+    }
+    case MessageType::RecordVerdict:
+    {
+        RecordVerdictMessage m;
+        m.requestId = r.U32();
+        m.accepted = r.Bool();
+        m.timeMs = r.U32();
+        m.rank = r.U32();
+        m.total = r.U32();
+        m.reason = ReadName(r, NetProtocol::MaxReasonBytes);
+        return m;
+    }
+    case MessageType::TopRecords:
+        return ReadTopRecords(r);
+    case MessageType::RecordReplay:
+    {
+        RecordReplayMessage m;
+        m.requestId = r.U32();
+        m.course = ReadName(r);
+        m.rank = r.U16();
+        m.playerName = ReadName(r);
+        m.record = ReadRecordBytes(r);
+        return m;
+    }
     case MessageType::RequestRefused:
     {
         RequestRefusedMessage m;
@@ -382,13 +538,21 @@ void EncodeMessage(const NetMessage& message, std::vector<uint8_t>& out)
         message);
 }
 
+size_t MessageLimit(std::span<const uint8_t> bytes)
+{
+    const bool carriesRecord =
+        !bytes.empty() && (bytes[0] == static_cast<uint8_t>(MessageType::SubmitRecord) ||
+                           bytes[0] == static_cast<uint8_t>(MessageType::RecordReplay));
+    return carriesRecord ? NetProtocol::MaxRecordMessageBytes : NetProtocol::MaxMessageBytes;
+}
+
 DecodedMessage DecodeMessage(std::span<const uint8_t> bytes)
 {
     DecodedMessage result;
-    if (bytes.size() > NetProtocol::MaxMessageBytes)
+    if (bytes.size() > MessageLimit(bytes))
     {
         result.error = "message of " + std::to_string(bytes.size()) + " bytes is over the limit of " +
-                       std::to_string(NetProtocol::MaxMessageBytes);
+                       std::to_string(MessageLimit(bytes));
         result.oversize = true;
         return result;
     }

@@ -27,6 +27,9 @@ enum class MessageType : uint8_t
     Instantiate = 6,
     Destroy = 7,
     Stream = 8,
+    SubmitRecord = 9,
+    TopRecordsRequest = 10,
+    FetchRecord = 11,
     Welcome = 64,
     Refused = 65,
     Joined = 66,
@@ -36,6 +39,9 @@ enum class MessageType : uint8_t
     ObjectDestroyed = 70,
     RequestRefused = 71,
     StreamBatch = 72,
+    RecordVerdict = 73,
+    TopRecords = 74,
+    RecordReplay = 75,
 };
 
 struct HelloMessage
@@ -140,11 +146,73 @@ struct StreamBatchMessage
     std::vector<StreamMessage> streams;
 };
 
+/// A course run for the leaderboard: the course-run record's JSON (the input steps and a hash of the path,
+/// no frames), under a name the player chose. Its own size limit (`NetProtocol::MaxRecordMessageBytes`).
+struct SubmitRecordMessage
+{
+    /// Chosen by the client to match the verdict to its submission.
+    uint32_t requestId = 0;
+    std::string playerName;
+    std::vector<uint8_t> record;
+};
+struct TopRecordsRequestMessage
+{
+    uint32_t requestId = 0;
+    std::string course;
+    /// 1 to `NetProtocol::MaxTopRecords`.
+    uint8_t count = 0;
+};
+/// Asks for the kept record at a rank (1 the best) of a course, to watch it.
+struct FetchRecordMessage
+{
+    uint32_t requestId = 0;
+    std::string course;
+    uint16_t rank = 0;
+};
+/// The server's answer to a submission once it has run the record again.
+struct RecordVerdictMessage
+{
+    uint32_t requestId = 0;
+    bool accepted = false;
+    /// The verified time in milliseconds (0 when refused).
+    uint32_t timeMs = 0;
+    /// The player's rank on the course's board (1 the best) and the records on it; 0 when refused.
+    uint32_t rank = 0;
+    uint32_t total = 0;
+    /// Why it was refused; empty when accepted.
+    std::string reason;
+};
+struct TopRecordEntry
+{
+    std::string playerName;
+    uint32_t timeMs = 0;
+};
+struct TopRecordsMessage
+{
+    uint32_t requestId = 0;
+    std::string course;
+    /// The records on the board in all; the entries are its best, in order.
+    uint32_t total = 0;
+    std::vector<TopRecordEntry> entries;
+    /// Why there is no board to show (the store is out of reach); empty otherwise.
+    std::string reason;
+};
+/// A kept record as it was submitted; empty when the rank holds none.
+struct RecordReplayMessage
+{
+    uint32_t requestId = 0;
+    std::string course;
+    uint16_t rank = 0;
+    std::string playerName;
+    std::vector<uint8_t> record;
+};
+
 using NetMessage =
     std::variant<HelloMessage, JoinRandomMessage, CreateRoomMessage, JoinRoomMessage, LeaveRoomMessage,
                  InstantiateMessage, DestroyMessage, StreamMessage, WelcomeMessage, RefusedMessage,
                  JoinedMessage, JoinFailedMessage, LeftMessage, ObjectCreatedMessage, ObjectDestroyedMessage,
-                 RequestRefusedMessage, StreamBatchMessage>;
+                 RequestRefusedMessage, StreamBatchMessage, SubmitRecordMessage, TopRecordsRequestMessage,
+                 FetchRecordMessage, RecordVerdictMessage, TopRecordsMessage, RecordReplayMessage>;
 
 /// The result of decoding: a message, or the reason the bytes are not one.
 struct DecodedMessage
@@ -154,6 +222,9 @@ struct DecodedMessage
     bool oversize = false;
 };
 
+/// The largest message of the type in the first byte: a record's own limit for the two that carry one, the
+/// common limit for every other.
+size_t MessageLimit(std::span<const uint8_t> bytes);
 /// Replaces `out` with the message's bytes.
 void EncodeMessage(const NetMessage& message, std::vector<uint8_t>& out);
 /// Checks size, type, every length and value range, and that nothing follows the message.

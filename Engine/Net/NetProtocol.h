@@ -10,7 +10,7 @@ namespace hh
 struct NetProtocol
 {
     /// Raised whenever a message changes shape; a server refuses clients of another version at Hello.
-    static constexpr uint16_t Version = 2;
+    static constexpr uint16_t Version = 3;
 
     /// Room and object control: reliable and ordered.
     static constexpr uint8_t ControlChannel = 0;
@@ -23,6 +23,11 @@ struct NetProtocol
     /// ENet's own packet and buffering limits, lowered from its tens of megabytes so that a peer cannot
     /// make the other side reassemble or queue more than the game ever sends.
     static constexpr size_t HostPacketLimit = 4096;
+    /// A course record's messages (SubmitRecord, RecordReplay) may be larger than the others, within one
+    /// packet; the record itself is at most `MaxRecordBytes`.
+    static constexpr size_t MaxRecordMessageBytes = 4000;
+    static constexpr size_t MaxRecordBytes = 3840;
+    static constexpr uint8_t MaxTopRecords = 10;
     static constexpr size_t HostWaitingDataLimit = 256 * 1024;
 
     static constexpr size_t MaxNameBytes = 64;

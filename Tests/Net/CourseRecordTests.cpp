@@ -1,0 +1,286 @@
+#include "Apps/Sim/CourseRunRecord.h"
+#include "Apps/handhold/CommandLine.h"
+#include "Apps/handhold/SimCommand.h"
+#include "Tests/Net/NetFixture.h"
+#include "Tests/Support/CaseNames.h"
+
+#include <atomic>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+// Course records on the room server: every submission is played again by the verifier off the network
+// thread; forged ones are refused with the reason, honest ones ranked, served and fetched back.
+namespace hh::nettest
+{
+namespace
+{
+
+/// A submission of the course's scripted run, as the game would send it.
+std::string HonestSubmission(const char* course)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("hh_record_" + std::to_string(getpid()) + ".json");
+    SimArguments arguments;
+    arguments.course = course;
+    arguments.record = file.string();
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunSimCommand(arguments, out, err), 0) << err.str();
+    std::string error;
+    const std::optional<CourseRunRecord> record = CourseRunRecord::Read(file.string(), error);
+    std::filesystem::remove(file);
+    EXPECT_TRUE(record) << error;
+    return record ? record->ToSubmissionJson() : std::string();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+/// The text from the key's value on to the next comma, as the record writes it ("claimedTime": 6.233,).
+std::string ValueOf(const std::string& text, const std::string& key)
+{
+    const size_t start = text.find("\"" + key + "\": ") + key.size() + 4;
+    return text.substr(start, text.find_first_of(",}", start) - start);
+}
+
+SubmitRecordMessage Submission(uint32_t requestId, const std::string& player, const std::string& record)
+{
+    return {requestId, player, std::vector<uint8_t>(record.begin(), record.end())};
+}
+
+class CourseRecordTest : public NetWorld
+{
+protected:
+    RawClient& Player()
+    {
+        RawClient& raw = AddRawClient();
+        EXPECT_TRUE(RunUntil([&] { return raw.connected; }));
+        raw.Send(HelloMessage{NetProtocol::Version, "handhold", "0.01b"});
+        EXPECT_TRUE(RunUntil([&] { return raw.Last<WelcomeMessage>() != nullptr; }));
+        return raw;
+    }
+
+    static std::vector<RecordVerdictMessage> Verdicts(const RawClient& raw)
+    {
+        std::vector<RecordVerdictMessage> verdicts;
+        for (const NetMessage& message : raw.received)
+        {
+            if (const auto* verdict = std::get_if<RecordVerdictMessage>(&message))
+            {
+                verdicts.push_back(*verdict);
+            }
+        }
+        return verdicts;
+    }
+
+    /// Submits and waits for the verdict (the verifier plays the whole run).
+    RecordVerdictMessage Judge(RawClient& raw, uint32_t requestId, const std::string& record)
+    {
+        raw.Send(Submission(requestId, "Ada", record));
+        const auto answered = [&]
+        {
+            for (const RecordVerdictMessage& verdict : Verdicts(raw))
+            {
+                if (verdict.requestId == requestId)
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(RunUntil(answered, 60.0)) << requestId;
+        for (const RecordVerdictMessage& verdict : Verdicts(raw))
+        {
+            if (verdict.requestId == requestId)
+            {
+                return verdict;
+            }
+        }
+        return {};
+    }
+};
+
+TEST_F(CourseRecordTest, AnHonestRunIsRankedListedAndFetchedBackAsItWasSent)
+{
+    const std::string record = HonestSubmission("First Steps");
+    RawClient& raw = Player();
+    const RecordVerdictMessage verdict = Judge(raw, 1, record);
+    ASSERT_TRUE(verdict.accepted) << verdict.reason;
+    EXPECT_EQ(verdict.rank, 1u);
+    EXPECT_EQ(verdict.total, 1u);
+    EXPECT_EQ(std::to_string(verdict.timeMs / 1000) + "." +
+                  std::to_string(verdict.timeMs % 1000 + 1000).substr(1),
+              ValueOf(record, "claimedTime"));
+
+    raw.Send(TopRecordsRequestMessage{2, "First Steps", 10});
+    ASSERT_TRUE(RunUntil([&] { return raw.Last<TopRecordsMessage>() != nullptr; }));
+    const TopRecordsMessage& top = *raw.Last<TopRecordsMessage>();
+    EXPECT_EQ(top.total, 1u);
+    ASSERT_EQ(top.entries.size(), 1u);
+    EXPECT_EQ(top.entries[0].playerName, "Ada");
+    EXPECT_EQ(top.entries[0].timeMs, verdict.timeMs);
+
+    raw.Send(FetchRecordMessage{3, "First Steps", 1});
+    ASSERT_TRUE(RunUntil([&] { return raw.Last<RecordReplayMessage>() != nullptr; }));
+    const RecordReplayMessage& kept = *raw.Last<RecordReplayMessage>();
+    EXPECT_EQ(kept.playerName, "Ada");
+    EXPECT_EQ(std::string(kept.record.begin(), kept.record.end()), record);
+
+    raw.Send(FetchRecordMessage{4, "First Steps", 2});
+    ASSERT_TRUE(RunUntil([&] { return raw.Last<RecordReplayMessage>()->requestId == 4; }));
+    EXPECT_TRUE(raw.Last<RecordReplayMessage>()->record.empty());
+    EXPECT_NE(server->StatsLine().find("0 records waiting for the verifier, 1 accepted, 0 refused"),
+              std::string::npos)
+        << server->StatsLine();
+}
+
+TEST_F(CourseRecordTest, EachForgedRecordIsRefusedWithItsReasonAndTheConnectionStays)
+{
+    const std::string honest = HonestSubmission("First Steps");
+    const std::string claimed = ValueOf(honest, "claimedTime");
+    const std::string levelHash = ValueOf(honest, "levelHash");
+    const std::string rulesHash = ValueOf(honest, "rulesHash");
+    struct Case
+    {
+        const char* name;
+        std::string record;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"NotJson", "{\"format\": ", "malformed: record:"},
+        {"NoCourseRun", "{\"format\": \"handhold-replay\"}", "malformed: record: is no course run"},
+        {"BothFramesAndHash", Replaced(honest, "\"pathHash\"", "\"frames\": [\"0 0 0 0\"], \"pathHash\""),
+         "malformed: record: /frames: a course run has either its frames or their \"pathHash\""},
+        {"AnotherGameVersion", Replaced(honest, "\"0.01b\"", "\"0.02\""),
+         "recorded with game version 0.02, this server judges 0.01b"},
+        {"ALevelTheServerDoesNotHave", Replaced(honest, "\"Park.json\"", "\"Moon.json\""),
+         "level \"Moon.json\" is not one of this server's"},
+        {"ALevelOutsideTheFolder", Replaced(honest, "\"Park.json\"", "\"../Levels/Park.json\""),
+         "level \"../Levels/Park.json\" is not one of this server's"},
+        {"AnotherVersionOfTheLevel", Replaced(honest, levelHash, "\"0123456789abcdef\""),
+         "recorded on another version of level Park.json"},
+        {"OtherRules", Replaced(honest, rulesHash, "\"0123456789abcdef\""),
+         "recorded under other rules (the level's templates differ)"},
+        {"TooLong", Replaced(honest, "\"claimedTime\": " + claimed, "\"claimedTime\": 601"),
+         "too long: a run may take at most 600 s"},
+        {"AFasterClaimedTime", Replaced(honest, "\"claimedTime\": " + claimed, "\"claimedTime\": 4.5"),
+         "claims 4.500 s, the run finishes in "},
+        {"EditedInputs", Replaced(honest, "\"move\": [0, 0.600000024]}", "\"move\": [0, 0.62]}"),
+         "the input does not play the path it was recorded with (edited inputs)"},
+        {"ARunThatStopsShort", Replaced(honest, "{\"time\": 3, \"move\": [0, 1]}", "{\"time\": 3}"),
+         "the run does not reach the finish"},
+        {"ACourseTheLevelLacks", Replaced(honest, "\"First Steps\"", "\"Last Steps\""),
+         "level Park.json has no course \"Last Steps\""},
+    };
+    ServerOptions options = TestServerOptions();
+    options.recordBurst = 100;
+    StartServer(options);
+    RawClient& raw = Player();
+    uint32_t requestId = 10;
+    for (const Case& row : cases)
+    {
+        const RecordVerdictMessage verdict = Judge(raw, ++requestId, row.record);
+        EXPECT_FALSE(verdict.accepted) << row.name;
+        EXPECT_EQ(verdict.reason.rfind(row.reason, 0), 0u) << row.name << ": " << verdict.reason;
+        EXPECT_EQ(verdict.rank, 0u) << row.name;
+    }
+    EXPECT_TRUE(raw.IsConnected());
+    raw.Send(TopRecordsRequestMessage{99, "First Steps", 10});
+    ASSERT_TRUE(RunUntil([&] { return raw.Last<TopRecordsMessage>() != nullptr; }));
+    EXPECT_EQ(raw.Last<TopRecordsMessage>()->total, 0u);
+}
+
+TEST_F(CourseRecordTest, ARecordOverItsOwnLimitOrAnEmptyRequestIsMalformedOrOversize)
+{
+    RawClient& oversize = Player();
+    std::vector<uint8_t> bytes;
+    EncodeMessage(Submission(1, "Ada", std::string(NetProtocol::MaxRecordBytes, ' ')), bytes);
+    bytes.resize(NetProtocol::MaxRecordMessageBytes + 1, ' ');
+    oversize.SendBytes(bytes);
+    ASSERT_TRUE(RunUntil([&] { return oversize.disconnected; }));
+    EXPECT_EQ(oversize.disconnectReason, DisconnectReason::OversizeMessage);
+
+    // The common limit does not apply to a record: one of 2000 bytes is judged, not cut off.
+    RawClient& large = Player();
+    const RecordVerdictMessage verdict = Judge(large, 2, std::string(2000, ' '));
+    EXPECT_EQ(verdict.reason.rfind("malformed", 0), 0u) << verdict.reason;
+
+    RawClient& zero = Player();
+    std::vector<uint8_t> request;
+    EncodeMessage(TopRecordsRequestMessage{1, "First Steps", 0}, request);
+    zero.SendBytes(request);
+    ASSERT_TRUE(RunUntil([&] { return zero.disconnected; }));
+    EXPECT_EQ(zero.disconnectReason, DisconnectReason::MalformedMessage);
+}
+
+/// A verifier that holds each record until told to go on, so that the queue can be seen filling.
+class HeldVerifier : public IRunVerifier
+{
+public:
+    explicit HeldVerifier(std::atomic<bool>& go) : _go(go) {}
+    RunVerdict Verify(std::span<const uint8_t>) override
+    {
+        while (!_go)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return {true, "First Steps", "0.01b", 5000, ""};
+    }
+
+private:
+    std::atomic<bool>& _go;
+};
+
+TEST_F(CourseRecordTest, AFloodFromOneClientIsRefusedAtItsRateWhileAnotherClientsRecordIsJudged)
+{
+    const std::string record = HonestSubmission("First Steps");
+    RawClient& flooder = Player();
+    RawClient& other = Player();
+    for (uint32_t request = 1; request <= 20; ++request)
+    {
+        flooder.Send(Submission(request, "Flood", record));
+    }
+    other.Send(Submission(100, "Ada", record));
+    ASSERT_TRUE(RunUntil([&] { return Verdicts(flooder).size() == 20 && !Verdicts(other).empty(); }, 60.0));
+    size_t tooMany = 0;
+    for (const RecordVerdictMessage& verdict : Verdicts(flooder))
+    {
+        tooMany += verdict.reason.rfind("too many records: 3 at once, then one every 5 s", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(tooMany, 17u);
+    EXPECT_TRUE(Verdicts(other).front().accepted) << Verdicts(other).front().reason;
+    EXPECT_TRUE(flooder.IsConnected());
+}
+
+TEST_F(CourseRecordTest, AFullVerifierQueueRefusesSayingSoAndItsLengthIsInTheStatsLine)
+{
+    std::atomic<bool> go{false};
+    ServerOptions options = TestServerOptions();
+    options.verifyQueue = 2;
+    options.recordBurst = 10;
+    server = std::make_unique<RoomServer>(options, nullptr, std::make_unique<HeldVerifier>(go));
+    std::string error;
+    ASSERT_TRUE(server->Start(error)) << error;
+    RawClient& raw = Player();
+    for (uint32_t request = 1; request <= 3; ++request)
+    {
+        raw.Send(Submission(request, "Ada", "{}"));
+    }
+    ASSERT_TRUE(RunUntil([&] { return Verdicts(raw).size() == 1; }));
+    EXPECT_EQ(Verdicts(raw)[0].requestId, 3u);
+    EXPECT_EQ(Verdicts(raw)[0].reason, "the verifier is busy; try again in a minute");
+    EXPECT_NE(server->StatsLine().find("2 records waiting for the verifier"), std::string::npos)
+        << server->StatsLine();
+    go = true;
+    ASSERT_TRUE(RunUntil([&] { return Verdicts(raw).size() == 3; }));
+    EXPECT_TRUE(Verdicts(raw)[1].accepted && Verdicts(raw)[2].accepted);
+    EXPECT_EQ(Verdicts(raw)[2].rank, 1u) << "one player's best is kept once";
+}
+
+} // namespace
+} // namespace hh::nettest
