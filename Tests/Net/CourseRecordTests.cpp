@@ -2,6 +2,7 @@
 #include "Apps/handhold/CommandLine.h"
 #include "Apps/handhold/SimCommand.h"
 #include "Tests/Net/NetFixture.h"
+#include "Tests/Net/WebSocketTestClient.h"
 #include "Tests/Support/CaseNames.h"
 
 #include <atomic>
@@ -216,6 +217,39 @@ TEST_F(CourseRecordTest, ARecordOverItsOwnLimitOrAnEmptyRequestIsMalformedOrOver
     zero.SendBytes(request);
     ASSERT_TRUE(RunUntil([&] { return zero.disconnected; }));
     EXPECT_EQ(zero.disconnectReason, DisconnectReason::MalformedMessage);
+}
+
+TEST_F(CourseRecordTest, ABrowserSubmitsOverWebSocketAndSeesTheBoardAsAnEnetPlayerDoes)
+{
+    ServerOptions options = TestServerOptions();
+    options.webSocketPort = 0;
+    StartServer(options);
+    const std::string record = HonestSubmission("Ledge Runner");
+    WebSocketTestClient browser(server->WebSocketPort());
+    browser.SendText(WebSocketTestClient::Request());
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            browser.Poll();
+            return browser.Status() == 101;
+        }));
+    browser.Send(HelloMessage{NetProtocol::Version, "handhold", "0.01b"});
+    browser.Send(Submission(7, "Grace", record));
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            browser.Poll();
+            return browser.Last<RecordVerdictMessage>().has_value();
+        },
+        60.0));
+    EXPECT_TRUE(browser.Last<RecordVerdictMessage>()->accepted)
+        << browser.Last<RecordVerdictMessage>()->reason;
+
+    RawClient& raw = Player();
+    raw.Send(TopRecordsRequestMessage{1, "Ledge Runner", 10});
+    ASSERT_TRUE(RunUntil([&] { return raw.Last<TopRecordsMessage>() != nullptr; }));
+    ASSERT_EQ(raw.Last<TopRecordsMessage>()->entries.size(), 1u);
+    EXPECT_EQ(raw.Last<TopRecordsMessage>()->entries[0].playerName, "Grace");
 }
 
 /// A verifier that holds each record until told to go on, so that the queue can be seen filling.
