@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Net/DisconnectReason.h"
+#include "Engine/Net/NetMessage.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,12 @@ public:
     virtual void OnLeftRoom() {}
     /// The connection ended, was refused, or could not be made.
     virtual void OnDisconnected(DisconnectReason /*cause*/) {}
+    /// The server's verdict on a course record this client submitted.
+    virtual void OnRecordVerdict(const RecordVerdictMessage& /*verdict*/) {}
+    /// The best of a course's board, as asked for.
+    virtual void OnTopRecords(const TopRecordsMessage& /*top*/) {}
+    /// A kept course record, as asked for (empty when the rank holds none).
+    virtual void OnRecordReplay(const RecordReplayMessage& /*replay*/) {}
 };
 
 } // namespace hh

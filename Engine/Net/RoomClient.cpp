@@ -422,6 +422,12 @@ void RoomClient::Handle(const NetMessage& message)
                     HandleStream(stream);
             else if constexpr (std::is_same_v<T, RequestRefusedMessage>)
                 HandleRequestRefused(typed);
+            else if constexpr (std::is_same_v<T, RecordVerdictMessage>)
+                Raise([typed](IRoomCallbacks& target) { target.OnRecordVerdict(typed); });
+            else if constexpr (std::is_same_v<T, TopRecordsMessage>)
+                Raise([typed](IRoomCallbacks& target) { target.OnTopRecords(typed); });
+            else if constexpr (std::is_same_v<T, RecordReplayMessage>)
+                Raise([typed](IRoomCallbacks& target) { target.OnRecordReplay(typed); });
             else
                 Log::Error("Net: the server sent a request message; ignored");
         },
@@ -584,6 +590,55 @@ void RoomClient::HandleRequestRefused(const RequestRefusedMessage& message)
         }
         _pending.erase(pending);
     }
+}
+
+std::optional<uint32_t> RoomClient::NextRecordRequest(const char* what)
+{
+    if (_offline || _link != Link::Ready)
+    {
+        LogInfo(std::string(what) + " needs a connection to a server; nothing sent");
+        return std::nullopt;
+    }
+    return ++_lastRecordRequest;
+}
+
+std::optional<uint32_t> RoomClient::SubmitRecord(const std::string& playerName, const std::string& record)
+{
+    if (record.size() > NetProtocol::MaxRecordBytes || playerName.empty() ||
+        playerName.size() > NetProtocol::MaxNameBytes)
+    {
+        Log::Error("Net: a course record of ", record.size(), " bytes (at most ", NetProtocol::MaxRecordBytes,
+                   ") under a name of ", playerName.size(), " (1 to ", NetProtocol::MaxNameBytes,
+                   ") cannot be sent");
+        return std::nullopt;
+    }
+    const std::optional<uint32_t> request = NextRecordRequest("submitting a course record");
+    if (request)
+    {
+        SendControl(SubmitRecordMessage{*request, playerName, {record.begin(), record.end()}});
+    }
+    return request;
+}
+
+std::optional<uint32_t> RoomClient::RequestTopRecords(const std::string& course, uint8_t count)
+{
+    const std::optional<uint32_t> request = NextRecordRequest("asking for a course's records");
+    if (request)
+    {
+        SendControl(TopRecordsRequestMessage{*request, course,
+                                             std::clamp<uint8_t>(count, 1, NetProtocol::MaxTopRecords)});
+    }
+    return request;
+}
+
+std::optional<uint32_t> RoomClient::FetchRecord(const std::string& course, uint16_t rank)
+{
+    const std::optional<uint32_t> request = NextRecordRequest("fetching a course record");
+    if (request && rank > 0)
+    {
+        SendControl(FetchRecordMessage{*request, course, rank});
+    }
+    return rank > 0 ? request : std::nullopt;
 }
 
 void RoomClient::SendControl(const NetMessage& message)

@@ -95,6 +95,15 @@ public:
     /// Removes an object this client owns, here and for everybody; false (logged) for one it does not own.
     bool Destroy(NetworkView& view);
 
+    /// Sends a course record (its submission JSON) to the server's leaderboard under the player's name; the
+    /// verdict notice follows with the answer's request id. Nothing is sent offline or without a connection,
+    /// nor a record over `NetProtocol::MaxRecordBytes` (logged): nothing and no notice.
+    std::optional<uint32_t> SubmitRecord(const std::string& playerName, const std::string& record);
+    /// Asks for the best `count` (1 to 10) of a course's board; the top-records notice follows.
+    std::optional<uint32_t> RequestTopRecords(const std::string& course, uint8_t count);
+    /// Asks for the kept record at a rank (1 the best), to watch; the record-replay notice follows.
+    std::optional<uint32_t> FetchRecord(const std::string& course, uint16_t rank);
+
     /// Registers a notice target; it must be removed before it is destroyed.
     void AddCallbackTarget(IRoomCallbacks* target);
     void RemoveCallbackTarget(IRoomCallbacks* target);
@@ -143,6 +152,8 @@ private:
     void HandleStream(const StreamMessage& message);
     void HandleRequestRefused(const RequestRefusedMessage& message);
     void SendControl(const NetMessage& message);
+    /// The next request id of a record request, when online; nothing (logged as `what`) otherwise.
+    std::optional<uint32_t> NextRecordRequest(const char* what);
     void SendStreamsIfDue();
     void SendStream(NetworkView& view);
     GameObject* CreateNetworked(std::string_view templateName, const Vec3& position, const Quat& rotation,
@@ -172,6 +183,7 @@ private:
     uint32_t _serverConnection = 0;
     std::unique_ptr<NetHostEvent> _event;
     std::vector<uint8_t> _sendBuffer;
+    uint32_t _lastRecordRequest = 0;
 
     std::unordered_map<uint32_t, Ref<NetworkView>> _views;
     std::unordered_map<uint32_t, Ref<NetworkView>> _pending;

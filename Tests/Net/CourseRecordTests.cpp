@@ -252,6 +252,46 @@ TEST_F(CourseRecordTest, ABrowserSubmitsOverWebSocketAndSeesTheBoardAsAnEnetPlay
     EXPECT_EQ(raw.Last<TopRecordsMessage>()->entries[0].playerName, "Grace");
 }
 
+/// The record notices a game would handle.
+struct RecordNotices : IRoomCallbacks
+{
+    void OnRecordVerdict(const RecordVerdictMessage& verdict) override { verdicts.push_back(verdict); }
+    void OnTopRecords(const TopRecordsMessage& top) override { boards.push_back(top); }
+    void OnRecordReplay(const RecordReplayMessage& replay) override { replays.push_back(replay); }
+    std::vector<RecordVerdictMessage> verdicts;
+    std::vector<TopRecordsMessage> boards;
+    std::vector<RecordReplayMessage> replays;
+};
+
+TEST_F(CourseRecordTest, TheRoomClientSubmitsOnlineAndSendsNothingOffline)
+{
+    const std::string record = HonestSubmission("First Steps");
+    TestClient& offline = AddClient();
+    offline.Client().SetOfflineMode(true);
+    RunFrames(3);
+    EXPECT_FALSE(offline.Client().SubmitRecord("Ada", record));
+    EXPECT_FALSE(offline.Client().RequestTopRecords("First Steps", 10));
+    EXPECT_EQ(server->Stats().peers, 0u);
+
+    TestClient& online = AddClient();
+    RecordNotices notices;
+    online.Client().AddCallbackTarget(&notices);
+    EXPECT_FALSE(online.Client().SubmitRecord("Ada", record)) << "not connected yet";
+    ASSERT_TRUE(online.Client().ConnectUsingSettings());
+    ASSERT_TRUE(RunUntil([&] { return online.HasNotice("connected"); }));
+    const std::optional<uint32_t> submitted = online.Client().SubmitRecord("Ada", record);
+    ASSERT_TRUE(submitted);
+    ASSERT_TRUE(RunUntil([&] { return !notices.verdicts.empty(); }, 60.0));
+    EXPECT_EQ(notices.verdicts[0].requestId, *submitted);
+    EXPECT_TRUE(notices.verdicts[0].accepted) << notices.verdicts[0].reason;
+    online.Client().RequestTopRecords("First Steps", 10);
+    online.Client().FetchRecord("First Steps", 1);
+    ASSERT_TRUE(RunUntil([&] { return !notices.boards.empty() && !notices.replays.empty(); }));
+    EXPECT_EQ(notices.boards[0].entries.size(), 1u);
+    EXPECT_EQ(std::string(notices.replays[0].record.begin(), notices.replays[0].record.end()), record);
+    online.Client().RemoveCallbackTarget(&notices);
+}
+
 /// A verifier that holds each record until told to go on, so that the queue can be seen filling.
 class HeldVerifier : public IRunVerifier
 {
