@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace hh::test
 {
@@ -59,7 +60,9 @@ public:
     {
         std::string error;
         EXPECT_TRUE(AttachRoomClient(runner.GetScene(), options.server, error)) << error;
-        prefsFolder = std::filesystem::temp_directory_path() / ("handhold-gameloop-" + prefsName);
+        // Named after the process too: other checkouts on the machine run the same tests at the same time.
+        prefsFolder = std::filesystem::temp_directory_path() /
+                      ("handhold-gameloop-" + prefsName + "-" + std::to_string(getpid()));
         if (options.clearPrefs)
         {
             std::filesystem::remove_all(prefsFolder);
