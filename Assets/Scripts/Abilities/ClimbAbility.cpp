@@ -929,7 +929,6 @@ bool ClimbAbility::HasLedge()
     rules.probeRadius = sphereCastRadius;
     rules.probeLength = sphereCastDistance;
     rules.minTopUp = LedgeTopMinUp;
-    rules.nearestTopTo = grab.y;
     rules.grabAtEdge = true;
     rules.grabPointMayNotFace = forward;
     const auto grabbable = [&](const hh::CastHit& wall)

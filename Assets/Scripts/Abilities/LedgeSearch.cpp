@@ -115,35 +115,14 @@ void LedgeSearch::ProbeTops(ClimbAbility& climb, const hh::CastHit& wall, const 
         physics.RaycastAll(start, hh::Vec3::Down(), _tops, rules.probeLength, climb.ClimbMask(),
                            hh::QueryTriggers::Collide);
     }
-    // Only a top of the wall's own collider belongs to that wall hit.
+    // Only a top of the wall's own collider belongs to that wall hit; the probe reports one hit per
+    // collider, so at most one top is left.
     std::erase_if(_tops,
                   [&](const hh::CastHit& top)
                   {
                       return !IsUsable(top) || top.collider != wall.collider ||
                              hh::Vec3::Dot(top.normal, hh::Vec3::Up()) < rules.minTopUp;
                   });
-    if (rules.nearestTopTo)
-    {
-        KeepNearestTop(*rules.nearestTopTo);
-    }
-}
-
-void LedgeSearch::KeepNearestTop(float height)
-{
-    if (_tops.empty())
-    {
-        return;
-    }
-    size_t nearest = 0;
-    for (size_t index = 1; index < _tops.size(); ++index)
-    {
-        if (std::fabs(_tops[index].point.y - height) < std::fabs(_tops[nearest].point.y - height))
-        {
-            nearest = index;
-        }
-    }
-    const hh::CastHit kept = _tops[nearest];
-    _tops.assign(1, kept);
 }
 
 void LedgeSearch::SnapToGrabPoint(const Rules& rules, hh::CastHit& wall, hh::CastHit& top)

@@ -74,8 +74,6 @@ public:
         float probeLength = 1.0f;
         /// A top hit whose normal . up is below this is no ledge top (-1: any slope).
         float minTopUp = -1.0f;
-        /// Only the usable top nearest in height to this is tried per wall hit (when set).
-        std::optional<float> nearestTopTo;
         /// The grab point is put straight above the wall hit, on the top (`AboveWallHit`).
         bool grabAboveWallHit = false;
         /// The grab point is moved along the top to its edge over the wall face, where the hands hold. The
@@ -115,7 +113,6 @@ private:
                      FunctionRef<bool(const hh::CastHit&)> acceptsWall,
                      FunctionRef<std::optional<float>(const hh::CastHit&, const hh::CastHit&)> score);
     void ProbeTops(ClimbAbility& climb, const hh::CastHit& wall, const Rules& rules);
-    void KeepNearestTop(float height);
     static void SnapToGrabPoint(const Rules& rules, hh::CastHit& wall, hh::CastHit& top);
 
     std::vector<hh::CastHit> _walls;
