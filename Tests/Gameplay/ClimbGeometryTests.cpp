@@ -164,7 +164,7 @@ TEST_P(ClimbGeometryTest, PushingIntoARightAngledInsideCornerTurnsOntoTheCrossin
 
 TEST_P(ClimbGeometryTest, AnOverhangUpToTheSupportedAngleIsHungShimmiedAndClimbedOnto)
 {
-    for (const float degrees : {10.0f, ClimbAbility::MaxOverhangDegrees})
+    for (const float degrees : {10.0f, LedgeSearch::MaxOverhangDegrees})
     {
         GeometryScene world(GetParam());
         world.AddOverhang(3.0f, degrees);
@@ -195,7 +195,7 @@ TEST_P(ClimbGeometryTest, AnOverhangUpToTheSupportedAngleIsHungShimmiedAndClimbe
 TEST_P(ClimbGeometryTest, AnOverhangSteeperThanTheSupportedAngleIsNotGrabbed)
 {
     GeometryScene world(GetParam());
-    world.AddOverhang(3.0f, ClimbAbility::MaxOverhangDegrees + 5.0f);
+    world.AddOverhang(3.0f, LedgeSearch::MaxOverhangDegrees + 5.0f);
     world.Stand();
 
     world.JumpAndLand();

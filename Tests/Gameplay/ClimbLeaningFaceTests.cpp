@@ -50,7 +50,7 @@ class ClimbLeaningFaceTest : public testing::TestWithParam<float>
 
 TEST_P(ClimbLeaningFaceTest, TheHangOnAnOverhangIsBelowAndOutFromTheEdgeFromTheGrabOnWithNoSnapWhenShimmying)
 {
-    for (const float degrees : {10.0f, 20.0f, ClimbAbility::MaxOverhangDegrees})
+    for (const float degrees : {10.0f, 20.0f, LedgeSearch::MaxOverhangDegrees})
     {
         LeaningWorld world(GetParam());
         world.AddOverhang(degrees);

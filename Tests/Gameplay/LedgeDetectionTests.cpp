@@ -40,8 +40,8 @@ TEST(LedgeDetectionTests, ThresholdsOfTopsGrabPointsFacesAndBlocks)
     EXPECT_TRUE(ClimbAbility::IsLedgeTop({0.0f, 0.5f, -0.8660254f}));
     EXPECT_FALSE(ClimbAbility::IsLedgeTop({0.0f, 0.49f, -0.8717f}));
     // HasLedge snaps only to grab points that do not face along the character.
-    EXPECT_TRUE(ClimbAbility::AcceptsGrabPoint(NormalWithForwardDot(0.19f), hh::Vec3::Forward()));
-    EXPECT_FALSE(ClimbAbility::AcceptsGrabPoint(NormalWithForwardDot(0.2f), hh::Vec3::Forward()));
+    EXPECT_TRUE(LedgeSearch::AcceptsGrabPoint(NormalWithForwardDot(0.19f), hh::Vec3::Forward()));
+    EXPECT_FALSE(LedgeSearch::AcceptsGrabPoint(NormalWithForwardDot(0.2f), hh::Vec3::Forward()));
     // The shimmy counts a face turned by less than about 45 degrees as the held one.
     EXPECT_TRUE(ClimbAbility::IsSameFace(NormalWithForwardDot(0.7f), hh::Vec3::Forward()));
     EXPECT_FALSE(ClimbAbility::IsSameFace(NormalWithForwardDot(0.69f), hh::Vec3::Forward()));

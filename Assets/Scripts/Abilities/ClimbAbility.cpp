@@ -30,13 +30,10 @@ constexpr float StartClimbCrossFade = 0.1f;
 
 /// Squared length below which a vector counts as zero (the stick, a tween target).
 constexpr float ZeroSqr = 1e-10f;
-/// Metres: length below which a horizontal normal cannot be flattened into a direction.
-constexpr float FlatEpsilon = 0.00001f;
 
 // Detection thresholds.
 constexpr float FacingLimit = -0.1f;
 constexpr float LedgeTopMinUp = 0.5f;
-constexpr float GrabPointFacingLimit = 0.2f;
 constexpr float SameFaceMinDot = 0.7f;
 constexpr float CornerOutMinInput = 0.2f;
 /// The stick's sideways value beyond which the grab point follows the hands along the edge.
@@ -804,19 +801,9 @@ bool ClimbAbility::FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::
     return -hh::Vec3::Dot(wallNormal, forward) < FacingLimit;
 }
 
-bool ClimbAbility::LeansOutTooFar(const hh::Vec3& wallNormal)
-{
-    return wallNormal.y < -hh::PortableMath::Sin(MaxOverhangDegrees * hh::MathUtil::DegToRad);
-}
-
 bool ClimbAbility::IsLedgeTop(const hh::Vec3& topNormal)
 {
     return hh::Vec3::Dot(topNormal, hh::Vec3::Up()) >= LedgeTopMinUp;
-}
-
-bool ClimbAbility::AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& forward)
-{
-    return hh::Vec3::Dot(grabPointForward, forward) < GrabPointFacingLimit;
 }
 
 bool ClimbAbility::IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal)
@@ -839,25 +826,19 @@ bool ClimbAbility::RequestsCornerOut(float shimmyDistance, float range, float mi
     return direction > 0 ? inputX >= 0.0f : inputX <= 0.0f;
 }
 
-hh::Vec3 ClimbAbility::Flat(const hh::Vec3& normal)
-{
-    const hh::Vec3 flat(normal.x, 0.0f, normal.z);
-    const float length = flat.Length();
-    return length > FlatEpsilon ? flat / length : hh::Vec3::Zero();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Detection: hanging pose and body test
 
 hh::Vec3 ClimbAbility::GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const
 {
     // The wall's normal is flattened, so a sloped face never tilts the offset.
-    return topHit.point + hh::Vec3::Up() * offsetOnLedge.y + Flat(horHit.normal) * offsetOnLedge.x;
+    return topHit.point + hh::Vec3::Up() * offsetOnLedge.y +
+           LedgeSearch::Flat(horHit.normal) * offsetOnLedge.x;
 }
 
 hh::Quat ClimbAbility::GetCharacterRotationOnLedge(const hh::CastHit& horHit) const
 {
-    const hh::Vec3 flat = Flat(horHit.normal);
+    const hh::Vec3 flat = LedgeSearch::Flat(horHit.normal);
     return flat.SqrLength() > 0.0f ? hh::Quat::LookRotation(-flat, hh::Vec3::Up()) : hh::Quat::Identity();
 }
 

@@ -5,6 +5,7 @@
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/ClimbState/CornerSide.h"
+#include "Assets/Scripts/Interfaces/ILedgeClimber.h"
 #include "Engine/Core/Curve.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Rgba.h"
@@ -43,7 +44,7 @@ class IMover;
 /// The climbing states call back into it for the hanging pose, body tests, tweens and launches, and host
 /// their delayed routines on this component (`StartRoutine`), so the routines live as long as the
 /// character does.
-class ClimbAbility : public AbstractAbility
+class ClimbAbility : public AbstractAbility, public ILedgeClimber
 {
 public:
     /// Layers of climbable geometry; every ledge cast uses it.
@@ -118,10 +119,6 @@ public:
     static constexpr float LedgeBlockTime = 1.0f;
     /// Seconds the held ledge may be missing before the climb ends.
     static constexpr float MaxTimeWithoutLedge = 0.1f;
-    /// Degrees: the steepest overhang (a face leaning out over the hanging character) on which a ledge is
-    /// found. Up to it the character hangs, shimmies and climbs up; a steeper face is refused by every ledge
-    /// search, because the climb-up's landing probe misses the top beyond the edge there.
-    static constexpr float MaxOverhangDegrees = 25.0f;
 
     ClimbAbility();
     ~ClimbAbility() override;
@@ -144,16 +141,16 @@ public:
     bool HasCurrentLedge();
     /// Whether the character's capsule at the hanging position of that pair of hits overlaps nothing in
     /// `obstacleMask` (triggers ignored).
-    bool PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit);
+    bool PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit) override;
     /// Whether the hands have room on the top at topHit's point: nothing but the top's own collider (in
     /// `climbMask` or `obstacleMask`, triggers ignored) within a sphere of `sphereCastRadius` just above it.
     /// A seam under a stacked box and a covered top are no ledges.
-    bool HandsFreeAt(const hh::CastHit& topHit);
+    bool HandsFreeAt(const hh::CastHit& topHit) override;
     /// Metres: radius and height of the character's capsule (0 without one).
     float BodyRadius() const;
     float BodyHeight() const;
     /// The physics world of the character's scene, for the ledge searches.
-    hh::PhysicsWorld& Physics();
+    hh::PhysicsWorld& Physics() override;
     /// Hanging position for a wall hit and a top hit: topHit.point + up * offsetOnLedge.y +
     /// flat(horHit.normal) * offsetOnLedge.x.
     hh::Vec3 GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const;
@@ -232,7 +229,7 @@ public:
     float CapsuleCastRadius() const { return capsuleRadius; }
     float SphereCastHeight() const { return sphereCastMaxHeight; }
     float SphereCastRadius() const { return sphereCastRadius; }
-    hh::PhysicsLayerMask ClimbMask() const { return climbMask; }
+    hh::PhysicsLayerMask ClimbMask() const override { return climbMask; }
     hh::Collider* CurrentCollider() const { return _currentCollider.Get(); }
     const std::vector<std::string>& IgnoreTags() const { return ignoreTags; }
 
@@ -268,13 +265,8 @@ public:
     /// A wall hit is refused when the face turns away from the character's facing: -(normal . forward) <
     /// -0.1.
     static bool FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward);
-    /// A wall face whose outward normal points down more than `MaxOverhangDegrees` leans out too far to hang
-    /// from.
-    static bool LeansOutTooFar(const hh::Vec3& wallNormal);
     /// A top hit is a ledge top when normal . up >= 0.5 (no steeper than 60 degrees).
     static bool IsLedgeTop(const hh::Vec3& topNormal);
-    /// `HasLedge` snaps to a grab point only when its forward . the character's forward < 0.2.
-    static bool AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& forward);
     /// A shimmy hit counts as the held face when normal . heldNormal >= 0.7.
     static bool IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal);
     /// Whether a block set at blockStart still refuses its collider at time now: now - blockStart < 1.0 s.
@@ -284,9 +276,6 @@ public:
     /// positive).
     static bool RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX,
                                   int direction);
-    /// The vertical-plane flattening of a normal: (x, 0, z) normalised, zero when its length is 0.00001 or
-    /// less.
-    static hh::Vec3 Flat(const hh::Vec3& normal);
 
 protected:
     void Awake() override;

@@ -100,7 +100,7 @@ bool DropToClimb::IsEdgeBeingLeft(const hh::Vec3& ahead)
     }
     const hh::Vec3 leaving(ahead.x, 0.0f, ahead.z);
     return ground.collider == _hit.collider && std::fabs(_hit.point.y - feet.y) <= EdgeHeightTolerance &&
-           hh::Vec3::Dot(ClimbAbility::Flat(_hit.normal), leaving.Normalized()) > MinLeavingAlignment;
+           hh::Vec3::Dot(LedgeSearch::Flat(_hit.normal), leaving.Normalized()) > MinLeavingAlignment;
 }
 
 bool DropToClimb::IsPlacementPathFree()

@@ -1,7 +1,9 @@
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
 
-#include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/Components/Ledge.h"
+#include "Assets/Scripts/Interfaces/ILedgeClimber.h"
+#include "Engine/Core/MathUtil.h"
+#include "Engine/Core/PortableMath.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/GameObject.h"
@@ -16,6 +18,11 @@ bool IsUsable(const hh::CastHit& hit)
     return hit.distance != 0.0f && hit.collider;
 }
 
+/// Metres: length below which a horizontal normal cannot be flattened into a direction.
+constexpr float FlatEpsilon = 0.00001f;
+/// A grab point whose forward . the character's forward reaches this faces too much along the character.
+constexpr float GrabPointFacingLimit = 0.2f;
+
 /// Metres: the farthest the edge may lie from the top hit; beyond it the two planes meet elsewhere than at
 /// the ledge and the top hit stays.
 constexpr float MaxEdgeDistance = 0.5f;
@@ -24,7 +31,7 @@ constexpr float MaxEdgeDistance = 0.5f;
 /// horizontal normal over the top.
 hh::Vec3 EdgeOverWall(const hh::CastHit& wall, const hh::CastHit& top)
 {
-    const hh::Vec3 out = ClimbAbility::Flat(wall.normal);
+    const hh::Vec3 out = LedgeSearch::Flat(wall.normal);
     if (out.SqrLength() == 0.0f || top.normal.y <= 0.0f)
     {
         return top.point;
@@ -43,7 +50,7 @@ hh::Vec3 EdgeOverWall(const hh::CastHit& wall, const hh::CastHit& top)
 
 } // namespace
 
-bool LedgeSearch::CollectWith(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules,
+bool LedgeSearch::CollectWith(ILedgeClimber& climb, const WallSweep& sweep, const Rules& rules,
                               FunctionRef<bool(const hh::CastHit&)> acceptsWall,
                               FunctionRef<std::optional<float>(const hh::CastHit&, const hh::CastHit&)> score)
 {
@@ -51,7 +58,7 @@ bool LedgeSearch::CollectWith(ClimbAbility& climb, const WallSweep& sweep, const
                                    sweep.distance, climb.ClimbMask(), hh::QueryTriggers::Collide);
     for (const hh::CastHit& wall : _walls)
     {
-        if (!IsUsable(wall) || ClimbAbility::LeansOutTooFar(wall.normal) || !acceptsWall(wall))
+        if (!IsUsable(wall) || LeansOutTooFar(wall.normal) || !acceptsWall(wall))
         {
             continue;
         }
@@ -101,7 +108,7 @@ hh::Vec3 LedgeSearch::AboveWallHit(const hh::CastHit& wall, const hh::CastHit& t
     return hh::Vec3(wall.point.x, top.point.y + slopeHeight, wall.point.z);
 }
 
-void LedgeSearch::ProbeTops(ClimbAbility& climb, const hh::CastHit& wall, const Rules& rules)
+void LedgeSearch::ProbeTops(ILedgeClimber& climb, const hh::CastHit& wall, const Rules& rules)
 {
     const hh::Vec3 start(wall.point.x, rules.probeStartY, wall.point.z);
     hh::PhysicsWorld& physics = climb.Physics();
@@ -143,13 +150,29 @@ void LedgeSearch::SnapToGrabPoint(const Rules& rules, hh::CastHit& wall, hh::Cas
         return;
     }
     const hh::Vec3 forward = grabPoint->Forward();
-    if (rules.grabPointMayNotFace.SqrLength() > 0.0f &&
-        !ClimbAbility::AcceptsGrabPoint(forward, rules.grabPointMayNotFace))
+    if (rules.grabPointMayNotFace.SqrLength() > 0.0f && !AcceptsGrabPoint(forward, rules.grabPointMayNotFace))
     {
         return;
     }
     wall.normal = forward;
     top.point = grabPoint->Position();
+}
+
+bool LedgeSearch::LeansOutTooFar(const hh::Vec3& wallNormal)
+{
+    return wallNormal.y < -hh::PortableMath::Sin(MaxOverhangDegrees * hh::MathUtil::DegToRad);
+}
+
+bool LedgeSearch::AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& forward)
+{
+    return hh::Vec3::Dot(grabPointForward, forward) < GrabPointFacingLimit;
+}
+
+hh::Vec3 LedgeSearch::Flat(const hh::Vec3& normal)
+{
+    const hh::Vec3 flat(normal.x, 0.0f, normal.z);
+    const float length = flat.Length();
+    return length > FlatEpsilon ? flat / length : hh::Vec3::Zero();
 }
 
 const ClimbablePoint* LedgeSearch::Best(Pick pick) const

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-class ClimbAbility;
+class ILedgeClimber;
 
 /// The one search for a ledge to hang from, shared by every caller that looks for one: the climb ability
 /// from the air and when it re-acquires a lost edge, the climb jump, the drop to a ledge below and both
@@ -81,7 +81,7 @@ public:
         /// character; on an upright face it already lies on the edge.
         bool grabAtEdge = false;
         Snap snap = Snap::Nearest;
-        /// A grab point that `ClimbAbility::AcceptsGrabPoint` refuses for this facing is not snapped to
+        /// A grab point that `AcceptsGrabPoint` refuses for this facing is not snapped to
         /// (zero: no test).
         hh::Vec3 grabPointMayNotFace;
         Pick pick = Pick::Highest;
@@ -95,12 +95,24 @@ public:
     /// ranks a pair that fits (nullopt refuses it). Answers whether the search may stop (`Pick::First` found
     /// one, or the first wall with candidates is done).
     template <class AcceptsWall, class Score>
-    bool Collect(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules, AcceptsWall&& acceptsWall,
+    bool Collect(ILedgeClimber& climb, const WallSweep& sweep, const Rules& rules, AcceptsWall&& acceptsWall,
                  Score&& score);
 
     /// The grab point straight above (or below) the wall hit on the top's plane: at the top's height there,
     /// which on a sloped top is not the height the probe met it at.
     static hh::Vec3 AboveWallHit(const hh::CastHit& wall, const hh::CastHit& top);
+    /// Degrees: the steepest overhang (a face leaning out over the hanging character) on which a ledge is
+    /// found. Up to it the character hangs, shimmies and climbs up; a steeper face is refused by every ledge
+    /// search, because the climb-up's landing probe misses the top beyond the edge there.
+    static constexpr float MaxOverhangDegrees = 25.0f;
+    /// A wall face whose outward normal points down more than `MaxOverhangDegrees` leans out too far to hang
+    /// from.
+    static bool LeansOutTooFar(const hh::Vec3& wallNormal);
+    /// The grab from the air snaps to a grab point only when its forward . the character's forward < 0.2.
+    static bool AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& forward);
+    /// The vertical-plane flattening of a normal: (x, 0, z) normalised, zero when its length is 0.00001 or
+    /// less.
+    static hh::Vec3 Flat(const hh::Vec3& normal);
     /// Forgets the candidates of earlier calls.
     void Clear() { _candidates.clear(); }
     /// The candidate the pick prefers, or nullptr when there is none.
@@ -109,10 +121,10 @@ public:
     const std::vector<ClimbablePoint>& Candidates() const { return _candidates; }
 
 private:
-    bool CollectWith(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules,
+    bool CollectWith(ILedgeClimber& climb, const WallSweep& sweep, const Rules& rules,
                      FunctionRef<bool(const hh::CastHit&)> acceptsWall,
                      FunctionRef<std::optional<float>(const hh::CastHit&, const hh::CastHit&)> score);
-    void ProbeTops(ClimbAbility& climb, const hh::CastHit& wall, const Rules& rules);
+    void ProbeTops(ILedgeClimber& climb, const hh::CastHit& wall, const Rules& rules);
     static void SnapToGrabPoint(const Rules& rules, hh::CastHit& wall, hh::CastHit& top);
 
     std::vector<hh::CastHit> _walls;
@@ -140,7 +152,7 @@ private:
 
 // Defined after FunctionRef is complete: clang checks its non-dependent uses where the template is written.
 template <class AcceptsWall, class Score>
-bool LedgeSearch::Collect(ClimbAbility& climb, const WallSweep& sweep, const Rules& rules,
+bool LedgeSearch::Collect(ILedgeClimber& climb, const WallSweep& sweep, const Rules& rules,
                           AcceptsWall&& acceptsWall, Score&& score)
 {
     return CollectWith(climb, sweep, rules, FunctionRef<bool(const hh::CastHit&)>(acceptsWall),
