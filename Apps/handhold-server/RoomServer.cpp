@@ -3,6 +3,7 @@
 #include "Apps/handhold-server/CourseVerifier.h"
 #include "Apps/handhold-server/LocalRoomDirectory.h"
 #include "Apps/handhold-server/MemoryLeaderboard.h"
+#include "Apps/handhold-server/RedisLeaderboard.h"
 #include "Engine/Core/Log.h"
 
 #include <algorithm>
@@ -47,7 +48,12 @@ RoomServer::RoomServer(ServerOptions options, std::unique_ptr<IRoomDirectory> di
         verifier = std::make_unique<CourseVerifier>(_options.levelsFolder, _options.gameVersion,
                                                     _options.longestRunSeconds);
     }
-    if (!board)
+    if (!board && !_options.redisHost.empty())
+    {
+        board =
+            std::make_unique<RedisLeaderboard>(_options.redisHost, _options.redisPort, _options.boardSize);
+    }
+    else if (!board)
     {
         board = std::make_unique<MemoryLeaderboard>(_options.boardSize);
     }

@@ -1,5 +1,7 @@
 #include "Apps/handhold-server/ServerOptions.h"
 
+#include "Engine/Net/RedisClient.h"
+
 #include <charconv>
 #include <functional>
 #include <map>
@@ -156,6 +158,13 @@ const std::map<std::string, std::pair<Setter, std::string>>& Flags()
          {Number(&ServerOptions::recordsPerSecond, 0.001, 1000), "records a second from 0.001 to 1000"}},
         {"--record-burst", {Number(&ServerOptions::recordBurst, 1, 1000), "a number from 1 to 1000"}},
         {"--longest-run", {Number(&ServerOptions::longestRunSeconds, 1, 86400), "seconds from 1 to 86400"}},
+        {"--redis",
+         {[](ServerOptions& options, const std::string& text)
+          {
+              std::string error;
+              return RedisClient::ParseAddress(text, options.redisHost, options.redisPort, error);
+          },
+          "HOST:PORT of a Redis server, port 1 to 65535"}},
         {"--board-size", {Number(&ServerOptions::boardSize, 10, 1000000), "a number from 10 to 1000000"}},
         {"--ws-port",
          {[](ServerOptions& options, const std::string& text)
@@ -232,7 +241,8 @@ std::string ServerOptions::Usage()
            "                       [--max-per-address N] [--receive-buffer BYTES] [--log-burst N] "
            "[--log-rate N]\n"
            "                       [--tick-hz HZ] [--levels DIR] [--verify-queue N] [--record-rate N]\n"
-           "                       [--record-burst N] [--longest-run S] [--board-size N]\n"
+           "                       [--record-burst N] [--longest-run S] [--board-size N] [--redis "
+           "HOST:PORT]\n"
            "                       [--ws-port P] [--ws-origins https://a.example,https://b.example]\n"
            "defaults: --port 5055 --region eu --bind 0.0.0.0 --app-id handhold --game-version 0.01b\n"
            "          --templates Player --max-peers 4000 --peer-timeout-ms 10000 --hello-timeout-ms 5000\n"
@@ -240,7 +250,7 @@ std::string ServerOptions::Usage()
            "          --max-per-address 64 --receive-buffer 4194304 --log-burst 5 --log-rate 0.2 --tick-hz "
            "20\n"
            "          --levels: the game's levels --verify-queue 16 --record-rate 0.2 --record-burst 3\n"
-           "          --longest-run 600 --board-size 1000\n"
+           "          --longest-run 600 --board-size 1000; no --redis: records are kept in memory\n"
            "          no WebSocket port; --ws-origins empty: pages of every origin may connect\n";
 }
 

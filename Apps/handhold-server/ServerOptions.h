@@ -61,6 +61,9 @@ struct ServerOptions
     double longestRunSeconds = 600.0;
     /// Records kept per course and game version.
     size_t boardSize = 1000;
+    /// Where the leaderboard is kept ("HOST:PORT" of a Redis); empty: in the server's memory.
+    std::string redisHost;
+    uint16_t redisPort = 0;
 
     /// Reads the command line (without the program name). Nothing and `error` naming the argument on a fault;
     /// `--help` gives nothing and an empty error.

@@ -4,6 +4,7 @@
 #include "Tests/Net/NetFixture.h"
 #include "Tests/Net/WebSocketTestClient.h"
 #include "Tests/Support/CaseNames.h"
+#include "Tests/Support/RedisServerProcess.h"
 
 #include <atomic>
 #include <filesystem>
@@ -250,6 +251,98 @@ TEST_F(CourseRecordTest, ABrowserSubmitsOverWebSocketAndSeesTheBoardAsAnEnetPlay
     ASSERT_TRUE(RunUntil([&] { return raw.Last<TopRecordsMessage>() != nullptr; }));
     ASSERT_EQ(raw.Last<TopRecordsMessage>()->entries.size(), 1u);
     EXPECT_EQ(raw.Last<TopRecordsMessage>()->entries[0].playerName, "Grace");
+}
+
+class RedisRecordTest : public CourseRecordTest
+{
+protected:
+    void StartWithRedis()
+    {
+        ServerOptions options = TestServerOptions();
+        options.recordBurst = 100;
+        options.redisHost = "127.0.0.1";
+        options.redisPort = redis.Port();
+        raws.clear();
+        server.reset();
+        StartServer(options);
+    }
+    /// Asks for the course's board until an answer without a fault arrives (Redis may be on its way back).
+    const TopRecordsMessage* BoardOf(RawClient& raw, const std::string& course)
+    {
+        uint32_t request = 1000;
+        raw.Send(TopRecordsRequestMessage{request, course, 10});
+        const bool answered = RunUntil(
+            [&]
+            {
+                const TopRecordsMessage* top = raw.Last<TopRecordsMessage>();
+                if (top == nullptr || top->requestId != request)
+                {
+                    return false;
+                }
+                if (top->reason.empty())
+                {
+                    return true;
+                }
+                raw.Send(TopRecordsRequestMessage{++request, course, 10});
+                return false;
+            },
+            10.0);
+        return answered ? raw.Last<TopRecordsMessage>() : nullptr;
+    }
+
+    test::RedisServerProcess redis{test::RedisServerProcess::Persistence::AppendOnly};
+};
+
+TEST_F(RedisRecordTest, ARecordKeptInRedisOutlivesARestartOfTheServerAndOfRedis)
+{
+    ASSERT_TRUE(redis.Start());
+    StartWithRedis();
+    const std::string record = HonestSubmission("First Steps");
+    ASSERT_TRUE(Judge(Player(), 1, record).accepted);
+
+    redis.Stop();
+    ASSERT_TRUE(redis.Start());
+    StartWithRedis();
+    RawClient& raw = Player();
+    const TopRecordsMessage* top = BoardOf(raw, "First Steps");
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->entries.size(), 1u);
+    EXPECT_EQ(top->entries[0].playerName, "Ada");
+    raw.Send(FetchRecordMessage{5, "First Steps", 1});
+    ASSERT_TRUE(RunUntil([&] { return raw.Last<RecordReplayMessage>() != nullptr; }));
+    EXPECT_EQ(std::string(raw.Last<RecordReplayMessage>()->record.begin(),
+                          raw.Last<RecordReplayMessage>()->record.end()),
+              record);
+    // A slower run of the same player keeps the faster one; another player ranks by time.
+    const RecordVerdictMessage again = Judge(raw, 6, record);
+    EXPECT_EQ(again.rank, 1u);
+    EXPECT_EQ(again.total, 1u);
+}
+
+TEST_F(RedisRecordTest, WithRedisGoneSubmissionsAreRefusedRoomsKeepWorkingAndTheRecordsComeBack)
+{
+    ASSERT_TRUE(redis.Start());
+    StartWithRedis();
+    const std::string record = HonestSubmission("First Steps");
+    RawClient& raw = Player();
+    ASSERT_TRUE(Judge(raw, 1, record).accepted);
+
+    redis.Stop();
+    const RecordVerdictMessage refused = Judge(raw, 2, HonestSubmission("Ledge Runner"));
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.reason,
+              "the leaderboard cannot be reached: Redis at " + redis.Address() + " is out of reach");
+    raw.Send(TopRecordsRequestMessage{3, "First Steps", 10});
+    ASSERT_TRUE(RunUntil([&] { return raw.Last<TopRecordsMessage>() != nullptr; }));
+    EXPECT_NE(raw.Last<TopRecordsMessage>()->reason.find("is out of reach"), std::string::npos);
+    raw.Send(CreateRoomMessage{"Room 9", 4, true});
+    ASSERT_TRUE(RunUntil([&] { return raw.Last<JoinedMessage>() != nullptr; }));
+
+    ASSERT_TRUE(redis.Start());
+    const TopRecordsMessage* top = BoardOf(raw, "First Steps");
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->entries.size(), 1u);
+    EXPECT_TRUE(Judge(raw, 4, HonestSubmission("Ledge Runner")).accepted);
 }
 
 /// The record notices a game would handle.
