@@ -1013,6 +1013,11 @@ LedgeSearch::WallSweep ClimbAbility::HangingSweep() const
             Transform().Forward(), capsuleCastDistance + HangingSweepBackoff};
 }
 
+// Tracking is not a `LedgeSearch`, which looks for an edge to take: it asks only whether the edge already
+// held is still in front of the hands. What decides whether an edge may be taken (room for the hands, the
+// overhang limit) was settled when it was taken, so tracking does not ask it again and a shimmy does not drop
+// the held edge where a new grab would be refused; its rays go down ahead of the hands along the facing,
+// where a probe straight above a wall hit can graze the face of a thin or turned wall and miss the top.
 bool ClimbAbility::TrackCurrentLedge(const LedgeSearch::WallSweep& sweep)
 {
     Physics().CapsuleCastAll(sweep.bottom, sweep.top, sweep.radius, sweep.direction, _wallHits,
