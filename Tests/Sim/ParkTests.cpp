@@ -315,6 +315,41 @@ TEST_F(ParkTest, TheLiftComingDownOnACharacterUnderItCarriesItOutSideways)
     EXPECT_NEAR(at.y, 0.0f, 0.05f) << Text(at);
 }
 
+TEST_F(ParkTest, AJumpPressedCrawlingUnderTheThirtyDegreeRampNeverTakesTheCharacterIntoTheGround)
+{
+    // From the ramp's open west side, crawling east in under it to where its underside is 1 m up, then
+    // Jump held for a second: there is no room to stand, so nothing takes over from the crawl.
+    std::unique_ptr<SimRunner> runner = LoadPark();
+    ASSERT_TRUE(runner->PlaceCharacter({-20.5f, 0.0f, 5.3f}, 90.0f));
+    InputScript::Step crawl;
+    crawl.actions.crawl = true;
+    InputScript::Step down;
+    down.time = 0.2;
+    // The camera looks north: the stick's right is east.
+    InputScript::Step in;
+    in.time = 1.5;
+    in.actions.move = {1.0f, 0.0f};
+    InputScript::Step stop;
+    stop.time = 2.5;
+    InputScript::Step jump;
+    jump.time = 3.0;
+    jump.actions.jump = true;
+    InputScript::Step release;
+    release.time = 4.0;
+    runner->SetInput(InputScript({crawl, down, in, stop, jump, release}));
+    float lowest = 1.0f;
+    bool jumped = false;
+    for (int frame = 0; frame < static_cast<int>(4.5f / Frame); ++frame)
+    {
+        const SimFrame& sample = runner->Step(Frame);
+        lowest = std::min(lowest, sample.position.y);
+        jumped = jumped || (sample.time > 3.0 && sample.ability == "AirControlAbility");
+    }
+    EXPECT_GT(runner->LastFrame().position.x, -19.2f) << "under the ramp";
+    EXPECT_FALSE(jumped);
+    EXPECT_GT(lowest, -0.02f) << "never into the ground";
+}
+
 TEST_F(ParkTest, WalkingThroughTheDamageVolumeCostsFiftyPointsOnce)
 {
     std::unique_ptr<SimRunner> runner = ParkWithPlayerAt({12.0f, 0.0f, -8.0f});
