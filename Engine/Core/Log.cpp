@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <mutex>
 #include <set>
 
 namespace hh
@@ -14,12 +15,15 @@ void WriteToStderr(LogLevel level, std::string_view message)
     std::cerr << '[' << ToString(level) << "] " << message << '\n';
 }
 
-/// The log's state, built on first use so that logging from static initialisers is safe.
+/// The log's state, built on first use so that logging from static initialisers is safe. A server's
+/// verifier thread logs while its network thread does, so every use holds the lock; it is recursive because
+/// a sink may log.
 struct LogState
 {
     Log::Sink sink = WriteToStderr;
     LogLevel minimumLevel = LogLevel::Info;
     std::set<std::string, std::less<>> reportedKeys;
+    std::recursive_mutex mutex;
 };
 
 LogState& State()
@@ -49,6 +53,7 @@ std::string_view ToString(LogLevel level)
 void Log::Write(LogLevel level, std::string_view message)
 {
     LogState& state = State();
+    const std::lock_guard lock(state.mutex);
     if (level < state.minimumLevel)
     {
         return;
@@ -58,6 +63,7 @@ void Log::Write(LogLevel level, std::string_view message)
 
 bool Log::ReportOnce(std::string_view key, LogLevel level, std::string_view message)
 {
+    const std::lock_guard lock(State().mutex);
     if (!State().reportedKeys.emplace(key).second)
     {
         return false;
@@ -68,11 +74,13 @@ bool Log::ReportOnce(std::string_view key, LogLevel level, std::string_view mess
 
 void Log::ForgetReports()
 {
+    const std::lock_guard lock(State().mutex);
     State().reportedKeys.clear();
 }
 
 Log::Sink Log::SetSink(Sink sink)
 {
+    const std::lock_guard lock(State().mutex);
     Sink previous = std::move(State().sink);
     State().sink = sink ? std::move(sink) : Sink(WriteToStderr);
     return previous;
@@ -80,11 +88,13 @@ Log::Sink Log::SetSink(Sink sink)
 
 void Log::SetMinimumLevel(LogLevel level)
 {
+    const std::lock_guard lock(State().mutex);
     State().minimumLevel = level;
 }
 
 LogLevel Log::MinimumLevel()
 {
+    const std::lock_guard lock(State().mutex);
     return State().minimumLevel;
 }
 
