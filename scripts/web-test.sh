@@ -66,4 +66,4 @@ native_fps=$(build/release/Bench/handhold_bench --benchmark_filter=BM_ParkFrame_
   sed -n 's/.*fps=\([0-9.]*\).*/\1/p' | head -n 1)
 renderer=$(sed -n 's/^page-test: WebGL renderer //p' build/web-page-test.log)
 echo "web-test: page ${page_fps:-?} fps (Chromium: ${renderer:-?}), desktop ${native_fps:-?} fps (Mesa), both at" \
-  "1170 x 2532; page/desktop $(awk -v p="${page_fps:-0}" -v d="${native_fps:-0}" 'BEGIN { printf "%.2f", d > 0 ? p / d : 0 }')"
+  "1170 x 2532; page/desktop $(awk -v p="${page_fps:-0}" -v d="${native_fps:-0}" 'BEGIN { printf "%.2f", (d > 0) ? p / d : 0 }')"
