@@ -30,6 +30,10 @@ bool IsPlainLevelName(const std::string& name)
                        });
 }
 
+/// The shortest frame a record may run at: the verifier's cost grows with the frames, and no device draws
+/// faster than this.
+constexpr float ShortestFrame = 1.0f / 240.0f;
+
 RunVerdict Refused(std::string reason)
 {
     RunVerdict verdict;
@@ -72,6 +76,10 @@ std::optional<std::string> CourseVerifier::CheckHeader(const CourseRunRecord& re
     if (*rulesHash != record.rulesHash)
     {
         return "recorded under other rules (the level's templates differ)";
+    }
+    if (record.deltaTime < ShortestFrame * 0.999f)
+    {
+        return std::string("frames shorter than 1/240 s are not judged here");
     }
     const double lastStep = record.input.Steps().empty() ? 0.0 : record.input.Steps().back().time;
     if (record.claimedTime > _longestRunSeconds || lastStep > _longestRunSeconds)
