@@ -282,7 +282,10 @@ void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
         .Field("TopClamp", &CameraFollow::TopClamp, hh::FieldRange::Between(-90, 90))
         .Field("BottomClamp", &CameraFollow::BottomClamp, hh::FieldRange::Between(-90, 90))
         .Field("CameraAngleOverride", &CameraFollow::CameraAngleOverride, hh::FieldRange::Between(-360, 360))
-        .Field("LockCameraPosition", &CameraFollow::LockCameraPosition);
+        .Field("LockCameraPosition", &CameraFollow::LockCameraPosition)
+        .Field("AutoTurnDelay", &CameraFollow::AutoTurnDelay, hh::FieldRange::Between(0, 60))
+        .Field("AutoTurnTime", &CameraFollow::AutoTurnTime, hh::FieldRange::Between(0, 10))
+        .Field("AutoTurnPitch", &CameraFollow::AutoTurnPitch, hh::FieldRange::Between(-90, 90));
     registry.RegisterEnum<CameraTargetFollow::UpdateMode>(
         "UpdateMode", {{"PhysicsStep", CameraTargetFollow::UpdateMode::PhysicsStep},
                        {"LateFrame", CameraTargetFollow::UpdateMode::LateFrame}});

@@ -1,5 +1,6 @@
 #include "Engine/Render/FollowCamera.h"
 
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Core/PortableMath.h"
 #include "Engine/Core/Smoothing.h"
 #include "Engine/Physics/CastHit.h"
@@ -80,22 +81,53 @@ void FollowCamera::Follow(float deltaTime)
     const Vec3 offset = wanted - targetPosition;
     const float reach = offset.Length();
     Vec3 position = wanted;
+    _viewRotation = _rotation;
     if (reach > 1e-4f)
     {
-        const Vec3 direction = offset / reach;
-        const float clear = ClearDistance(targetPosition, direction, reach);
+        Vec3 direction = offset / reach;
+        float clear = ClearDistance(targetPosition, direction, reach, collisionRadius);
+        const bool displaced = clear < minDistance;
+        if (displaced)
+        {
+            // A roof or a wall close along the tilted line (a crouch under a low roof with the camera
+            // raised): level with the target there may be room that the tilt missed.
+            const Vec3 level = Vec3(direction.x, 0.0f, direction.z).Normalized();
+            const float levelClear =
+                level == Vec3::Zero() ? 0.0f : ClearDistance(targetPosition, level, reach, collisionRadius);
+            if (levelClear > clear)
+            {
+                direction = level;
+                clear = levelClear;
+            }
+        }
+        position = LiftedOutOfTheTarget(targetPosition + direction * clear, clear);
+        if (displaced)
+        {
+            _viewRotation = FacingTheTarget(position, targetPosition);
+        }
         if (clear < reach)
         {
-            position = LiftedOutOfTheTarget(targetPosition + direction * clear, clear);
-            // Later frames ease out from here rather than jump back.
-            _currentDistance = std::min(_currentDistance, Vec3::Distance(position, _pivot));
+            // Later frames ease out from the free distance rather than jump back; measured along the line
+            // from the target, as the cast is, so that a blocked camera finds the same place every frame.
+            _currentDistance = std::min(_currentDistance, clear);
             _returnVelocity = 0.0f;
         }
     }
     Node().SetPositionAndRotation(position, _rotation);
 }
 
-float FollowCamera::ClearDistance(const Vec3& from, const Vec3& direction, float wanted) const
+Quat FollowCamera::FacingTheTarget(const Vec3& position, const Vec3& targetPosition) const
+{
+    // Off the line behind the target (risen over it, or levelled under a roof) the picture tilts to keep
+    // the target in its middle; its heading stays the rig's.
+    constexpr float SteepestPitch = 85.0f;
+    const Vec3 toTarget = targetPosition - position;
+    const float level = Vec3(toTarget.x, 0.0f, toTarget.z).Length();
+    const float pitch = PortableMath::Atan2(-toTarget.y, level) * MathUtil::RadToDeg;
+    return Quat::Euler(std::clamp(pitch, -SteepestPitch, SteepestPitch), _rotation.EulerAngles().y, 0.0f);
+}
+
+float FollowCamera::ClearDistance(const Vec3& from, const Vec3& direction, float wanted, float radius) const
 {
     PhysicsWorld* world = GetScene().FindSystem<PhysicsWorld>();
     if (world == nullptr)
@@ -104,17 +136,20 @@ float FollowCamera::ClearDistance(const Vec3& from, const Vec3& direction, float
     }
     float clear = wanted;
     CastHit hit;
-    if (world->SphereCast(from, collisionRadius, direction, hit, wanted, collisionMask,
-                          QueryTriggers::Ignore))
+    if (world->SphereCast(from, radius, direction, hit, wanted, collisionMask, QueryTriggers::Ignore))
     {
         clear = hit.distance;
     }
     // The sphere cast passes over a wall the sphere starts in: a target right against a wall (a character
     // hanging from it, stepping off its back edge) had the camera stay on the wall's far side, showing only
     // the wall. The line itself tells whether such a wall stands between.
+    // It stops where the sphere would keep its radius from the surface the line meets, which along a line
+    // that grazes a roof is much further back than the radius.
     if (world->Raycast(from, direction, hit, clear, collisionMask, QueryTriggers::Ignore))
     {
-        clear = std::max(0.0f, hit.distance - collisionRadius);
+        constexpr float FlattestMeeting = 0.1f;
+        const float meeting = std::max(std::abs(Vec3::Dot(direction, hit.normal)), FlattestMeeting);
+        clear = std::max(0.0f, hit.distance - radius / meeting);
     }
     return clear;
 }
@@ -122,19 +157,17 @@ float FollowCamera::ClearDistance(const Vec3& from, const Vec3& direction, float
 Vec3 FollowCamera::LiftedOutOfTheTarget(const Vec3& pulledIn, float clear) const
 {
     // Closer than minDistance the camera would sit inside the followed character: it rises over the target
-    // instead, as far as the way up is free.
-    const float lift = minDistance - clear;
-    PhysicsWorld* world = GetScene().FindSystem<PhysicsWorld>();
-    if (lift <= 0.0f || world == nullptr)
+    // instead, as far as the way up is free (a ceiling the camera's sphere already touches included), so
+    // that it never ends inside the ceiling or on top of it.
+    if (clear >= minDistance)
     {
         return pulledIn;
     }
-    CastHit hit;
-    const float room = world->SphereCast(pulledIn, collisionRadius, Vec3::Up(), hit, lift, collisionMask,
-                                         QueryTriggers::Ignore)
-                           ? hit.distance
-                           : lift;
-    return pulledIn + Vec3::Up() * room;
+    // Enough to be minDistance from the target, like the camera that is not pulled in.
+    const float lift = std::sqrt(minDistance * minDistance - clear * clear);
+    // The pulled-in sphere touches what stopped it; a slightly smaller one slides up along it.
+    constexpr float SlideRadius = 0.8f;
+    return pulledIn + Vec3::Up() * ClearDistance(pulledIn, Vec3::Up(), lift, collisionRadius * SlideRadius);
 }
 
 } // namespace hh

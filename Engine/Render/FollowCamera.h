@@ -19,8 +19,11 @@ namespace hh
 /// damped smoothing of the pivot and an exponential ease of the rotation. A sphere cast of
 /// `collisionRadius` from the target towards the camera's place pulls the camera in front of any wall in
 /// between at once, so it never looks through walls; once the way is free it eases back out to `distance`.
-/// Without a physics world in the scene it does not collide. The first follow after a target is set
-/// places the camera without smoothing.
+/// Pulled in closer than `minDistance` (a wall right behind the character) it first tries the level line
+/// behind the target (the tilted one may run into a low roof), then rises over the target as far as the
+/// way up is free, and tilts the picture (`ViewRotation`) to keep the target in the middle; a blocked camera
+/// finds the same place every frame, so it does not flicker between two. Without a physics world in the scene
+/// it does not collide. The first follow after a target is set places the camera without smoothing.
 class FollowCamera : public Component
 {
 public:
@@ -51,6 +54,12 @@ public:
     /// One follow step of deltaTime seconds (the frame does this itself; tests may call it directly).
     void Follow(float deltaTime);
 
+    /// The rotation the picture is drawn with: the node's, tilted towards the target while the camera is
+    /// pushed off the line behind it. The node keeps the rig's rotation, from which gameplay takes the
+    /// heading (and the tilt that camera-relative moves are weighed by), so the picture's tilt never turns a
+    /// move.
+    const Quat& ViewRotation() const { return _viewRotation; }
+
     /// Current distance from the target in metres (less than `distance` while a wall pulls the camera in).
     float CurrentDistance() const { return _currentDistance; }
 
@@ -60,11 +69,15 @@ protected:
 
 private:
     static Routine FollowAfterUpdates(Ref<FollowCamera> camera, int generation);
-    float ClearDistance(const Vec3& from, const Vec3& direction, float wanted) const;
+    /// How far a sphere of that radius goes from `from` along direction, up to wanted, before it meets what
+    /// blocks the camera.
+    float ClearDistance(const Vec3& from, const Vec3& direction, float wanted, float radius) const;
     Vec3 LiftedOutOfTheTarget(const Vec3& pulledIn, float clear) const;
+    Quat FacingTheTarget(const Vec3& position, const Vec3& targetPosition) const;
 
     Vec3 _pivot;
     Vec3 _pivotVelocity;
+    Quat _viewRotation;
     Quat _rotation;
     float _currentDistance = 0.0f;
     float _returnVelocity = 0.0f;

@@ -128,6 +128,7 @@ CameraView RenderSystem::FindCamera(const Scene& scene) const
     if (const auto* follow = object->GetComponent<FollowCamera>())
     {
         camera.verticalFov = follow->verticalFov;
+        camera.rotation = follow->ViewRotation();
     }
     return camera;
 }
