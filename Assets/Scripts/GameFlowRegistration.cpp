@@ -1,5 +1,6 @@
 #include "Assets/Scripts/GameFlowRegistration.h"
 
+#include "Assets/Scripts/AudioClipFields.h"
 #include "Assets/Scripts/Collision/InteracionSystem.h"
 #include "Assets/Scripts/Components/Course.h"
 #include "Assets/Scripts/Components/CourseGate.h"
@@ -91,7 +92,13 @@ void RegisterTutorialAndPlatforms(hh::ComponentRegistry& registry)
 {
     registry.Register<Tutorial>("Tutorial")
         .Field("points", &Tutorial::points)
-        .Field("currentPoint", &Tutorial::currentPoint, hh::FieldRange::Between(0, 1000));
+        .Field("currentPoint", &Tutorial::currentPoint, hh::FieldRange::Between(0, 1000))
+        .Field("touchPrompts", &Tutorial::touchPrompts)
+        .Field("keyPrompts", &Tutorial::keyPrompts)
+        .CustomField("pointAudioClip", AudioClipFields::AudioClipField(&Tutorial::pointAudioClip))
+        .Field("pointAudioVolume", &Tutorial::pointAudioVolume, hh::FieldRange::Between(0.0, 1.0))
+        .Field("menuHint", &Tutorial::menuHint)
+        .Field("completedMenuHint", &Tutorial::completedMenuHint);
     registry.Register<InteracionSystem>("InteracionSystem")
         .Field("interactLayers", &InteracionSystem::interactLayers);
 }

@@ -1,4 +1,5 @@
 #include "Assets/Scripts/Network/NetworkManager.h"
+#include "Assets/Scripts/Player/Tutorial.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Engine/Scene/Prefs.h"
 #include "Engine/Scene/Scene.h"
@@ -219,13 +220,15 @@ TEST(GameLoop, TheTutorialRunWritesThePreferenceAndTheNextRespawnAndLaunchUseThe
         game.Run(1.0f);
         StartSingleplayer(game);
         ASSERT_TRUE(game.IsShown("Tutorial"));
-        for (const char* point : {"Tutorial/Walk Point", "Tutorial/Jump Point", "Tutorial/Climb Point"})
+        for (const char* point : {"Tutorial/Walk Point", "Tutorial/Jump Point", "Tutorial/Grab Point",
+                                  "Tutorial/Shimmy Point", "Tutorial/Climb Point"})
         {
             ASSERT_TRUE(game.IsShown(point)) << point << " is the checkpoint to reach now";
             game.Player()->Node().SetPosition(game.Find(point)->Node().Position() + Vec3(0.0f, 0.1f, 0.0f));
             game.Run(0.5f);
             EXPECT_FALSE(game.IsShown(point)) << point << " is done once touched";
         }
+        game.Run(Tutorial::ConfirmationSeconds);
         EXPECT_FALSE(game.IsShown("Tutorial"));
         EXPECT_EQ(Prefs(game.prefsFolder).GetInt("Tutorial"), 1);
         EXPECT_TRUE(NetworkManager::instance->isTutorialCompleted);

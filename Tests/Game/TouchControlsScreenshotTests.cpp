@@ -65,6 +65,7 @@ TEST(TouchControlsScreenshot, TheControlsAreDrawnWhereTheirFingersWorkAndOnlyWhe
     // The stick low on the left (its centre at 190, 530 from the top) and the Jump button low on the right.
     EXPECT_GT(DifferingPixels(touch, desktop, 100, 440, 280, 620), 10000) << "the stick and its held handle";
     EXPECT_GT(DifferingPixels(touch, desktop, 1110, 550, 1220, 660), 3000) << "the jump button";
-    // The middle of the picture, between the controls, is the same level in both.
-    EXPECT_LT(DifferingPixels(touch, desktop, 420, 100, 800, 300), 50);
+    // The middle of the picture, between the controls and below the tutorial's prompt (which names the
+    // touch controls in one and the keys in the other), is the same level in both.
+    EXPECT_LT(DifferingPixels(touch, desktop, 420, 190, 800, 300), 50);
 }

@@ -171,8 +171,13 @@ TEST_F(TutorialCheckpoints, TouchingTheActiveCheckpointMovesOnAndTheLastComplete
                     << count << " checkpoints: after touching " << index << ", checkpoint " << other;
             }
         }
-        EXPECT_FALSE(root.IsActiveSelf());
         EXPECT_EQ(Prefs(prefsFolder).GetInt("Tutorial"), 1);
+        EXPECT_TRUE(root.IsActiveSelf()) << "the tutorial says it is done before it goes";
+        for (float waited = 0.0f; waited <= Tutorial::ConfirmationSeconds + 0.1f; waited += 1.0f / 60.0f)
+        {
+            s.Tick(1.0f / 60.0f);
+        }
+        EXPECT_FALSE(root.IsActiveSelf());
         std::filesystem::remove_all(prefsFolder);
         s.Destroy(character.GetGameObject());
         s.Tick(1.0f / 60.0f);

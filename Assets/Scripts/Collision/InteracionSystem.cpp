@@ -48,6 +48,15 @@ void InteracionSystem::OnControllerColliderHit(const hh::ControllerColliderHit& 
     }
 }
 
+void InteracionSystem::OnTriggerEnter(hh::Collider& other)
+{
+    hh::GameObject& entered = other.GetGameObject();
+    if (entered.CompareTag("Point") && interactLayers.Contains(entered.Layer()))
+    {
+        AdvanceTutorial(entered);
+    }
+}
+
 void InteracionSystem::AttachTo(hh::GameObject& platform)
 {
     Node().SetParent(&platform.Node(), true);

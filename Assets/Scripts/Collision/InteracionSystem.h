@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Physics/IControllerHitListener.h"
+#include "Engine/Physics/ITriggerListener.h"
 #include "Engine/Physics/PhysicsLayerMask.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
@@ -12,8 +13,9 @@ class Tutorial;
 /// Reacts to what the character's capsule touches while it moves: a tutorial checkpoint advances the
 /// tutorial, and a moving platform carries the character, which hangs under the platform in the scene while
 /// it touches it and goes back where it came from as soon as it touches anything that is no platform. On
-/// the object with the character controller.
-class InteracionSystem : public hh::Component, public hh::IControllerHitListener
+/// the object with the character controller. A checkpoint may also be a trigger volume the capsule enters
+/// (where the character hangs from a ledge, or shimmies to), which a move never touches.
+class InteracionSystem : public hh::Component, public hh::IControllerHitListener, public hh::ITriggerListener
 {
 public:
     /// Layers whose checkpoints advance the tutorial. A platform carries the character on any layer.
@@ -25,6 +27,7 @@ public:
     bool IsOnPlatform() const { return _onPlatform; }
 
     void OnControllerColliderHit(const hh::ControllerColliderHit& hit) override;
+    void OnTriggerEnter(hh::Collider& other) override;
 
 protected:
     void Awake() override;

@@ -1,8 +1,15 @@
 #include "Assets/Scripts/Player/Tutorial.h"
 
 #include "Assets/Scripts/Network/NetworkManager.h"
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Prefs.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/UI/UIText.h"
+#include "Engine/UI/UiCanvas.h"
+#include "Engine/UI/UiLayoutScale.h"
+#include "Engine/UI/UiTouchInput.h"
 
 namespace
 {
@@ -12,6 +19,13 @@ hh::Prefs OpenPrefs()
     return hh::Prefs(NetworkManager::prefsFolder);
 }
 
+constexpr hh::Rgba PromptColor{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr hh::Rgba ConfirmationColor{0.55f, 1.0f, 0.55f, 1.0f};
+/// Below the HUD's height label at the top of the safe area, in the layout's pixels.
+constexpr float PromptTop = 96.0f;
+constexpr float LineHeight = 40.0f;
+constexpr float TextScale = 1.5f;
+
 } // namespace
 
 void Tutorial::Start()
@@ -19,6 +33,10 @@ void Tutorial::Start()
     const hh::Prefs prefs = OpenPrefs();
     if (prefs.HasKey(PreferenceKey) && prefs.GetInt(PreferenceKey) == 1)
     {
+        if (hh::UIText* hint = menuHint.Get())
+        {
+            hint->text = completedMenuHint;
+        }
         GetGameObject().SetActive(false);
         return;
     }
@@ -28,6 +46,7 @@ void Tutorial::Start()
 bool Tutorial::NextPoint()
 {
     const int last = static_cast<int>(points.size()) - 1;
+    Confirm(currentPoint);
     if (currentPoint < last)
     {
         SetPointActive(currentPoint, false);
@@ -41,10 +60,72 @@ bool Tutorial::NextPoint()
     return currentPoint >= last;
 }
 
+void Tutorial::Confirm(int reached)
+{
+    _reached = reached;
+    _confirmedAt = GetScene().Clock().TimePrecise();
+    if (reached >= 0 && reached < static_cast<int>(points.size()))
+    {
+        if (const hh::GameObject* point = points[static_cast<size_t>(reached)].Get())
+        {
+            hh::AudioSystem::Of(GetScene()).Play(pointAudioClip, point->Node().Position(), pointAudioVolume);
+        }
+    }
+}
+
+std::string Tutorial::CurrentPrompt() const
+{
+    const bool touch = hh::UiTouchInput::Of(GetScene()).ControlsShown();
+    const std::vector<std::string>& prompts = touch ? touchPrompts : keyPrompts;
+    return currentPoint >= 0 && currentPoint < static_cast<int>(prompts.size())
+               ? prompts[static_cast<size_t>(currentPoint)]
+               : std::string();
+}
+
+std::string Tutorial::Confirmation() const
+{
+    if (_confirmedAt < 0.0 || GetScene().Clock().TimePrecise() - _confirmedAt > ConfirmationSeconds)
+    {
+        return {};
+    }
+    return _completed ? "Tutorial complete: the park is yours!"
+                      : "Checkpoint " + std::to_string(_reached + 1) + " of " +
+                            std::to_string(points.size()) + " reached!";
+}
+
+void Tutorial::LateUpdate()
+{
+    if (_completed && Confirmation().empty())
+    {
+        GetGameObject().SetActive(false);
+        return;
+    }
+    // The tutorial waits behind the menu for a game to start: nobody plays there.
+    if (GetScene().FindWithTag("Player") == nullptr)
+    {
+        return;
+    }
+    const hh::SafeArea& screen = hh::UiTouchInput::Of(GetScene()).Screen();
+    const hh::UiRect safe = screen.Rect();
+    const float scale = hh::UiLayoutScale::ForScreen(screen.screenSize);
+    const hh::UiRect line{{safe.min.x + 8.0f, safe.min.y + PromptTop * scale},
+                          {safe.max.x - 8.0f, safe.min.y + (PromptTop + LineHeight) * scale}};
+    hh::UiCanvas::TextFitted(line, _completed ? std::string() : CurrentPrompt(), PromptColor,
+                             TextScale * scale);
+    const hh::UiRect below{{line.min.x, line.max.y}, {line.max.x, line.max.y + LineHeight * scale}};
+    hh::UiCanvas::TextFitted(below, Confirmation(), ConfirmationColor, TextScale * scale);
+}
+
 void Tutorial::Complete()
 {
     OpenPrefs().SetInt(PreferenceKey, 1);
-    GetGameObject().SetActive(false);
+    if (hh::UIText* hint = menuHint.Get())
+    {
+        hint->text = completedMenuHint;
+    }
+    // The last checkpoint goes at once; the tutorial itself stays while it says so (`LateUpdate`).
+    SetPointActive(currentPoint, false);
+    _completed = true;
     if (NetworkManager* manager = NetworkManager::instance.Get())
     {
         manager->TutorialCompleted(true);

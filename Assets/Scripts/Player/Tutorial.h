@@ -3,12 +3,26 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 
+#include <memory>
+#include <string>
 #include <vector>
+
+namespace hh
+{
+class AudioClip;
+class UIText;
+} // namespace hh
 
 /// The tutorial's checkpoints, in order: only the current one is active; touching it activates the next,
 /// and touching the last completes the tutorial for good (the "Tutorial" preference, read again at every
 /// launch, and the network manager, whose later spawns then use the second spawn point). On the
-/// tutorial's root object, the checkpoints below it.
+/// tutorial's root object, the checkpoints below it. The last checkpoint goes at once; the tutorial object
+/// stays for `ConfirmationSeconds` to say that it is done, then goes too.
+///
+/// While someone plays, the current step's prompt shows at the top of the screen in the words of the
+/// device in use (the touch controls' when they show, the keys' otherwise); reaching a checkpoint chimes
+/// at it and says so for a moment. The menu's hint (`menuHint`) tells a player who has done the tutorial
+/// something else than a newcomer.
 class Tutorial : public hh::Component
 {
 public:
@@ -18,14 +32,37 @@ public:
     /// Each carries a collider tagged "Point"; all start inactive.
     std::vector<hh::Ref<hh::GameObject>> points;
     int currentPoint = 0;
+    /// What to do to reach each checkpoint, one per checkpoint: with the touch controls, and with keys.
+    std::vector<std::string> touchPrompts;
+    std::vector<std::string> keyPrompts;
+    /// Played at a checkpoint as it is reached.
+    std::shared_ptr<const hh::AudioClip> pointAudioClip;
+    float pointAudioVolume = 0.8f;
+    /// The menu's line for newcomers, and what it says once the tutorial is done.
+    hh::Ref<hh::UIText> menuHint;
+    std::string completedMenuHint;
 
     /// Moves on from the current checkpoint; answers whether the last one has been reached.
     bool NextPoint();
 
+    /// The prompt for the current step on this device, empty when there is none; and the line that
+    /// confirms a reached checkpoint, empty when none was reached a moment ago.
+    std::string CurrentPrompt() const;
+    std::string Confirmation() const;
+
+    /// Seconds the confirmation of a reached checkpoint stays.
+    static constexpr float ConfirmationSeconds = 2.0f;
+
 protected:
     void Start() override;
+    void LateUpdate() override;
 
 private:
     void Complete();
     void SetPointActive(int index, bool active);
+    void Confirm(int reached);
+
+    double _confirmedAt = -1.0;
+    int _reached = 0;
+    bool _completed = false;
 };
