@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace hh
@@ -81,6 +82,15 @@ private:
     bool _destroyed = false;
     SceneNode _node;
     std::vector<std::unique_ptr<Component>> _components;
+    /// GetComponent's answers since the component list last changed: a key of the type asked for and what
+    /// was found as that type (or nothing). Characters carry dozens of components and ask for each other
+    /// every frame, and each miss of a cast compares type names.
+    struct Lookup
+    {
+        const void* typeKey;
+        void* found;
+    };
+    mutable std::vector<Lookup> _lookups;
 };
 
 template <class T, class... Args> T& GameObject::AddComponent(Args&&... args)
@@ -91,14 +101,26 @@ template <class T, class... Args> T& GameObject::AddComponent(Args&&... args)
 
 template <class T> T* GameObject::GetComponent() const
 {
+    static const char typeKey = 0;
+    for (const Lookup& lookup : _lookups)
+    {
+        if (lookup.typeKey == &typeKey)
+        {
+            return static_cast<T*>(lookup.found);
+        }
+    }
+    T* result = nullptr;
     for (const auto& component : _components)
     {
         if (auto* typed = dynamic_cast<T*>(component.get()))
         {
-            return typed;
+            result = typed;
+            break;
         }
     }
-    return nullptr;
+    // The cache stores untyped pointers; a const T is found as itself and handed back as such.
+    _lookups.push_back({&typeKey, const_cast<std::remove_const_t<T>*>(result)});
+    return result;
 }
 
 template <class T> std::vector<T*> GameObject::GetComponents() const

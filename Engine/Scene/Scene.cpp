@@ -430,7 +430,11 @@ void Scene::RemoveDestroyed()
     std::erase_if(_awaitingAwake, destroyed);
     for (const auto& object : _objects)
     {
-        std::erase_if(object->_components, [](const auto& component) { return component->_destroyed; });
+        if (std::erase_if(object->_components, [](const auto& component) { return component->_destroyed; }) >
+            0)
+        {
+            object->_lookups.clear();
+        }
     }
     std::erase_if(_objects, [](const auto& object) { return object->IsDestroyed(); });
 }
