@@ -32,15 +32,16 @@ MemoryLeaderboard::Submit(const std::string& course, const std::string& gameVers
                   return a.entry.timeMs != b.entry.timeMs ? a.entry.timeMs < b.entry.timeMs
                                                           : a.order < b.order;
               });
+    if (board.size() > _capacity)
+    {
+        board.pop_back();
+    }
+    // A time slower than all of a full board's is not kept: it ranks just below the board.
     const auto at =
         std::find_if(board.begin(), board.end(),
                      [&entry](const Held& held) { return held.entry.playerName == entry.playerName; });
     const Standing standing{static_cast<uint32_t>(at - board.begin()) + 1,
                             static_cast<uint32_t>(board.size())};
-    if (board.size() > _capacity)
-    {
-        board.pop_back();
-    }
     return standing;
 }
 

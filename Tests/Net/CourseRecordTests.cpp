@@ -1,4 +1,5 @@
 #include "Apps/Sim/CourseRunRecord.h"
+#include "Apps/handhold-server/MemoryLeaderboard.h"
 #include "Apps/handhold/CommandLine.h"
 #include "Apps/handhold/SimCommand.h"
 #include "Tests/Net/NetFixture.h"
@@ -346,6 +347,37 @@ TEST_F(RedisRecordTest, WithRedisGoneSubmissionsAreRefusedRoomsKeepWorkingAndThe
     ASSERT_NE(top, nullptr);
     ASSERT_EQ(top->entries.size(), 1u);
     EXPECT_TRUE(Judge(raw, 4, HonestSubmission("Ledge Runner")).accepted);
+}
+
+TEST(MemoryLeaderboard, RanksByTimeKeepsEachPlayersBestAndAnEqualTimeBelowTheEarlierOne)
+{
+    MemoryLeaderboard board(2);
+    std::string error;
+    struct Case
+    {
+        const char* player;
+        uint32_t timeMs;
+        uint32_t rank;
+        uint32_t total;
+    };
+    const Case cases[] = {
+        {"Ada", 5000, 1, 1}, {"Bob", 4000, 1, 2}, {"Ada", 6000, 2, 2}, // slower than her best: the best stays
+        {"Cy", 4000, 2, 2},  // as fast as Bob, later: below him, and Ada drops off the full board
+        {"Dee", 9000, 3, 2}, // slower than the full board: not kept
+    };
+    for (const Case& row : cases)
+    {
+        const auto standing = board.Submit("First Steps", "0.01b", {row.player, row.timeMs}, {1}, error);
+        ASSERT_TRUE(standing);
+        EXPECT_EQ(standing->rank, row.rank) << row.player << " " << row.timeMs;
+        EXPECT_EQ(standing->total, row.total) << row.player << " " << row.timeMs;
+    }
+    const auto top = board.Top("First Steps", "0.01b", 10, error);
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->best.size(), 2u);
+    EXPECT_EQ(top->best[0].playerName, "Bob");
+    EXPECT_EQ(top->best[1].playerName, "Cy");
+    EXPECT_EQ(board.Top("First Steps", "0.02", 10, error)->total, 0u) << "boards are per game version";
 }
 
 /// The record notices a game would handle.
