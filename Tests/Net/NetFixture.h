@@ -56,9 +56,11 @@ inline ServerOptions TestServerOptions()
     // The test clients run their clocks faster than the wall clock, so honest traffic would look like a
     // flood at the shipped rate; the flood row sends far more than the burst either way.
     options.messagesPerSecond = 5000.0;
-    // For the same reason the server ticks about once per round: a 30 Hz tick of wall-clock time would
-    // deliver the records of a dozen of their frames at once.
-    options.tickHz = 1000.0;
+    // For the same reason the server ticks at every round it is serviced: a 30 Hz tick of wall-clock time
+    // would deliver the records of a dozen of their frames at once, and even a 1 ms one packs two rounds
+    // together whenever the machine runs them faster than that, so what a copy receives would depend on
+    // the machine's speed.
+    options.tickHz = 1e9;
     return options;
 }
 

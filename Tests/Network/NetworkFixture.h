@@ -132,8 +132,8 @@ protected:
         options.statsSeconds = 0.0;
         options.messagesPerSecond = 5000.0;
         // The games step their clocks faster than the wall clock; a server tick of wall-clock time would
-        // hand them a dozen of their frames' records at once, so it ticks about once per round.
-        options.tickHz = 1000.0;
+        // hand them a dozen of their frames' records at once, so it ticks at every round it is serviced.
+        options.tickHz = 1e9;
         server = std::make_unique<RoomServer>(options);
         std::string error;
         ASSERT_TRUE(server->Start(error)) << error;
