@@ -17,6 +17,15 @@ struct RoomListing
     bool isVisible = true;
 };
 
+/// Where another server process of a shared directory takes connections.
+struct NodeAddress
+{
+    std::string host;
+    uint16_t port = 0;
+    /// Its WebSocket port for browsers; 0 when it has none.
+    uint16_t webSocketPort = 0;
+};
+
 /// The index of rooms that random joins search. The server keeps each room's live state itself and tells
 /// the directory only names and player counts, so a directory shared by several server processes (see
 /// docs/net.md) can take the place of the in-memory one without touching the room logic.
@@ -31,8 +40,13 @@ public:
     /// Takes a room out of random joins for good (it has given out every player number).
     virtual void Close(const std::string& name) = 0;
     virtual void Remove(const std::string& name) = 0;
-    /// The fullest open, visible room that still has space (the oldest of equally full ones), if any.
+    /// The fullest open, visible room that still has space (the oldest of equally full ones), if any. A
+    /// shared directory searches the rooms of every live node.
     virtual std::optional<std::string> FindRandom() const = 0;
+    /// The node that holds a room this process does not, in a shared directory; nothing otherwise.
+    virtual std::optional<NodeAddress> NodeOf(const std::string&) const { return std::nullopt; }
+    /// Called by the server about every second: a shared directory renews this node's entries there.
+    virtual void Heartbeat() {}
 };
 
 } // namespace hh

@@ -4,6 +4,7 @@
 #include "Apps/handhold-server/LocalRoomDirectory.h"
 #include "Apps/handhold-server/MemoryLeaderboard.h"
 #include "Apps/handhold-server/RedisLeaderboard.h"
+#include "Apps/handhold-server/RedisRoomDirectory.h"
 #include "Engine/Core/Log.h"
 
 #include <algorithm>
@@ -84,6 +85,10 @@ bool RoomServer::Start(std::string& error)
         _host.reset();
         return false;
     }
+    if (!_options.redisHost.empty())
+    {
+        UseRedisDirectory();
+    }
     _startedAt = Clock::now();
     _nextSweep = _startedAt + SweepInterval;
     if (_options.tickHz > 0.0)
@@ -98,7 +103,26 @@ bool RoomServer::Start(std::string& error)
               ", game version ", _options.gameVersion, ", UDP receive buffer ", _host->ReceiveBufferBytes(),
               " bytes (", _options.receiveBufferBytes, " asked)");
     Log::Info("server: course records from ", _options.levelsFolder, "; ", _records->Board().Describe());
+    Log::Info("server: room directory ", _options.redisHost.empty()
+                                             ? std::string("in memory (this process alone)")
+                                             : "in Redis at " + _options.redisHost + ":" +
+                                                   std::to_string(_options.redisPort) + " as node " +
+                                                   NodeHost() + ":" + std::to_string(Port()));
     return true;
+}
+
+std::string RoomServer::NodeHost() const
+{
+    return _options.advertiseHost.empty() ? _options.bindAddress : _options.advertiseHost;
+}
+
+void RoomServer::UseRedisDirectory()
+{
+    auto redis =
+        std::make_unique<RedisClient>(_options.redisHost, _options.redisPort, std::chrono::milliseconds(500));
+    _directory = std::make_unique<RedisRoomDirectory>(
+        std::move(redis), NodeAddress{NodeHost(), Port(), WebSocketPort()}, _options.region);
+    _directory->Heartbeat();
 }
 
 uint16_t RoomServer::Port() const
@@ -386,6 +410,10 @@ void RoomServer::OnJoinRandom(Peer& peer)
     }
     const std::optional<std::string> name = _directory->FindRandom();
     const auto room = name ? _rooms.find(*name) : _rooms.end();
+    if (room == _rooms.end() && name && Redirect(peer, MessageType::JoinRandom, *name))
+    {
+        return;
+    }
     if (room == _rooms.end() || room->second->IsFull())
     {
         FailJoin(peer, MessageType::JoinRandom, JoinFailure::NoOpenRoom, "no open room with space");
@@ -431,6 +459,10 @@ void RoomServer::OnJoinRoom(Peer& peer, const JoinRoomMessage& message)
         return;
     }
     const auto room = _rooms.find(message.name);
+    if (room == _rooms.end() && Redirect(peer, MessageType::JoinRoom, message.name))
+    {
+        return;
+    }
     if (room == _rooms.end())
     {
         FailJoin(peer, MessageType::JoinRoom, JoinFailure::RoomNotFound, "no room " + Quoted(message.name));
@@ -675,6 +707,19 @@ void RoomServer::OnDisconnected(NetPeerId id, bool timedOut)
     Forget(id);
 }
 
+bool RoomServer::Redirect(Peer& peer, MessageType request, const std::string& roomName)
+{
+    const std::optional<NodeAddress> node = _directory->NodeOf(roomName);
+    if (!node)
+    {
+        return false;
+    }
+    Send(peer.id, RedirectMessage{request, roomName, node->host, node->port, node->webSocketPort});
+    Log::Info("server: ", peer.address, " sent to ", node->host, ":", node->port, " for room ",
+              Quoted(roomName));
+    return true;
+}
+
 void RoomServer::FailJoin(Peer& peer, MessageType request, JoinFailure code, const std::string& text)
 {
     if (code == JoinFailure::RoomFull || code == JoinFailure::AlreadyInRoom ||
@@ -741,6 +786,7 @@ void RoomServer::SweepSilentPeers()
     }
     _nextSweep = now + SweepInterval;
     _log.Flush(Seconds(now));
+    _directory->Heartbeat();
     const auto limit = std::chrono::milliseconds(_options.helloTimeoutMs);
     std::vector<uint64_t> silent;
     for (const auto& [key, peer] : _peers)

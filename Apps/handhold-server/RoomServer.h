@@ -117,6 +117,11 @@ private:
     void Join(Peer& peer, ServerRoom& room);
     void RemoveFromRoom(Peer& peer, const char* why);
     void FailJoin(Peer& peer, MessageType request, JoinFailure code, const std::string& text);
+    /// Sends the peer to the node that holds the room, when another node does; false otherwise.
+    bool Redirect(Peer& peer, MessageType request, const std::string& roomName);
+    /// The host other nodes' players are sent to for this one.
+    std::string NodeHost() const;
+    void UseRedisDirectory();
     void RefuseRequest(Peer& peer, MessageType request, uint32_t subject, const std::string& text,
                        bool answer);
     void RefuseConnection(Peer& peer, DisconnectReason reason, const std::string& text);

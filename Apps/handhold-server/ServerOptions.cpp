@@ -178,6 +178,7 @@ const std::map<std::string, std::pair<Setter, std::string>>& Flags()
               return true;
           },
           "a port from 0 to 65535"}},
+        {"--advertise", {Name(&ServerOptions::advertiseHost), "a host name or address"}},
         {"--ws-origins",
          {[](ServerOptions& options, const std::string& text)
           {
@@ -228,6 +229,12 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
             return std::nullopt;
         }
     }
+    if (!options.redisHost.empty() && options.advertiseHost.empty() && options.bindAddress == "0.0.0.0")
+    {
+        error =
+            "--redis needs --advertise HOST (the address other nodes send players to) when bound to 0.0.0.0";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -244,14 +251,16 @@ std::string ServerOptions::Usage()
            "                       [--record-burst N] [--longest-run S] [--board-size N] [--redis "
            "HOST:PORT]\n"
            "                       [--ws-port P] [--ws-origins https://a.example,https://b.example]\n"
+           "                       [--advertise HOST]\n"
            "defaults: --port 5055 --region eu --bind 0.0.0.0 --app-id handhold --game-version 0.01b\n"
            "          --templates Player --max-peers 4000 --peer-timeout-ms 10000 --hello-timeout-ms 5000\n"
            "          --stats-seconds 60 --rate 100 --burst 200 --max-objects 16\n"
            "          --max-per-address 64 --receive-buffer 4194304 --log-burst 5 --log-rate 0.2 --tick-hz "
            "20\n"
            "          --levels: the game's levels --verify-queue 16 --record-rate 0.2 --record-burst 3\n"
-           "          --longest-run 600 --board-size 1000; no --redis: records are kept in memory\n"
-           "          no WebSocket port; --ws-origins empty: pages of every origin may connect\n";
+           "          --longest-run 600 --board-size 1000\n"
+           "          no WebSocket port; --ws-origins empty: pages of every origin may connect\n"
+           "          no --redis: records and the room directory are this process's own, in memory\n";
 }
 
 } // namespace hh

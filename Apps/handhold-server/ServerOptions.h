@@ -47,6 +47,9 @@ struct ServerOptions
     size_t maxObjectsPerPlayer = 16;
     /// The TCP port browsers connect to over WebSocket; none by default, 0 lets the system pick one.
     std::optional<uint16_t> webSocketPort;
+    /// The host players are sent to when another node redirects them here; empty: the bind address (which
+    /// then must not be 0.0.0.0).
+    std::string advertiseHost;
     /// Page origins that may connect over WebSocket ("https://play.example.com"); empty: every origin.
     std::vector<std::string> webSocketOrigins;
 
@@ -61,7 +64,8 @@ struct ServerOptions
     double longestRunSeconds = 600.0;
     /// Records kept per course and game version.
     size_t boardSize = 1000;
-    /// Where the leaderboard is kept ("HOST:PORT" of a Redis); empty: in the server's memory.
+    /// The Redis ("HOST:PORT") that keeps the leaderboard and the room directory shared with other server
+    /// processes; empty: both in this server's memory.
     std::string redisHost;
     uint16_t redisPort = 0;
 

@@ -184,6 +184,14 @@ struct Encoder
         w.Text(m.playerName);
         w.Blob(m.record);
     }
+    void operator()(const RedirectMessage& m)
+    {
+        w.U8(static_cast<uint8_t>(m.request));
+        w.Text(m.roomName);
+        w.Text(m.host);
+        w.U16(m.port);
+        w.U16(m.webSocketPort);
+    }
 };
 
 template <class T> constexpr MessageType TypeOf();
@@ -254,6 +262,10 @@ template <> constexpr MessageType TypeOf<RequestRefusedMessage>()
 template <> constexpr MessageType TypeOf<StreamBatchMessage>()
 {
     return MessageType::StreamBatch;
+}
+template <> constexpr MessageType TypeOf<RedirectMessage>()
+{
+    return MessageType::Redirect;
 }
 
 template <> constexpr MessageType TypeOf<SubmitRecordMessage>()
@@ -517,6 +529,26 @@ std::optional<NetMessage> ReadBody(MessageType type, ByteReader& r)
         m.request = static_cast<MessageType>(request);
         m.subject = r.U32();
         m.text = ReadName(r, NetProtocol::MaxReasonBytes);
+        return m;
+    }
+    case MessageType::Redirect:
+    {
+        RedirectMessage m;
+        const uint8_t request = r.U8();
+        if (request != static_cast<uint8_t>(MessageType::JoinRandom) &&
+            request != static_cast<uint8_t>(MessageType::JoinRoom))
+        {
+            r.Fail();
+        }
+        m.request = static_cast<MessageType>(request);
+        m.roomName = ReadName(r);
+        m.host = ReadName(r);
+        m.port = r.U16();
+        m.webSocketPort = r.U16();
+        if (m.port == 0 || m.roomName.empty() || m.host.empty())
+        {
+            r.Fail();
+        }
         return m;
     }
     }

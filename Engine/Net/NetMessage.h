@@ -42,6 +42,7 @@ enum class MessageType : uint8_t
     RecordVerdict = 73,
     TopRecords = 74,
     RecordReplay = 75,
+    Redirect = 76,
 };
 
 struct HelloMessage
@@ -113,6 +114,17 @@ struct JoinFailedMessage
 };
 struct LeftMessage
 {
+};
+/// The room a join-random or join-by-name asked for is held by another server process of the same
+/// directory: the client connects there and joins it by name, once.
+struct RedirectMessage
+{
+    MessageType request = MessageType::JoinRandom;
+    std::string roomName;
+    std::string host;
+    uint16_t port = 0;
+    /// The node's WebSocket port, for browsers; 0 when it has none.
+    uint16_t webSocketPort = 0;
 };
 struct ObjectCreatedMessage
 {
@@ -212,7 +224,8 @@ using NetMessage =
                  InstantiateMessage, DestroyMessage, StreamMessage, WelcomeMessage, RefusedMessage,
                  JoinedMessage, JoinFailedMessage, LeftMessage, ObjectCreatedMessage, ObjectDestroyedMessage,
                  RequestRefusedMessage, StreamBatchMessage, SubmitRecordMessage, TopRecordsRequestMessage,
-                 FetchRecordMessage, RecordVerdictMessage, TopRecordsMessage, RecordReplayMessage>;
+                 FetchRecordMessage, RecordVerdictMessage, TopRecordsMessage, RecordReplayMessage,
+                 RedirectMessage>;
 
 /// The result of decoding: a message, or the reason the bytes are not one.
 struct DecodedMessage

@@ -10,7 +10,7 @@ namespace hh
 struct NetProtocol
 {
     /// Raised whenever a message changes shape; a server refuses clients of another version at Hello.
-    static constexpr uint16_t Version = 3;
+    static constexpr uint16_t Version = 4;
 
     /// Room and object control: reliable and ordered.
     static constexpr uint8_t ControlChannel = 0;

@@ -14,7 +14,8 @@ namespace hh
 namespace
 {
 
-constexpr NetHost::Limits ClientLimits{1, NetProtocol::HostPacketLimit, NetProtocol::HostWaitingDataLimit};
+// Two slots: following a redirect opens the connection to the room's node while the old one closes.
+constexpr NetHost::Limits ClientLimits{2, NetProtocol::HostPacketLimit, NetProtocol::HostWaitingDataLimit};
 
 } // namespace
 
@@ -377,6 +378,8 @@ void RoomClient::OnLinkClosed(DisconnectReason reason)
 {
     const bool wasRequested = _link == Link::Disconnecting;
     _link = Link::Disconnected;
+    _redirectRoom.clear();
+    _redirectedRequest.reset();
     _room = RoomState::Outside;
     _roomName.clear();
     _roomMaxPlayers = 0;
@@ -428,6 +431,8 @@ void RoomClient::Handle(const NetMessage& message)
                 Raise([typed](IRoomCallbacks& target) { target.OnTopRecords(typed); });
             else if constexpr (std::is_same_v<T, RecordReplayMessage>)
                 Raise([typed](IRoomCallbacks& target) { target.OnRecordReplay(typed); });
+            else if constexpr (std::is_same_v<T, RedirectMessage>)
+                HandleRedirect(typed);
             else
                 Log::Error("Net: the server sent a request message; ignored");
         },
@@ -443,6 +448,14 @@ void RoomClient::HandleWelcome(const WelcomeMessage& message)
     _link = Link::Ready;
     _region = message.region;
     _lastReason = DisconnectReason::None;
+    if (!_redirectRoom.empty())
+    {
+        // The player is connected already: only the join goes on, at the node that holds the room.
+        LogInfo("joining room '" + _redirectRoom + "' at its node, region " + _region);
+        SendControl(JoinRoomMessage{_redirectRoom});
+        _redirectRoom.clear();
+        return;
+    }
     LogInfo("connected, region " + _region);
     Raise([](IRoomCallbacks& target) { target.OnConnectedToMaster(); });
 }
@@ -460,6 +473,7 @@ void RoomClient::HandleJoined(const JoinedMessage& message)
         return;
     }
     _room = RoomState::Inside;
+    _redirectedRequest.reset();
     _roomName = message.roomName;
     _roomMaxPlayers = message.maxPlayers;
     _actor = message.actorNumber;
@@ -473,7 +487,9 @@ void RoomClient::HandleJoinFailed(const JoinFailedMessage& message)
     LogInfo("room request failed (" + std::to_string(message.code) + "): " + message.text);
     const int16_t code = message.code;
     const std::string text = message.text;
-    if (message.request == MessageType::JoinRandom)
+    const MessageType request = _redirectedRequest.value_or(message.request);
+    _redirectedRequest.reset();
+    if (request == MessageType::JoinRandom)
     {
         Raise([code, text](IRoomCallbacks& target) { target.OnJoinRandomFailed(code, text); });
     }
@@ -639,6 +655,54 @@ std::optional<uint32_t> RoomClient::FetchRecord(const std::string& course, uint1
         SendControl(FetchRecordMessage{*request, course, rank});
     }
     return rank > 0 ? request : std::nullopt;
+}
+
+void RoomClient::HandleRedirect(const RedirectMessage& message)
+{
+    if (_room != RoomState::Joining)
+    {
+        return;
+    }
+    if (_redirectedRequest)
+    {
+        FailRedirect(message.request, "room '" + message.roomName + "' moved on again");
+        return;
+    }
+#if defined(__EMSCRIPTEN__)
+    const uint16_t port = message.webSocketPort;
+#else
+    const uint16_t port = message.port;
+#endif
+    std::string error;
+    const std::optional<NetPeerId> node =
+        port == 0 ? std::nullopt : _host->Connect(message.host, port, _settings.connectTimeoutMs, error);
+    if (!node)
+    {
+        FailRedirect(message.request, "cannot reach the node of room '" + message.roomName + "' at " +
+                                          message.host + ":" + std::to_string(port) +
+                                          (error.empty() ? "" : ": " + error));
+        return;
+    }
+    LogInfo("room '" + message.roomName + "' is at " + message.host + ":" + std::to_string(port) +
+            "; going there");
+    // The old connection's close event no longer matches the server's slot, so it goes unnoticed.
+    _host->DisconnectLater({_serverSlot, _serverConnection},
+                           static_cast<uint32_t>(DisconnectReason::ClientRequest));
+    _serverSlot = node->slot;
+    _serverConnection = node->connection;
+    _link = Link::Connecting;
+    _redirectRoom = message.roomName;
+    _redirectedRequest = message.request;
+}
+
+void RoomClient::FailRedirect(MessageType asked, const std::string& text)
+{
+    const MessageType request = _redirectedRequest.value_or(asked);
+    HandleJoinFailed(JoinFailedMessage{request,
+                                       static_cast<int16_t>(request == MessageType::JoinRandom
+                                                                ? JoinFailure::NoOpenRoom
+                                                                : JoinFailure::RoomNotFound),
+                                       text});
 }
 
 void RoomClient::SendControl(const NetMessage& message)

@@ -151,6 +151,8 @@ private:
     void HandleObjectDestroyed(const ObjectDestroyedMessage& message);
     void HandleStream(const StreamMessage& message);
     void HandleRequestRefused(const RequestRefusedMessage& message);
+    void HandleRedirect(const RedirectMessage& message);
+    void FailRedirect(MessageType asked, const std::string& text);
     void SendControl(const NetMessage& message);
     /// The next request id of a record request, when online; nothing (logged as `what`) otherwise.
     std::optional<uint32_t> NextRecordRequest(const char* what);
@@ -177,6 +179,10 @@ private:
     uint16_t _actor = 0;
     DisconnectReason _lastReason = DisconnectReason::None;
     std::string _refusalText;
+    /// The room another node holds, joined by name once the connection there is welcomed.
+    std::string _redirectRoom;
+    /// The request the player made when a redirect was followed: a join is sent on only once.
+    std::optional<MessageType> _redirectedRequest;
 
     std::unique_ptr<NetHost> _host;
     uint32_t _serverSlot = 0;
