@@ -217,7 +217,12 @@ std::optional<NodeAddress> RedisRoomDirectory::NodeOf(const std::string& name) c
 
 void RedisRoomDirectory::Heartbeat()
 {
-    WriteNode();
+    // A Redis that went away answers nothing until the connection is made again: the next heartbeat then
+    // writes the node and all its rooms afresh, so no half is left behind.
+    if (!WriteNode())
+    {
+        return;
+    }
     for (const auto& [name, entry] : _rooms)
     {
         WriteRoom(entry);
@@ -231,18 +236,21 @@ void RedisRoomDirectory::WriteRoom(const Entry& entry) const
     Run({"SET", RoomKey(entry.listing.name), _nodeId, "EX", Ttl});
 }
 
-void RedisRoomDirectory::WriteNode() const
+bool RedisRoomDirectory::WriteNode() const
 {
     int load = 0;
     for (const auto& [name, entry] : _rooms)
     {
         load += entry.listing.playerCount;
     }
-    Run({"HSET", NodeKey(_nodeId), "host", _self.host, "port", std::to_string(_self.port), "wsPort",
-         std::to_string(_self.webSocketPort), "region", _region, "load", std::to_string(load), "rooms",
-         std::to_string(_rooms.size())});
+    const bool written =
+        Run({"HSET", NodeKey(_nodeId), "host", _self.host, "port", std::to_string(_self.port), "wsPort",
+             std::to_string(_self.webSocketPort), "region", _region, "load", std::to_string(load), "rooms",
+             std::to_string(_rooms.size())})
+            .has_value();
     Run({"EXPIRE", NodeKey(_nodeId), Ttl});
     Run({"SADD", NodesKey, _nodeId});
+    return written;
 }
 
 std::map<std::string, RedisRoomDirectory::Entry> RedisRoomDirectory::ReadRemoteRooms() const

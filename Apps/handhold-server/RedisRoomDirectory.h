@@ -46,7 +46,8 @@ private:
 
     std::optional<RedisReply> Run(const std::vector<std::string>& arguments) const;
     void WriteRoom(const Entry& entry) const;
-    void WriteNode() const;
+    /// False when Redis could not be reached.
+    bool WriteNode() const;
     std::map<std::string, Entry> ReadRemoteRooms() const;
 
     std::unique_ptr<RedisClient> _redis;

@@ -14,8 +14,7 @@ namespace hh
 namespace
 {
 
-// Two slots: following a redirect opens the connection to the room's node while the old one closes.
-constexpr NetHost::Limits ClientLimits{2, NetProtocol::HostPacketLimit, NetProtocol::HostWaitingDataLimit};
+constexpr NetHost::Limits ClientLimits{1, NetProtocol::HostPacketLimit, NetProtocol::HostWaitingDataLimit};
 
 } // namespace
 
@@ -673,21 +672,28 @@ void RoomClient::HandleRedirect(const RedirectMessage& message)
 #else
     const uint16_t port = message.port;
 #endif
+    if (port == 0)
+    {
+        FailRedirect(message.request,
+                     "the node of room '" + message.roomName + "' takes no connections of ours");
+        return;
+    }
+    // The browser holds one socket at a time: the old connection goes first, and its close event no longer
+    // matches the server's slot, so it goes unnoticed.
+    _host->DisconnectNow({_serverSlot, _serverConnection},
+                         static_cast<uint32_t>(DisconnectReason::ClientRequest));
     std::string error;
     const std::optional<NetPeerId> node =
-        port == 0 ? std::nullopt : _host->Connect(message.host, port, _settings.connectTimeoutMs, error);
+        _host->Connect(message.host, port, _settings.connectTimeoutMs, error);
     if (!node)
     {
-        FailRedirect(message.request, "cannot reach the node of room '" + message.roomName + "' at " +
-                                          message.host + ":" + std::to_string(port) +
-                                          (error.empty() ? "" : ": " + error));
+        Log::Error("Net: cannot reach the node of room '", message.roomName, "' at ", message.host, ":", port,
+                   ": ", error);
+        OnLinkClosed(DisconnectReason::Timeout);
         return;
     }
     LogInfo("room '" + message.roomName + "' is at " + message.host + ":" + std::to_string(port) +
             "; going there");
-    // The old connection's close event no longer matches the server's slot, so it goes unnoticed.
-    _host->DisconnectLater({_serverSlot, _serverConnection},
-                           static_cast<uint32_t>(DisconnectReason::ClientRequest));
     _serverSlot = node->slot;
     _serverConnection = node->connection;
     _link = Link::Connecting;

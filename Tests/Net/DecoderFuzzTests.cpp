@@ -35,6 +35,7 @@ std::vector<std::vector<uint8_t>> ValidMessages()
         ObjectDestroyedMessage{12},
         RequestRefusedMessage{MessageType::Destroy, 12, "object 12 belongs to player 1"},
         StreamBatchMessage{{StreamMessage{12, 77, record}, StreamMessage{13, 2, record}}},
+        RedirectMessage{MessageType::JoinRoom, "Room 1", "10.0.0.7", 5055, 5056},
     };
     std::vector<std::vector<uint8_t>> encoded;
     for (const NetMessage& message : messages)

@@ -155,5 +155,73 @@ TEST(RedisDirectory, SendsARandomJoinToTheFullestRoomOnAnyNodeAndForgetsAKilledN
         << "the killed node's rooms are still listed";
 }
 
+/// Polls the raw client until `done` holds or a few seconds have passed.
+bool PollUntil(RawClient& raw, const std::function<bool()>& done)
+{
+    return test::StepUntilDeadline(
+        4.0,
+        [&]
+        {
+            raw.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        done);
+}
+
+TEST(RedisDirectory, SendsAJoinByNameToTheRoomsNodeAgainAfterRedisRestartedEmpty)
+{
+    RedisServerProcess redis;
+    ASSERT_TRUE(redis.Start());
+    ServerNode north(redis.Address(), "north");
+    ServerNode south(redis.Address(), "south");
+    TestClient host(south.Port());
+    ASSERT_TRUE(Connect(host));
+    host.Client().CreateRoom("Summit", {4, true});
+    ASSERT_TRUE(RunUntil({&host}, [&] { return host.Client().IsInRoom(); }));
+
+    const auto askNorthFor = [&](const std::string& room)
+    {
+        auto raw = std::make_unique<RawClient>(north.Port());
+        EXPECT_TRUE(PollUntil(*raw, [&] { return raw->connected; }));
+        raw->Send(HelloMessage{NetProtocol::Version, "handhold", "0.01b"});
+        EXPECT_TRUE(PollUntil(*raw, [&] { return raw->Last<WelcomeMessage>() != nullptr; }));
+        raw->Send(JoinRoomMessage{room});
+        EXPECT_TRUE(PollUntil(*raw,
+                              [&] {
+                                  return raw->Last<RedirectMessage>() != nullptr ||
+                                         raw->Last<JoinFailedMessage>() != nullptr;
+                              }));
+        return raw;
+    };
+    const auto expectRedirect = [&](const RawClient& raw)
+    {
+        const auto* redirect = raw.Last<RedirectMessage>();
+        const auto* failed = raw.Last<JoinFailedMessage>();
+        ASSERT_NE(redirect, nullptr) << (failed ? failed->text : "no answer");
+        EXPECT_EQ(redirect->request, MessageType::JoinRoom);
+        EXPECT_EQ(redirect->roomName, "Summit");
+        EXPECT_EQ(redirect->host, "127.0.0.1");
+        EXPECT_EQ(redirect->port, south.Port());
+    };
+    expectRedirect(*askNorthFor("Summit"));
+    const auto nowhere = askNorthFor("Nowhere");
+    ASSERT_NE(nowhere->Last<JoinFailedMessage>(), nullptr);
+    EXPECT_EQ(nowhere->Last<JoinFailedMessage>()->code, static_cast<int16_t>(JoinFailure::RoomNotFound));
+
+    redis.Kill();
+    ASSERT_TRUE(redis.Start());
+    RedisClient look("127.0.0.1", redis.Port(), std::chrono::milliseconds(500));
+    ASSERT_TRUE(RunUntil({&host},
+                         [&]
+                         {
+                             std::string error;
+                             const auto holder = look.Command({"GET", "handhold:room:Summit"}, error);
+                             return holder && holder->text == "127.0.0.1:" + std::to_string(south.Port());
+                         }))
+        << "the south node did not register its room again";
+    EXPECT_TRUE(host.Client().IsInRoom()) << "Redis going away must not end a room";
+    expectRedirect(*askNorthFor("Summit"));
+}
+
 } // namespace
 } // namespace hh::nettest
