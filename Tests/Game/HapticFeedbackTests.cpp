@@ -2,6 +2,8 @@
 #include "Assets/Scripts/Player/HapticFeedback.h"
 #include "Engine/Input/Haptics.h"
 #include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/Prefs.h"
+#include "Engine/UI/UIButton.h"
 #include "Tests/Game/GameLoopFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +85,13 @@ TEST(HapticFeedback, AHardLandingAGrabOfALedgeAndDeathEachVibrateOnce)
 TEST(HapticFeedback, ThePlayersSettingSwitchesEveryPulseOff)
 {
     PulseRecorder recorder;
-    Haptics::SetEnabled(false);
     GameLoop game("haptics-off");
+    // Switched off as a player does, with a tap on the settings panel's Vibration button.
+    game.Run(1.0f);
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Settings"));
+    ASSERT_TRUE(game.Tap("Settings/Panel/Vibration"));
+    EXPECT_EQ(game.Find("Settings/Panel/Vibration")->GetComponent<UIButton>()->label, "Vibration: off");
+    ASSERT_TRUE(game.Tap("Settings/Panel/Back"));
     EXPECT_TRUE(PlayTheMoments(game, recorder).empty());
+    EXPECT_EQ(Prefs(game.prefsFolder).GetInt("Haptics", 1), 0) << "kept for the next launch";
 }

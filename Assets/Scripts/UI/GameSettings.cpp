@@ -3,6 +3,7 @@
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Assets/Scripts/Player/CameraFollow.h"
 #include "Engine/Audio/AudioSystem.h"
+#include "Engine/Input/Haptics.h"
 #include "Engine/Input/InputSystem.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Prefs.h"
@@ -20,11 +21,12 @@ namespace
 
 // The look speed starts at a quarter of the camera rig's own 1.5 degrees per pixel, a full turn in 900
 // pixels: a phone's look zone is only a few hundred pixels wide, and 1.5 spun the view round in a flick.
-constexpr std::array<GameSettings::Definition, 4> Settings{{
+constexpr std::array<GameSettings::Definition, 5> Settings{{
     {GameSettings::LookSensitivityKey, "Look speed", 40, 10, 150, 10, GameSettings::Format::DegreesPerPixel},
     {GameSettings::InvertLookKey, "Invert look", 0, 0, 1, 1, GameSettings::Format::OnOff},
     {GameSettings::VolumeKey, "Sound volume", 80, 0, 100, 10, GameSettings::Format::Percent},
     {GameSettings::ControlsHelpKey, "Controls help", 1, 0, 1, 1, GameSettings::Format::OnOff},
+    {GameSettings::HapticsKey, "Vibration", 1, 0, 1, 1, GameSettings::Format::OnOff},
 }};
 
 std::string FormatValue(const GameSettings::Definition& setting, int value)
@@ -135,6 +137,7 @@ float GameSettings::Volume() const
 void GameSettings::Apply()
 {
     hh::AudioSystem::Of(GetScene()).SetMasterVolume(Volume());
+    hh::Haptics::SetEnabled(Vibrates());
     if (!_appliesToPlayers)
     {
         return;

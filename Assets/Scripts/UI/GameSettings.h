@@ -45,6 +45,8 @@ public:
     static constexpr std::string_view InvertLookKey = "InvertLook";
     static constexpr std::string_view VolumeKey = "Volume";
     static constexpr std::string_view ControlsHelpKey = "ControlsHelp";
+    /// The same preference the launch reads for the phone's vibrations.
+    static constexpr std::string_view HapticsKey = "Haptics";
     static std::span<const Definition> Definitions();
 
     /// The settings panel (level data), shown by `Open`.
@@ -64,6 +66,7 @@ public:
     /// The sound's master volume, 0 to 1.
     float Volume() const;
     bool ShowControlsHelp() const { return Value(ControlsHelpKey) != 0; }
+    bool Vibrates() const { return Value(HapticsKey) != 0; }
 
     /// Whether the look settings turn the players' cameras: the player's game (opened on the menu) turns it
     /// on; a scripted run or a replay keeps the template's camera, so that it plays as it was recorded.
