@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
 
-.PHONY: deps configure build play test bench bench-compare sanitize clean web web-serve web-test rerecord
+.PHONY: deps configure build play test bench bench-compare sanitize clean web web-serve web-test rerecord layer-doc
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,10 @@ test: build sanitize
 # After a change of behaviour that is meant: records the committed replays (Tests/Replays) again.
 rerecord: build
 	@bash scripts/record-replays.sh
+
+# After a change of the include check's table: shows it again in docs/architecture.md.
+layer-doc:
+	@cmake -DSOURCE_DIR=$(CURDIR) -DMODE=write -P cmake/checks/LayerTableDoc.cmake
 
 bench: build
 	@$(RELEASE_DIR)/Bench/handhold_bench

@@ -1,6 +1,8 @@
 # Refuses an include that runs against the layers: a layer uses only the layers below it, and the platform
 # libraries' headers stay inside the engine folder that wraps them. Run by ctest:
 #   cmake -DSOURCE_DIR=<repository> -P cmake/checks/CheckIncludes.cmake
+# Its table is the only copy: docs/architecture.md shows it as written by `make layer-doc`
+# (cmake/checks/LayerTableDoc.cmake), and ctest fails while the two differ.
 cmake_minimum_required(VERSION 3.25)
 
 
@@ -23,7 +25,7 @@ set(allowed_Sim ${engine_layers} Sim)
 set(allowed_Handhold ${engine_layers} Game Sim Handhold)
 
 # Platform headers (as a regular expression of the include) and the engine folders that may use them.
-set(platforms Bullet SDL ImGui ENet Redis Json OpenGL)
+set(platforms Bullet SDL ImGui ENet Redis Nettle Json OpenGL)
 set(platform_Bullet_pattern "^(BulletCollision|BulletDynamics|LinearMath|BulletSoftBody)/|^bt[A-Za-z]*\\.h$")
 set(platform_Bullet_folders Physics)
 set(platform_SDL_pattern "^SDL")
@@ -34,10 +36,17 @@ set(platform_ENet_pattern "^enet/")
 set(platform_ENet_folders Net)
 set(platform_Redis_pattern "^hiredis/|^hiredis\\.h$")
 set(platform_Redis_folders Net)
+set(platform_Nettle_pattern "^nettle/")
+set(platform_Nettle_folders Net)
 set(platform_Json_pattern "^nlohmann/")
 set(platform_Json_folders Core Animation Input Level Net Ads Sim)
 set(platform_OpenGL_pattern "^(epoxy|GL)/")
 set(platform_OpenGL_folders Render)
+
+# The document's generator reads the table alone.
+if(LAYER_TABLE_ONLY)
+  return()
+endif()
 
 function(layer_of relative out)
   if(relative MATCHES "^Engine/([A-Za-z]+)/")

@@ -6,6 +6,9 @@ add_test(NAME SourceChecks.Formatting
 add_test(NAME SourceChecks.IncludesFollowTheLayers
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                  -P ${PROJECT_SOURCE_DIR}/cmake/checks/CheckIncludes.cmake)
+add_test(NAME SourceChecks.ArchitectureShowsTheIncludeTable
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DMODE=check
+                 -P ${PROJECT_SOURCE_DIR}/cmake/checks/LayerTableDoc.cmake)
 add_test(NAME SourceChecks.SimulationMathIsPortable
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                  -P ${PROJECT_SOURCE_DIR}/cmake/checks/CheckPortableMath.cmake)
