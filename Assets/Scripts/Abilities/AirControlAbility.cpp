@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/IDamage.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
@@ -45,6 +46,7 @@ void AirControlAbility::Awake()
     _damage = GetComponent<IDamage>();
     _camera = GetScene().MainCamera();
     _controller = GetComponent<hh::CharacterController>();
+    RequirePart(*this, "AirControlAbility", _mover, "IMover");
 }
 
 void AirControlAbility::Update()

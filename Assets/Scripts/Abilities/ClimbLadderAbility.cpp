@@ -3,6 +3,7 @@
 #include "Assets/Scripts/Abilities/AnimationPass.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/Ladder.h"
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
@@ -40,6 +41,8 @@ void ClimbLadderAbility::Awake()
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
     _climbIK = GetComponent<ClimbIK>();
+    RequirePart(*this, "ClimbLadderAbility", _mover, "IMover");
+    RequirePart(*this, "ClimbLadderAbility", _capsule, "ICapsule");
     _animIDLadderFloat = hh::AnimationController::StringToHash(ladderAnimFloat);
 }
 

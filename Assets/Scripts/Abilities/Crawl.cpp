@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Abilities/Crawl.h"
 
 #include "Assets/Scripts/Abilities/OverheadProbe.h"
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
@@ -16,6 +17,8 @@ void Crawl::Awake()
 {
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
+    RequirePart(*this, "Crawl", _mover, "IMover");
+    RequirePart(*this, "Crawl", _capsule, "ICapsule");
     if (const ICapsule* capsule = _capsule.Get())
     {
         _defaultCapsuleRadius = capsule->GetCapsuleRadius();

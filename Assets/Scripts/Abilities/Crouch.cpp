@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Abilities/Crouch.h"
 
 #include "Assets/Scripts/Abilities/OverheadProbe.h"
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
@@ -15,6 +16,8 @@ void Crouch::Awake()
 {
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
+    RequirePart(*this, "Crouch", _mover, "IMover");
+    RequirePart(*this, "Crouch", _capsule, "ICapsule");
     if (const ICapsule* capsule = _capsule.Get())
     {
         _defaultCapsuleRadius = capsule->GetCapsuleRadius();

@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/Components/Ledge.h"
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
@@ -38,6 +39,8 @@ void DropToClimb::Awake()
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
     _climb = GetComponent<ClimbAbility>();
+    RequirePart(*this, "DropToClimb", _mover, "IMover");
+    RequirePart(*this, "DropToClimb", _climb, "ClimbAbility");
 }
 
 bool DropToClimb::ReadyToRun()

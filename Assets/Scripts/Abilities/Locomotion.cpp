@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Abilities/Locomotion.h"
 
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
@@ -11,6 +12,7 @@ Locomotion::Locomotion() : _animIDSpeed(hh::AnimationController::StringToHash("S
 void Locomotion::Awake()
 {
     _mover = GetComponent<IMover>();
+    RequirePart(*this, "Locomotion", _mover, "IMover");
 }
 
 bool Locomotion::ReadyToRun()

@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Abilities/PushAbility.h"
 
 #include "Assets/Scripts/Collision/DraggableObject.h"
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IDraggableObject.h"
@@ -37,6 +38,8 @@ void PushAbility::Awake()
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
     _ikScheduler = GetComponent<IKScheduler>();
+    RequirePart(*this, "PushAbility", _mover, "IMover");
+    RequirePart(*this, "PushAbility", _capsule, "ICapsule");
     _camera = GetScene().MainCamera();
     _animHorizontalID = hh::AnimationController::StringToHash(horizontalFloatParam);
     _animVerticalID = hh::AnimationController::StringToHash(verticalFloatParam);

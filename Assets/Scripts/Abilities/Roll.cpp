@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Abilities/Roll.h"
 
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
@@ -24,6 +25,8 @@ void Roll::Awake()
 {
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
+    RequirePart(*this, "Roll", _mover, "IMover");
+    RequirePart(*this, "Roll", _capsule, "ICapsule");
     _camera = GetScene().MainCamera();
 }
 

@@ -1,6 +1,7 @@
 #include "Assets/Scripts/Abilities/ShortClimb.h"
 
 #include "Assets/Scripts/Components/CastDebug.h"
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
@@ -28,6 +29,8 @@ void ShortClimb::Awake()
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
     _debug = GetComponent<CastDebug>();
+    RequirePart(*this, "ShortClimb", _mover, "IMover");
+    RequirePart(*this, "ShortClimb", _capsule, "ICapsule");
 }
 
 bool ShortClimb::ReadyToRun()

@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Abilities/Strafe.h"
 
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
@@ -16,6 +17,7 @@ constexpr float BlendDampTime = 0.1f;
 void Strafe::Awake()
 {
     _mover = GetComponent<IMover>();
+    RequirePart(*this, "Strafe", _mover, "IMover");
     _camera = GetScene().MainCamera();
     _animHorizontalID = hh::AnimationController::StringToHash(horizontalAnimFloat);
     _animVerticalID = hh::AnimationController::StringToHash(verticalAnimFloat);

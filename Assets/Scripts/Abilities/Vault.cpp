@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Abilities/Vault.h"
 
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
@@ -34,6 +35,8 @@ void Vault::Awake()
 {
     _capsule = GetComponent<ICapsule>();
     _mover = GetComponent<IMover>();
+    RequirePart(*this, "Vault", _mover, "IMover");
+    RequirePart(*this, "Vault", _capsule, "ICapsule");
 }
 
 bool Vault::ReadyToRun()

@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Abilities/AnimationPass.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
@@ -30,6 +31,8 @@ void WallRun::Awake()
 {
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
+    RequirePart(*this, "WallRun", _mover, "IMover");
+    RequirePart(*this, "WallRun", _capsule, "ICapsule");
 }
 
 bool WallRun::ReadyToRun()

@@ -1,11 +1,13 @@
 #include "Assets/Scripts/Collision/DraggableObject.h"
 
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Scene/SceneNode.h"
 
 void DraggableObject::Awake()
 {
     _rigidbody = GetComponent<hh::RigidBody>();
+    RequirePart(*this, "DraggableObject", _rigidbody, "RigidBody");
 }
 
 bool DraggableObject::Move(const hh::Vec3& velocity)

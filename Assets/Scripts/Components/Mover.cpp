@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Components/Mover.h"
 
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/MathUtil.h"
 #include "Engine/Core/PortableMath.h"
@@ -41,6 +42,7 @@ void Mover::Awake()
 {
     _mainCamera = GetScene().MainCamera();
     _controller = GetComponent<hh::CharacterController>();
+    RequirePart(*this, "Mover", _controller, "CharacterController");
     _physics = &hh::PhysicsWorld::Of(GetScene());
     if (const hh::CharacterController* controller = _controller.Get())
     {
