@@ -80,9 +80,20 @@ RedisRoomDirectory::RedisRoomDirectory(std::unique_ptr<RedisClient> redis, NodeA
 
 std::optional<RedisReply> RedisRoomDirectory::Run(const std::vector<std::string>& arguments) const
 {
+    auto replies = RunAll({arguments});
+    if (!replies)
+    {
+        return std::nullopt;
+    }
+    return std::move(replies->front());
+}
+
+std::optional<std::vector<RedisReply>>
+RedisRoomDirectory::RunAll(const std::vector<std::vector<std::string>>& commands) const
+{
     std::string error;
-    auto reply = _redis->Command(arguments, error);
-    if (!reply)
+    auto replies = _redis->Pipeline(commands, error);
+    if (!replies)
     {
         // Said once per outage: a heartbeat a second would fill the log while Redis is away.
         if (_reachable)
@@ -98,11 +109,15 @@ std::optional<RedisReply> RedisRoomDirectory::Run(const std::vector<std::string>
         Log::Info("server: directory: Redis at ", _redis->Address(), " is back");
         _reachable = true;
     }
-    if (reply->IsError())
+    for (size_t index = 0; index < replies->size(); ++index)
     {
-        Log::Warning("server: directory: Redis refused ", arguments[0], ": ", reply->text);
+        if ((*replies)[index].IsError())
+        {
+            Log::Warning("server: directory: Redis refused ", commands[index][0], ": ",
+                         (*replies)[index].text);
+        }
     }
-    return reply;
+    return replies;
 }
 
 bool RedisRoomDirectory::Add(const RoomListing& listing)
@@ -217,40 +232,44 @@ std::optional<NodeAddress> RedisRoomDirectory::NodeOf(const std::string& name) c
 
 void RedisRoomDirectory::Heartbeat()
 {
-    // A Redis that went away answers nothing until the connection is made again: the next heartbeat then
-    // writes the node and all its rooms afresh, so no half is left behind.
-    if (!WriteNode())
-    {
-        return;
-    }
+    // One round trip for the node and all its rooms, since the server's thread waits for it. A Redis that
+    // went away fails the whole of it; the next heartbeat writes everything afresh.
+    std::vector<std::vector<std::string>> commands = NodeCommands();
     for (const auto& [name, entry] : _rooms)
     {
-        WriteRoom(entry);
+        AppendRoomCommands(entry, commands);
     }
+    RunAll(commands);
 }
 
 void RedisRoomDirectory::WriteRoom(const Entry& entry) const
 {
-    Run({"HSET", RoomsKey(_nodeId), entry.listing.name, EncodeListing(entry.listing, entry.createdMs)});
-    Run({"EXPIRE", RoomsKey(_nodeId), Ttl});
-    Run({"SET", RoomKey(entry.listing.name), _nodeId, "EX", Ttl});
+    std::vector<std::vector<std::string>> commands;
+    AppendRoomCommands(entry, commands);
+    RunAll(commands);
 }
 
-bool RedisRoomDirectory::WriteNode() const
+void RedisRoomDirectory::AppendRoomCommands(const Entry& entry,
+                                            std::vector<std::vector<std::string>>& commands) const
+{
+    commands.push_back(
+        {"HSET", RoomsKey(_nodeId), entry.listing.name, EncodeListing(entry.listing, entry.createdMs)});
+    commands.push_back({"EXPIRE", RoomsKey(_nodeId), Ttl});
+    commands.push_back({"SET", RoomKey(entry.listing.name), _nodeId, "EX", Ttl});
+}
+
+std::vector<std::vector<std::string>> RedisRoomDirectory::NodeCommands() const
 {
     int load = 0;
     for (const auto& [name, entry] : _rooms)
     {
         load += entry.listing.playerCount;
     }
-    const bool written =
-        Run({"HSET", NodeKey(_nodeId), "host", _self.host, "port", std::to_string(_self.port), "wsPort",
+    return {{"HSET", NodeKey(_nodeId), "host", _self.host, "port", std::to_string(_self.port), "wsPort",
              std::to_string(_self.webSocketPort), "region", _region, "load", std::to_string(load), "rooms",
-             std::to_string(_rooms.size())})
-            .has_value();
-    Run({"EXPIRE", NodeKey(_nodeId), Ttl});
-    Run({"SADD", NodesKey, _nodeId});
-    return written;
+             std::to_string(_rooms.size())},
+            {"EXPIRE", NodeKey(_nodeId), Ttl},
+            {"SADD", NodesKey, _nodeId}};
 }
 
 std::map<std::string, RedisRoomDirectory::Entry> RedisRoomDirectory::ReadRemoteRooms() const

@@ -45,9 +45,12 @@ private:
     };
 
     std::optional<RedisReply> Run(const std::vector<std::string>& arguments) const;
+    /// Runs the commands in one round trip, logging an unreachable Redis once per outage.
+    std::optional<std::vector<RedisReply>>
+    RunAll(const std::vector<std::vector<std::string>>& commands) const;
     void WriteRoom(const Entry& entry) const;
-    /// False when Redis could not be reached.
-    bool WriteNode() const;
+    void AppendRoomCommands(const Entry& entry, std::vector<std::vector<std::string>>& commands) const;
+    std::vector<std::vector<std::string>> NodeCommands() const;
     std::map<std::string, Entry> ReadRemoteRooms() const;
 
     std::unique_ptr<RedisClient> _redis;

@@ -117,10 +117,24 @@ bool RedisClient::IsConnected() const
 
 std::optional<RedisReply> RedisClient::Command(const std::vector<std::string>& arguments, std::string& error)
 {
-    if (arguments.empty())
+    auto replies = Pipeline({arguments}, error);
+    if (!replies)
     {
-        error = "a Redis command needs at least its name";
         return std::nullopt;
+    }
+    return std::move(replies->front());
+}
+
+std::optional<std::vector<RedisReply>>
+RedisClient::Pipeline(const std::vector<std::vector<std::string>>& commands, std::string& error)
+{
+    for (const std::vector<std::string>& arguments : commands)
+    {
+        if (arguments.empty())
+        {
+            error = "a Redis command needs at least its name";
+            return std::nullopt;
+        }
     }
     if (!IsConnected() && !Connect(error))
     {
@@ -128,23 +142,43 @@ std::optional<RedisReply> RedisClient::Command(const std::vector<std::string>& a
     }
     std::vector<const char*> texts;
     std::vector<size_t> lengths;
-    for (const std::string& argument : arguments)
+    for (const std::vector<std::string>& arguments : commands)
     {
-        texts.push_back(argument.data());
-        lengths.push_back(argument.size());
+        texts.clear();
+        lengths.clear();
+        for (const std::string& argument : arguments)
+        {
+            texts.push_back(argument.data());
+            lengths.push_back(argument.size());
+        }
+        if (redisAppendCommandArgv(_context, static_cast<int>(arguments.size()), texts.data(),
+                                   lengths.data()) != REDIS_OK)
+        {
+            Fail(arguments[0], error);
+            return std::nullopt;
+        }
     }
-    auto* reply = static_cast<redisReply*>(
-        redisCommandArgv(_context, static_cast<int>(arguments.size()), texts.data(), lengths.data()));
-    if (reply == nullptr)
+    std::vector<RedisReply> replies;
+    replies.reserve(commands.size());
+    for (const std::vector<std::string>& arguments : commands)
     {
-        error = "Redis at " + Address() + " failed on " + arguments[0] + ": " + _context->errstr;
-        // A broken or timed-out connection is out of step with its replies: the next command starts afresh.
-        Close();
-        return std::nullopt;
+        void* reply = nullptr;
+        if (redisGetReply(_context, &reply) != REDIS_OK || reply == nullptr)
+        {
+            Fail(arguments[0], error);
+            return std::nullopt;
+        }
+        replies.push_back(Convert(*static_cast<redisReply*>(reply)));
+        freeReplyObject(reply);
     }
-    RedisReply value = Convert(*reply);
-    freeReplyObject(reply);
-    return value;
+    return replies;
+}
+
+void RedisClient::Fail(const std::string& command, std::string& error)
+{
+    error = "Redis at " + Address() + " failed on " + command + ": " + _context->errstr;
+    // A broken or timed-out connection is out of step with its replies: the next command starts afresh.
+    Close();
 }
 
 std::string RedisClient::Address() const

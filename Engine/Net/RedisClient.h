@@ -40,11 +40,18 @@ public:
     /// set when Redis could not be reached or did not answer in time.
     std::optional<RedisReply> Command(const std::vector<std::string>& arguments, std::string& error);
 
+    /// Sends several commands at once and reads their replies after, one round trip for all (a node's
+    /// heartbeat). Answers the replies in order, or nothing with `error` set as `Command` does.
+    std::optional<std::vector<RedisReply>> Pipeline(const std::vector<std::vector<std::string>>& commands,
+                                                    std::string& error);
+
     /// "HOST:PORT", for messages.
     std::string Address() const;
 
 private:
     void Close();
+    /// Fails the connection with `error` naming the command; it is made afresh at the next command.
+    void Fail(const std::string& command, std::string& error);
 
     std::string _host;
     uint16_t _port = 0;

@@ -43,6 +43,14 @@ TEST(RedisClient, AnswersEachKindOfReply)
     EXPECT_TRUE(refused.IsError());
     EXPECT_NE(refused.text.find("not an integer"), std::string::npos) << refused.text;
     EXPECT_TRUE(client.IsConnected()) << "a refusal is an answer, not a broken connection";
+
+    std::string error;
+    const auto replies = client.Pipeline({{"INCR", "count"}, {"INCR", "name"}, {"GET", "count"}}, error);
+    ASSERT_TRUE(replies.has_value()) << error;
+    ASSERT_EQ(replies->size(), 3u);
+    EXPECT_EQ((*replies)[0].integer, 42);
+    EXPECT_TRUE((*replies)[1].IsError()) << "a refusal inside a pipeline stays with its own command";
+    EXPECT_EQ((*replies)[2].text, "42");
 }
 
 TEST(RedisClient, PassesArgumentsAsTheyAreNeverAsCommandText)
