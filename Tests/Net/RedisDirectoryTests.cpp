@@ -116,7 +116,7 @@ TEST(RedisDirectory, SendsARandomJoinToTheFullestRoomOnAnyNodeAndForgetsAKilledN
     EXPECT_NE(north.Log().find("room directory in Redis at " + redis.Address()), std::string::npos)
         << north.Log();
 
-    // Two rooms on the south node, the fuller one the later: a random join at the north goes there.
+    // Two rooms on the south node, the fuller one the later: a random join at the north goes to it.
     TestClient first(south.Port());
     TestClient second(south.Port());
     TestClient third(south.Port());
@@ -128,7 +128,28 @@ TEST(RedisDirectory, SendsARandomJoinToTheFullestRoomOnAnyNodeAndForgetsAKilledN
     third.Client().JoinRandomRoom();
     ASSERT_TRUE(RunUntil({&third}, [&] { return third.HasNotice("joined"); }));
     ASSERT_EQ(third.Client().RoomName(), "Quiet") << "equally full rooms: the oldest";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    std::vector<std::unique_ptr<RawClient>> joiners;
+    for (int index = 0; index < 2; ++index)
+    {
+        RawClient& raw = *joiners.emplace_back(std::make_unique<RawClient>(south.Port()));
+        const auto poll = [&](const std::function<bool()>& done)
+        {
+            return test::StepUntilDeadline(
+                4.0,
+                [&]
+                {
+                    raw.Poll();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                },
+                done);
+        };
+        ASSERT_TRUE(poll([&] { return raw.connected; }));
+        raw.Send(HelloMessage{NetProtocol::Version, "handhold", "0.01b"});
+        ASSERT_TRUE(poll([&] { return raw.Last<WelcomeMessage>() != nullptr; }));
+        raw.Send(JoinRoomMessage{"Busy"});
+        ASSERT_TRUE(poll([&] { return raw.Last<JoinedMessage>() != nullptr; }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     TestClient traveller(north.Port());
     ASSERT_TRUE(Connect(traveller));
@@ -136,11 +157,12 @@ TEST(RedisDirectory, SendsARandomJoinToTheFullestRoomOnAnyNodeAndForgetsAKilledN
     ASSERT_TRUE(
         RunUntil({&traveller, &first, &second, &third}, [&] { return traveller.HasNotice("joined"); }))
         << ::testing::PrintToString(traveller.notices);
-    EXPECT_EQ(traveller.Client().RoomName(), "Quiet");
+    EXPECT_EQ(traveller.Client().RoomName(), "Busy")
+        << "the fullest room (3 of 4) over the older one (2 of 4)";
     EXPECT_EQ(traveller.Client().CurrentRegion(), "south");
     EXPECT_EQ(std::count(traveller.notices.begin(), traveller.notices.end(), "connected"), 1)
         << "following the redirect is not a second connection for the player";
-    EXPECT_NE(north.Log().find("for room 'Quiet'"), std::string::npos) << north.Log();
+    EXPECT_NE(north.Log().find("for room 'Busy'"), std::string::npos) << north.Log();
 
     south.Kill();
     ASSERT_TRUE(RunUntil({&traveller}, [&] { return !traveller.Client().IsConnected(); }));
