@@ -62,13 +62,13 @@ struct HangingPose
 struct HangingQueries : ClimbScene
 {
     HangingPose pose;
-    const ClimbAbility& settings;
+    const ClimbSettings& settings;
     hh::Collider* wall = nullptr;
     hh::CharacterController* capsule = nullptr;
     std::vector<hh::CastHit> hits;
     std::vector<hh::CastHit> probeHits;
 
-    HangingQueries(const HangingPose& hanging, const ClimbAbility& climbSettings)
+    HangingQueries(const HangingPose& hanging, const ClimbSettings& climbSettings)
         : pose(hanging), settings(climbSettings)
     {
         AddGround();
@@ -191,7 +191,7 @@ void HangingFrame(benchmark::State& state)
     const HangingPose pose{node.Position(), node.Forward(), node.Right(),
                            hanging.grabReference->Node().Position(),
                            hanging.climb->CurrentHorizontalHit().normal};
-    HangingQueries queries(pose, *hanging.climb);
+    HangingQueries queries(pose, hanging.climb->settings);
     double frameSeconds = 0.0;
     double emptySeconds = 0.0;
     double querySeconds = 0.0;
@@ -240,7 +240,7 @@ struct AirborneWorld : ClimbScene
     {
         const hh::Vec3 hands = grabReference->Node().Position();
         const hh::Vec3 forward = character->Node().Forward();
-        const hh::PhysicsLayerMask climbMask = climb->climbMask;
+        const hh::PhysicsLayerMask climbMask = climb->settings.climbMask;
         if (!physics.CheckSphere(hands, 0.5f, climbMask, hh::QueryTriggers::Collide))
         {
             return;
@@ -261,8 +261,8 @@ struct AirborneWorld : ClimbScene
                 physics.SphereCastAll({wall.point.x, hands.y + 1.0f, wall.point.z}, 0.1f, hh::Vec3::Down(),
                                       topHits, 2.0f, climbMask, hh::QueryTriggers::Collide);
                 const hh::Vec3 hanging{wall.point.x, 2.0f - 1.9f, wall.point.z - 0.4f};
-                physics.CheckCapsule(hanging + Up * 0.28f, hanging + Up * 1.52f, 0.28f, climb->obstacleMask,
-                                     hh::QueryTriggers::Ignore);
+                physics.CheckCapsule(hanging + Up * 0.28f, hanging + Up * 1.52f, 0.28f,
+                                     climb->settings.obstacleMask, hh::QueryTriggers::Ignore);
             }
         }
     }

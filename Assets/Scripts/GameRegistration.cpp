@@ -385,32 +385,49 @@ void RegisterClimbing(hh::ComponentRegistry& registry)
     RegisterDropToClimb(registry);
     registry.Register<ClimbAbility>("ClimbAbility")
         .Base<AbstractAbility>()
-        .Field("climbMask", &ClimbAbility::climbMask)
-        .Field("obstacleMask", &ClimbAbility::obstacleMask)
-        .Field("ignoreTags", &ClimbAbility::ignoreTags)
-        .Field("grabReference", &ClimbAbility::grabReference)
-        .Field("globalRadiusDetection", &ClimbAbility::globalRadiusDetection, hh::FieldRange::Positive(20))
-        .Field("offsetOnLedge", &ClimbAbility::offsetOnLedge, hh::FieldRange::Between(-5, 5))
-        .Field("capsuleCastDistance", &ClimbAbility::capsuleCastDistance, hh::FieldRange::Positive(20))
-        .Field("capsuleHeight", &ClimbAbility::capsuleHeight, hh::FieldRange::Positive(10))
-        .Field("capsuleRadius", &ClimbAbility::capsuleRadius, hh::FieldRange::Positive(5))
-        .Field("capsuleCastIterations", &ClimbAbility::capsuleCastIterations, hh::FieldRange::Between(1, 100))
-        .Field("sphereCastMaxHeight", &ClimbAbility::sphereCastMaxHeight, hh::FieldRange::Positive(20))
-        .Field("sphereCastDistance", &ClimbAbility::sphereCastDistance, hh::FieldRange::Positive(20))
-        .Field("sphereCastRadius", &ClimbAbility::sphereCastRadius, hh::FieldRange::Positive(5))
-        .Field("sideCastIterations", &ClimbAbility::sideCastIterations, hh::FieldRange::Between(1, 100))
-        .Field("sideCastRange", &ClimbAbility::sideCastRange, hh::FieldRange::Positive(20))
-        .Field("sideCastRadius", &ClimbAbility::sideCastRadius, hh::FieldRange::Positive(5))
-        .Field("sideCastHeight", &ClimbAbility::sideCastHeight, hh::FieldRange::Between(-5, 5))
-        .Field("footMask", &ClimbAbility::footMask)
-        .Field("footCastRadius", &ClimbAbility::footCastRadius, hh::FieldRange::Positive(5))
-        .Field("footCapsuleHeight", &ClimbAbility::footCapsuleHeight, hh::FieldRange::Positive(10))
-        .Field("footCastDistance", &ClimbAbility::footCastDistance, hh::FieldRange::Positive(20))
-        .Field("startClimbMatchTime", &ClimbAbility::startClimbMatchTime, hh::FieldRange::Between(0, 10))
-        .Field("defaultMatchingCurve", &ClimbAbility::defaultMatchingCurve)
+        .Field("climbMask", &ClimbAbility::settings, &ClimbSettings::climbMask)
+        .Field("obstacleMask", &ClimbAbility::settings, &ClimbSettings::obstacleMask)
+        .Field("ignoreTags", &ClimbAbility::settings, &ClimbSettings::ignoreTags)
+        .Field("grabReference", &ClimbAbility::settings, &ClimbSettings::grabReference)
+        .Field("globalRadiusDetection", &ClimbAbility::settings, &ClimbSettings::globalRadiusDetection,
+               hh::FieldRange::Positive(20))
+        .Field("offsetOnLedge", &ClimbAbility::settings, &ClimbSettings::offsetOnLedge,
+               hh::FieldRange::Between(-5, 5))
+        .Field("capsuleCastDistance", &ClimbAbility::settings, &ClimbSettings::capsuleCastDistance,
+               hh::FieldRange::Positive(20))
+        .Field("capsuleHeight", &ClimbAbility::settings, &ClimbSettings::capsuleHeight,
+               hh::FieldRange::Positive(10))
+        .Field("capsuleRadius", &ClimbAbility::settings, &ClimbSettings::capsuleRadius,
+               hh::FieldRange::Positive(5))
+        .Field("capsuleCastIterations", &ClimbAbility::settings, &ClimbSettings::capsuleCastIterations,
+               hh::FieldRange::Between(1, 100))
+        .Field("sphereCastMaxHeight", &ClimbAbility::settings, &ClimbSettings::sphereCastMaxHeight,
+               hh::FieldRange::Positive(20))
+        .Field("sphereCastDistance", &ClimbAbility::settings, &ClimbSettings::sphereCastDistance,
+               hh::FieldRange::Positive(20))
+        .Field("sphereCastRadius", &ClimbAbility::settings, &ClimbSettings::sphereCastRadius,
+               hh::FieldRange::Positive(5))
+        .Field("sideCastIterations", &ClimbAbility::settings, &ClimbSettings::sideCastIterations,
+               hh::FieldRange::Between(1, 100))
+        .Field("sideCastRange", &ClimbAbility::settings, &ClimbSettings::sideCastRange,
+               hh::FieldRange::Positive(20))
+        .Field("sideCastRadius", &ClimbAbility::settings, &ClimbSettings::sideCastRadius,
+               hh::FieldRange::Positive(5))
+        .Field("sideCastHeight", &ClimbAbility::settings, &ClimbSettings::sideCastHeight,
+               hh::FieldRange::Between(-5, 5))
+        .Field("footMask", &ClimbAbility::settings, &ClimbSettings::footMask)
+        .Field("footCastRadius", &ClimbAbility::settings, &ClimbSettings::footCastRadius,
+               hh::FieldRange::Positive(5))
+        .Field("footCapsuleHeight", &ClimbAbility::settings, &ClimbSettings::footCapsuleHeight,
+               hh::FieldRange::Positive(10))
+        .Field("footCastDistance", &ClimbAbility::settings, &ClimbSettings::footCastDistance,
+               hh::FieldRange::Positive(20))
+        .Field("startClimbMatchTime", &ClimbAbility::settings, &ClimbSettings::startClimbMatchTime,
+               hh::FieldRange::Between(0, 10))
+        .Field("defaultMatchingCurve", &ClimbAbility::settings, &ClimbSettings::defaultMatchingCurve)
         .Field("OnGrabbed", &ClimbAbility::OnGrabbed)
         .Field("_context", &ClimbAbility::_context)
-        .Field("debugColor", &ClimbAbility::debugColor);
+        .Field("debugColor", &ClimbAbility::settings, &ClimbSettings::debugColor);
     registry.Register<ClimbIK>("ClimbIK")
         .Field("handIKOffset", &ClimbIK::handIKOffset, hh::FieldRange::Between(-2, 2))
         .Field("handIKRotation", &ClimbIK::handIKRotation, hh::FieldRange::Between(-360, 360))

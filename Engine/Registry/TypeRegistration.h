@@ -44,6 +44,27 @@ public:
         return AddField<V>(std::move(name), MemberDecoder(member), range);
     }
 
+    /// A data member of a struct that T holds (its settings, say), decoded in place under a field name of T's
+    /// own, so that moving tunables into such a struct changes no level file.
+    template <class V, class Held, class Owner>
+    requires std::derived_from<T, Owner> &&
+        (!std::is_function_v<V>)TypeRegistration& Field(std::string name, Held Owner::*holder,
+                                                        V Held::*member)
+    {
+        return AddField<V>(std::move(name), HeldMemberDecoder(holder, member), std::nullopt);
+    }
+
+    /// A data member of a held struct whose numbers must lie in `range`.
+    template <class V, class Held, class Owner>
+    requires std::derived_from<T, Owner> &&
+        (!std::is_function_v<V>)&&detail::HoldsNumbers<V> TypeRegistration& Field(std::string name,
+                                                                                  Held Owner::*holder,
+                                                                                  V Held::*member,
+                                                                                  FieldRange range)
+    {
+        return AddField<V>(std::move(name), HeldMemberDecoder(holder, member), range);
+    }
+
     /// A setter (of T or of a base of T), called with the decoded value when the level is built.
     template <class R, class Arg, class Owner>
     requires std::derived_from<T, Owner> TypeRegistration& Field(std::string name, R (Owner::*setter)(Arg))
@@ -139,6 +160,13 @@ private:
     {
         return [member](const FieldValue& value, void* instance)
         { return DecodeField(value, static_cast<T*>(instance)->*member); };
+    }
+
+    template <class V, class Held, class Owner>
+    static RegisteredType::Decoder HeldMemberDecoder(Held Owner::*holder, V Held::*member)
+    {
+        return [holder, member](const FieldValue& value, void* instance)
+        { return DecodeField(value, (static_cast<T*>(instance)->*holder).*member); };
     }
 
     template <class R, class Arg, class Owner> static auto SetterApply(R (Owner::*setter)(Arg))

@@ -61,20 +61,20 @@ TEST(ClimbLevelTests, ThePlayerTemplateCarriesTheClimbAbilityAboveTheAirAbilityA
     ASSERT_NE(climb, nullptr);
     ASSERT_NE(hero.GetComponent<ClimbIK>(), nullptr);
     EXPECT_EQ(climb->abilityPriority, 11);
-    EXPECT_FALSE(climb->climbMask.IsEmpty());
-    EXPECT_FALSE(climb->obstacleMask.IsEmpty());
-    EXPECT_FALSE(climb->footMask.IsEmpty());
+    EXPECT_FALSE(climb->settings.climbMask.IsEmpty());
+    EXPECT_FALSE(climb->settings.obstacleMask.IsEmpty());
+    EXPECT_FALSE(climb->settings.footMask.IsEmpty());
     EXPECT_FALSE(climb->_context.ClimbUp.GroundLayers.IsEmpty());
-    EXPECT_FALSE(climb->defaultMatchingCurve.IsEmpty());
-    ASSERT_NE(climb->grabReference, nullptr);
-    EXPECT_TRUE(climb->grabReference->IsDescendantOf(hero.Node()));
-    const hh::Vec3 hands = hero.Node().InverseTransformPoint(climb->grabReference->Position());
+    EXPECT_FALSE(climb->settings.defaultMatchingCurve.IsEmpty());
+    ASSERT_NE(climb->settings.grabReference, nullptr);
+    EXPECT_TRUE(climb->settings.grabReference->IsDescendantOf(hero.Node()));
+    const hh::Vec3 hands = hero.Node().InverseTransformPoint(climb->settings.grabReference->Position());
     EXPECT_NEAR(hands.y, 1.9f, 1e-5f);
     EXPECT_NEAR(hands.z, 0.2f, 1e-5f);
     // The hanging offset is the animation asset's hanging pose.
     const hh::AnimationAsset* asset = hero.GetComponent<hh::AnimationController>()->Asset();
     ASSERT_NE(asset, nullptr);
-    EXPECT_EQ(climb->offsetOnLedge, asset->hangOffset);
+    EXPECT_EQ(climb->settings.offsetOnLedge, asset->hangOffset);
 }
 
 TEST(ClimbLevelTests, ThePlayerTemplateJumpsOntoALedgeAndClimbsUpOntoIt)

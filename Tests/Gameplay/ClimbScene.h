@@ -87,7 +87,7 @@ public:
         ik = character->GetComponent<ClimbIK>();
         debug = character->GetComponent<CastDebug>();
         inputs = character->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
-        grabReference = &climb->grabReference->Owner();
+        grabReference = &climb->settings.grabReference->Owner();
         recorder.Watch(scheduler, climb);
     }
 

@@ -222,7 +222,7 @@ TEST(LedgeDetectionTests, NoLedgeIsFoundWithoutClimbableGeometryWithinTheDetecti
     EXPECT_FALSE(world.climb->HasLedge());
     EXPECT_EQ(world.Held(), "none");
 
-    world.climb->globalRadiusDetection = 0.7f;
+    world.climb->settings.globalRadiusDetection = 0.7f;
     EXPECT_TRUE(world.climb->HasLedge());
     EXPECT_EQ(world.Held(), "Wall");
 }

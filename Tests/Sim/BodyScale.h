@@ -23,10 +23,11 @@ inline void ScaleBody(GameObject& character, float scale)
     }
     if (auto* climb = character.GetComponentInChildren<ClimbAbility>())
     {
-        climb->offsetOnLedge = climb->offsetOnLedge * scale;
-        if (climb->grabReference != nullptr)
+        climb->settings.offsetOnLedge = climb->settings.offsetOnLedge * scale;
+        if (climb->settings.grabReference != nullptr)
         {
-            climb->grabReference->SetLocalPosition(climb->grabReference->LocalPosition() * scale);
+            climb->settings.grabReference->SetLocalPosition(climb->settings.grabReference->LocalPosition() *
+                                                            scale);
         }
     }
 }

@@ -191,9 +191,9 @@ TEST_F(ParkTest, NoCastOfThePlayerOrItsCameraMeetsThePlayersOwnBodyOrRagdoll)
     const ClimbAbility& climb = *player.GetComponent<ClimbAbility>();
     const std::pair<const char*, PhysicsLayerMask> masks[] = {
         {"ground check", player.GetComponent<Mover>()->GroundLayers},
-        {"climb", climb.climbMask},
-        {"climb obstacles", climb.obstacleMask},
-        {"feet", climb.footMask},
+        {"climb", climb.settings.climbMask},
+        {"climb obstacles", climb.settings.obstacleMask},
+        {"feet", climb.settings.footMask},
         {"climb-up landing", climb._context.ClimbUp.GroundLayers},
         {"climb jump obstacles", climb._context.ClimbJump.jumpObstacleMask},
         {"drop into a hang", player.GetComponent<DropToClimb>()->ClimbLayerMask},

@@ -151,7 +151,7 @@ void ClimbAbility::OnStartAbility()
     if (_climbIK)
     {
         _climbIK->RunIK();
-        _climbIK->UpdateIKReferences(climbMask, footMask, _currentHorizontalHit);
+        _climbIK->UpdateIKReferences(settings.climbMask, settings.footMask, _currentHorizontalHit);
     }
     _hangWeight = HasWall() ? 0.0f : 1.0f;
     SetHangWeightParameter(_hangWeight);
@@ -159,8 +159,8 @@ void ClimbAbility::OnStartAbility()
     _updateTransform = true;
     _waitingAnimation = false;
     _context.SetState(_context.Idle);
-    DoTween(GetCharacterPositionOnLedge(), GetCharacterRotationOnLedge(), startClimbMatchTime,
-            defaultMatchingCurve, _currentCollider.Get());
+    DoTween(GetCharacterPositionOnLedge(), GetCharacterRotationOnLedge(), settings.startClimbMatchTime,
+            settings.defaultMatchingCurve, _currentCollider.Get());
     SetAnimationState(StartClimbState, StartClimbCrossFade);
     _timeWithoutLedge = 0.0f;
     OnGrabbed.Invoke();
@@ -171,7 +171,7 @@ void ClimbAbility::UpdateAbility()
     CreateTransforms();
     if (_climbIK)
     {
-        _climbIK->UpdateIKReferences(climbMask, footMask, _currentHorizontalHit);
+        _climbIK->UpdateIKReferences(settings.climbMask, settings.footMask, _currentHorizontalHit);
     }
     UpdateFootWall();
     UpdateTween();
@@ -350,8 +350,8 @@ void ClimbAbility::UpdateShimmyStops()
 {
     // Stopping below half the range and resuming only near the full range keeps the character from
     // stuttering at the end of an edge.
-    const float stopDistance = sideCastRange * _shimmyMinRatio;
-    const float resumeDistance = sideCastRange * ShimmyResumeRatio;
+    const float stopDistance = settings.sideCastRange * _shimmyMinRatio;
+    const float resumeDistance = settings.sideCastRange * ShimmyResumeRatio;
     if (_rightDistanceToShimmy < stopDistance)
     {
         _stopRightShimmy = true;
@@ -463,7 +463,7 @@ void ClimbAbility::UpdateContextVars()
     _context.climb = this;
     _context.ik = _climbIK.Get();
     _context.animator = _animator.Get();
-    _context.grabReference = grabReference;
+    _context.grabReference = settings.grabReference;
     _context.transform = &Transform();
     _context.currentCollider = _currentCollider.Get();
     _context.horizontalHit = _currentHorizontalHit;
@@ -477,7 +477,7 @@ void ClimbAbility::UpdateContextVars()
 void ClimbAbility::DoTween(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, float duration,
                            hh::Collider* targetLedge)
 {
-    DoTween(targetPosition, targetRotation, duration, defaultMatchingCurve, targetLedge);
+    DoTween(targetPosition, targetRotation, duration, settings.defaultMatchingCurve, targetLedge);
 }
 
 void ClimbAbility::DoTween(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, float duration,
@@ -749,7 +749,7 @@ hh::SceneNode& ClimbAbility::Transform() const
 
 hh::Vec3 ClimbAbility::GrabPosition() const
 {
-    return grabReference != nullptr ? grabReference->Position() : Transform().Position();
+    return settings.grabReference != nullptr ? settings.grabReference->Position() : Transform().Position();
 }
 
 void ClimbAbility::SetHangWeightParameter(float value)
@@ -832,8 +832,8 @@ bool ClimbAbility::RequestsCornerOut(float shimmyDistance, float range, float mi
 hh::Vec3 ClimbAbility::GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const
 {
     // The wall's normal is flattened, so a sloped face never tilts the offset.
-    return topHit.point + hh::Vec3::Up() * offsetOnLedge.y +
-           LedgeSearch::Flat(horHit.normal) * offsetOnLedge.x;
+    return topHit.point + hh::Vec3::Up() * settings.offsetOnLedge.y +
+           LedgeSearch::Flat(horHit.normal) * settings.offsetOnLedge.x;
 }
 
 hh::Quat ClimbAbility::GetCharacterRotationOnLedge(const hh::CastHit& horHit) const
@@ -879,7 +879,7 @@ bool ClimbAbility::PositionFreeToClimb(const hh::CastHit& horHit, const hh::Cast
     const float height = _capsule->GetCapsuleHeight();
     const hh::Vec3 up = hh::Vec3::Up();
     return !Physics().CheckCapsule(position + up * radius, position + up * (height - radius), radius,
-                                   obstacleMask, hh::QueryTriggers::Ignore);
+                                   settings.obstacleMask, hh::QueryTriggers::Ignore);
 }
 
 bool ClimbAbility::HandsFreeAt(const hh::CastHit& topHit)
@@ -887,9 +887,9 @@ bool ClimbAbility::HandsFreeAt(const hh::CastHit& topHit)
     // The hands rest on the top at the grab point. Anything else there (the box stacked on a wall, the cover
     // over a ledge) makes the spot a seam or a covered top, not an edge to hold; the ledge's own collider is
     // left out because a sloped top rises into the sphere behind the edge.
-    const hh::Vec3 centre = topHit.point + hh::Vec3::Up() * (sphereCastRadius + HandClearance);
-    Physics().OverlapSphere(centre, sphereCastRadius, _overlaps, climbMask | obstacleMask,
-                            hh::QueryTriggers::Ignore);
+    const hh::Vec3 centre = topHit.point + hh::Vec3::Up() * (settings.sphereCastRadius + HandClearance);
+    Physics().OverlapSphere(centre, settings.sphereCastRadius, _overlaps,
+                            settings.climbMask | settings.obstacleMask, hh::QueryTriggers::Ignore);
     return std::all_of(_overlaps.begin(), _overlaps.end(),
                        [&topHit](const hh::Collider* collider) { return collider == topHit.collider.Get(); });
 }
@@ -906,9 +906,9 @@ bool ClimbAbility::HasLedge()
     const hh::Vec3 forward = Transform().Forward();
     const hh::Vec3 grab = GrabPosition();
     LedgeSearch::Rules rules;
-    rules.probeStartY = grab.y + sphereCastMaxHeight;
-    rules.probeRadius = sphereCastRadius;
-    rules.probeLength = sphereCastDistance;
+    rules.probeStartY = grab.y + settings.sphereCastMaxHeight;
+    rules.probeRadius = settings.sphereCastRadius;
+    rules.probeLength = settings.sphereCastDistance;
     rules.minTopUp = LedgeTopMinUp;
     rules.grabAtEdge = true;
     rules.grabPointMayNotFace = forward;
@@ -922,7 +922,7 @@ bool ClimbAbility::HasLedge()
     const auto squareness = [&forward](const hh::CastHit& h, const hh::CastHit&) -> std::optional<float>
     { return -hh::Vec3::Dot(h.normal, forward); };
     _search.Clear();
-    for (int iteration = 0; iteration < capsuleCastIterations; ++iteration)
+    for (int iteration = 0; iteration < settings.capsuleCastIterations; ++iteration)
     {
         _search.Collect(*this, DirectionSweep(iteration), rules, grabbable, squareness);
     }
@@ -939,31 +939,33 @@ bool ClimbAbility::HasLedge()
 
 bool ClimbAbility::AnyClimbableNearHands()
 {
-    return Physics().CheckSphere(GrabPosition(), globalRadiusDetection, climbMask,
+    return Physics().CheckSphere(GrabPosition(), settings.globalRadiusDetection, settings.climbMask,
                                  hh::QueryTriggers::Collide);
 }
 
 LedgeSearch::WallSweep ClimbAbility::DirectionSweep(int iteration) const
 {
     // The directions are fixed in the world: direction 0 is +x, turning towards +z.
-    const float angle = static_cast<float>(iteration) * (360.0f / static_cast<float>(capsuleCastIterations)) *
+    const float angle = static_cast<float>(iteration) *
+                        (360.0f / static_cast<float>(settings.capsuleCastIterations)) *
                         hh::MathUtil::DegToRad;
     const hh::Vec3 direction =
         hh::Vec3(hh::PortableMath::Cos(angle), 0.0f, hh::PortableMath::Sin(angle)).Normalized();
     const hh::Vec3 grab = GrabPosition();
     const hh::Vec3 up = hh::Vec3::Up();
-    const float halfHeight = capsuleHeight / 2.0f - capsuleRadius;
+    const float halfHeight = settings.capsuleHeight / 2.0f - settings.capsuleRadius;
     // The capsule starts behind the hands and ends as far ahead, so a wall touching them from any side is
     // met.
-    const hh::Vec3 back = direction * capsuleCastDistance;
-    return {grab - up * halfHeight - back, grab + up * halfHeight - back, capsuleRadius, direction,
-            2.0f * capsuleCastDistance};
+    const hh::Vec3 back = direction * settings.capsuleCastDistance;
+    return {grab - up * halfHeight - back, grab + up * halfHeight - back, settings.capsuleRadius, direction,
+            2.0f * settings.capsuleCastDistance};
 }
 
 bool ClimbAbility::IsIgnored(const hh::Collider* collider) const
 {
     const std::string& tag = collider->GetGameObject().Tag();
-    return std::find(ignoreTags.begin(), ignoreTags.end(), tag) != ignoreTags.end();
+    return std::find(settings.ignoreTags.begin(), settings.ignoreTags.end(), tag) !=
+           settings.ignoreTags.end();
 }
 
 bool ClimbAbility::IsRefusedByBlock(const hh::Collider* collider) const
@@ -1007,10 +1009,10 @@ LedgeSearch::WallSweep ClimbAbility::HangingSweep() const
     const hh::Vec3 grab = GrabPosition();
     const hh::Vec3 up = hh::Vec3::Up();
     // The capsule's height comes from the shimmy settings, its radius from the wall sweep's.
-    const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
+    const float halfHeight = settings.sideCastHeight / 2.0f - settings.sideCastRadius;
     const hh::Vec3 back = Transform().Forward() * HangingSweepBackoff;
-    return {grab - up * halfHeight - back, grab + up * halfHeight - back, capsuleRadius,
-            Transform().Forward(), capsuleCastDistance + HangingSweepBackoff};
+    return {grab - up * halfHeight - back, grab + up * halfHeight - back, settings.capsuleRadius,
+            Transform().Forward(), settings.capsuleCastDistance + HangingSweepBackoff};
 }
 
 // Tracking is not a `LedgeSearch`, which looks for an edge to take: it asks only whether the edge already
@@ -1021,14 +1023,14 @@ LedgeSearch::WallSweep ClimbAbility::HangingSweep() const
 bool ClimbAbility::TrackCurrentLedge(const LedgeSearch::WallSweep& sweep)
 {
     Physics().CapsuleCastAll(sweep.bottom, sweep.top, sweep.radius, sweep.direction, _wallHits,
-                             sweep.distance, climbMask, hh::QueryTriggers::Collide);
+                             sweep.distance, settings.climbMask, hh::QueryTriggers::Collide);
     for (const hh::CastHit& wall : _wallHits)
     {
         if (!IsUsable(wall) || !wall.collider || wall.collider != _currentCollider)
         {
             continue;
         }
-        DrawSphere(wall.point, capsuleRadius, TrackColor, 0.0f);
+        DrawSphere(wall.point, settings.capsuleRadius, TrackColor, 0.0f);
         if (TrackTopAbove(wall))
         {
             return !_trackedIgnoredLedge;
@@ -1046,9 +1048,9 @@ bool ClimbAbility::TrackTopAbove(const hh::CastHit& wall)
     for (int ray = 0; ray < TrackingRayCount; ++ray)
     {
         const hh::Vec3 origin = grab + hh::Vec3::Up() + forward * (TrackingRayStep * static_cast<float>(ray));
-        Physics().RaycastAll(origin, hh::Vec3::Down(), _topHits, TopProbeLength, climbMask,
+        Physics().RaycastAll(origin, hh::Vec3::Down(), _topHits, TopProbeLength, settings.climbMask,
                              hh::QueryTriggers::Collide);
-        DrawLine(origin, origin + hh::Vec3::Down() * sphereCastMaxHeight, TrackColor, 0.0f);
+        DrawLine(origin, origin + hh::Vec3::Down() * settings.sphereCastMaxHeight, TrackColor, 0.0f);
         for (const hh::CastHit& top : _topHits)
         {
             if (!IsUsable(top) || top.collider.Get() != collider)
@@ -1068,7 +1070,7 @@ bool ClimbAbility::TrackTopAbove(const hh::CastHit& wall)
             // The grab point lies straight above the wall hit, at the top's height there.
             _currentTopHit.point = LedgeSearch::AboveWallHit(wall, top);
             UpdateClimbHit();
-            DrawSphere(_currentTopHit.point, sphereCastRadius, TrackColor, 0.0f);
+            DrawSphere(_currentTopHit.point, settings.sphereCastRadius, TrackColor, 0.0f);
             return true;
         }
     }
@@ -1079,8 +1081,8 @@ bool ClimbAbility::ReacquireLedge(const LedgeSearch::WallSweep& sweep)
 {
     const hh::Vec3 grab = GrabPosition();
     LedgeSearch::Rules rules;
-    rules.probeStartY = grab.y + sphereCastMaxHeight;
-    rules.probeRadius = sphereCastRadius;
+    rules.probeStartY = grab.y + settings.sphereCastMaxHeight;
+    rules.probeRadius = settings.sphereCastRadius;
     rules.probeLength = TopProbeLength;
     rules.minTopUp = LedgeTopMinUp;
     rules.grabAboveWallHit = true;
@@ -1148,19 +1150,19 @@ void ClimbAbility::UpdateClimbHit()
 
 void ClimbAbility::CastShimmy(float& shimmyDistance, int direction)
 {
-    shimmyDistance = sideCastRange;
-    const int samples = sideCastIterations;
+    shimmyDistance = settings.sideCastRange;
+    const int samples = settings.sideCastIterations;
     if (samples > 0)
     {
-        const float step = sideCastRange / static_cast<float>(samples);
-        const float halfHeight = sideCastHeight / 2.0f - sideCastRadius;
+        const float step = settings.sideCastRange / static_cast<float>(samples);
+        const float halfHeight = settings.sideCastHeight / 2.0f - settings.sideCastRadius;
         const hh::Vec3 grab = GrabPosition();
         const hh::Vec3 side = Transform().Right() * static_cast<float>(direction);
         // From the farthest sample inwards: the result is the nearest sampled offset where the face is
         // missing.
         for (int sample = 0; sample < samples; ++sample)
         {
-            const float reach = sideCastRange - step * static_cast<float>(sample);
+            const float reach = settings.sideCastRange - step * static_cast<float>(sample);
             const hh::Vec3 origin = grab + side * reach;
             if (CountHeldFaceHits(origin, halfHeight) == 0)
             {
@@ -1168,7 +1170,8 @@ void ClimbAbility::CastShimmy(float& shimmyDistance, int direction)
             }
         }
     }
-    if (RequestsCornerOut(shimmyDistance, sideCastRange, _shimmyMinRatio, _localCoordMove.x, direction))
+    if (RequestsCornerOut(shimmyDistance, settings.sideCastRange, _shimmyMinRatio, _localCoordMove.x,
+                          direction))
     {
         CornerOut(direction > 0 ? CornerSide::Right : CornerSide::Left);
     }
@@ -1178,10 +1181,12 @@ int ClimbAbility::CountHeldFaceHits(const hh::Vec3& origin, float halfHeight)
 {
     const hh::Vec3 up = hh::Vec3::Up();
     const hh::Vec3 back = Transform().Forward() * HangingSweepBackoff;
-    Physics().CapsuleCastAll(origin + up * halfHeight - back, origin - up * halfHeight - back, sideCastRadius,
-                             Transform().Forward(), _wallHits, capsuleCastDistance + HangingSweepBackoff,
-                             climbMask, hh::QueryTriggers::Collide);
-    DrawCapsule(origin - up * halfHeight, origin + up * halfHeight, sideCastRadius, debugColor, 0.0f);
+    Physics().CapsuleCastAll(origin + up * halfHeight - back, origin - up * halfHeight - back,
+                             settings.sideCastRadius, Transform().Forward(), _wallHits,
+                             settings.capsuleCastDistance + HangingSweepBackoff, settings.climbMask,
+                             hh::QueryTriggers::Collide);
+    DrawCapsule(origin - up * halfHeight, origin + up * halfHeight, settings.sideCastRadius,
+                settings.debugColor, 0.0f);
     int count = 0;
     for (const hh::CastHit& hit : _wallHits)
     {
@@ -1191,8 +1196,8 @@ int ClimbAbility::CountHeldFaceHits(const hh::Vec3& origin, float halfHeight)
             continue;
         }
         ++count;
-        DrawSphere(hit.point, sideCastRadius, debugColor, 0.0f);
-        DrawLine(origin, hit.point, debugColor, 0.0f);
+        DrawSphere(hit.point, settings.sideCastRadius, settings.debugColor, 0.0f);
+        DrawLine(origin, hit.point, settings.debugColor, 0.0f);
     }
     return count;
 }
@@ -1213,16 +1218,17 @@ bool ClimbAbility::HasWall()
         direction = -_currentHorizontalHit.normal;
     }
     const hh::Vec3 up = hh::Vec3::Up();
-    const hh::Vec3 bottom = base + up * footCastRadius;
-    const hh::Vec3 top = base + up * (footCapsuleHeight - footCastRadius);
+    const hh::Vec3 bottom = base + up * settings.footCastRadius;
+    const hh::Vec3 top = base + up * (settings.footCapsuleHeight - settings.footCastRadius);
     _wallHit = hh::CastHit{};
-    const bool hit = Physics().CapsuleCast(bottom, top, footCastRadius, direction, _wallHit, footCastDistance,
-                                           footMask, hh::QueryTriggers::Collide);
-    DrawCapsule(bottom, top, footCastRadius, FootCastColor, 0.0f);
+    const bool hit =
+        Physics().CapsuleCast(bottom, top, settings.footCastRadius, direction, _wallHit,
+                              settings.footCastDistance, settings.footMask, hh::QueryTriggers::Collide);
+    DrawCapsule(bottom, top, settings.footCastRadius, FootCastColor, 0.0f);
     if (hit)
     {
         const hh::Vec3 moved = direction * _wallHit.distance;
-        DrawCapsule(bottom + moved, top + moved, footCastRadius, FootHitColor, 0.0f);
+        DrawCapsule(bottom + moved, top + moved, settings.footCastRadius, FootHitColor, 0.0f);
     }
     return hit;
 }

@@ -124,7 +124,7 @@ bool DropToClimb::IsPlacementPathFree()
     return !hh::PhysicsWorld::Of(GetScene())
                 .CapsuleCast(start + up * (radius + GroundProbeLift),
                              start + up * (_climb->BodyHeight() - radius), radius, path / distance, blocker,
-                             distance, _climb->obstacleMask, hh::QueryTriggers::Ignore);
+                             distance, _climb->settings.obstacleMask, hh::QueryTriggers::Ignore);
 }
 
 void DropToClimb::OnStartAbility()
