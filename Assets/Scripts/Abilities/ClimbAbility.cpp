@@ -90,7 +90,7 @@ void ClimbAbility::Awake()
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
     _climbIK = GetComponent<ClimbIK>();
-    _debug = GetComponent<CastDebug>();
+    _draw.Attach(GetComponent<CastDebug>());
     _mainCamera = GetScene().MainCamera();
     CreateTransforms();
 }
@@ -684,43 +684,6 @@ void ClimbAbility::CornerOut(CornerSide side)
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Debug drawing
-
-void ClimbAbility::DrawSphere(const hh::Vec3& center, float radius, const hh::Rgba& color, float duration)
-{
-    if (_debug)
-    {
-        _debug->DrawSphere(center, radius, color, duration);
-    }
-}
-
-void ClimbAbility::DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color,
-                               float duration)
-{
-    if (_debug)
-    {
-        _debug->DrawCapsule(p1, p2, radius, color, duration);
-    }
-}
-
-void ClimbAbility::DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color,
-                             float duration)
-{
-    if (_debug)
-    {
-        _debug->DrawLabel(std::move(text), position, color, duration);
-    }
-}
-
-void ClimbAbility::DrawLine(const hh::Vec3& from, const hh::Vec3& to, const hh::Rgba& color, float duration)
-{
-    if (_debug)
-    {
-        GetScene().Debug().Line(from, to, color, duration);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------
 // Helpers
 
 hh::PhysicsWorld& ClimbAbility::Physics()
@@ -987,9 +950,9 @@ bool ClimbAbility::HasCurrentLedge()
 {
     _trackedIgnoredLedge = false;
     const LedgeSearch::WallSweep sweep = HangingSweep();
-    if (_debug)
+    if (_draw.IsOn())
     {
-        DrawCapsule(sweep.top, sweep.bottom, sweep.radius, TrackColor, 0.0f);
+        _draw.Capsule(sweep.top, sweep.bottom, sweep.radius, TrackColor, 0.0f);
     }
     // A failed search has emptied the current collider: the next one re-acquires any ledge in front.
     if (_currentCollider ? TrackCurrentLedge(sweep) : ReacquireLedge(sweep))
@@ -1030,7 +993,7 @@ bool ClimbAbility::TrackCurrentLedge(const LedgeSearch::WallSweep& sweep)
         {
             continue;
         }
-        DrawSphere(wall.point, settings.capsuleRadius, TrackColor, 0.0f);
+        _draw.Sphere(wall.point, settings.capsuleRadius, TrackColor, 0.0f);
         if (TrackTopAbove(wall))
         {
             return !_trackedIgnoredLedge;
@@ -1050,7 +1013,7 @@ bool ClimbAbility::TrackTopAbove(const hh::CastHit& wall)
         const hh::Vec3 origin = grab + hh::Vec3::Up() + forward * (TrackingRayStep * static_cast<float>(ray));
         Physics().RaycastAll(origin, hh::Vec3::Down(), _topHits, TopProbeLength, settings.climbMask,
                              hh::QueryTriggers::Collide);
-        DrawLine(origin, origin + hh::Vec3::Down() * settings.sphereCastMaxHeight, TrackColor, 0.0f);
+        _draw.Line(origin, origin + hh::Vec3::Down() * settings.sphereCastMaxHeight, TrackColor, 0.0f);
         for (const hh::CastHit& top : _topHits)
         {
             if (!IsUsable(top) || top.collider.Get() != collider)
@@ -1070,7 +1033,7 @@ bool ClimbAbility::TrackTopAbove(const hh::CastHit& wall)
             // The grab point lies straight above the wall hit, at the top's height there.
             _currentTopHit.point = LedgeSearch::AboveWallHit(wall, top);
             UpdateClimbHit();
-            DrawSphere(_currentTopHit.point, settings.sphereCastRadius, TrackColor, 0.0f);
+            _draw.Sphere(_currentTopHit.point, settings.sphereCastRadius, TrackColor, 0.0f);
             return true;
         }
     }
@@ -1185,8 +1148,8 @@ int ClimbAbility::CountHeldFaceHits(const hh::Vec3& origin, float halfHeight)
                              settings.sideCastRadius, Transform().Forward(), _wallHits,
                              settings.capsuleCastDistance + HangingSweepBackoff, settings.climbMask,
                              hh::QueryTriggers::Collide);
-    DrawCapsule(origin - up * halfHeight, origin + up * halfHeight, settings.sideCastRadius,
-                settings.debugColor, 0.0f);
+    _draw.Capsule(origin - up * halfHeight, origin + up * halfHeight, settings.sideCastRadius,
+                  settings.debugColor, 0.0f);
     int count = 0;
     for (const hh::CastHit& hit : _wallHits)
     {
@@ -1196,8 +1159,8 @@ int ClimbAbility::CountHeldFaceHits(const hh::Vec3& origin, float halfHeight)
             continue;
         }
         ++count;
-        DrawSphere(hit.point, settings.sideCastRadius, settings.debugColor, 0.0f);
-        DrawLine(origin, hit.point, settings.debugColor, 0.0f);
+        _draw.Sphere(hit.point, settings.sideCastRadius, settings.debugColor, 0.0f);
+        _draw.Line(origin, hit.point, settings.debugColor, 0.0f);
     }
     return count;
 }
@@ -1224,11 +1187,11 @@ bool ClimbAbility::HasWall()
     const bool hit =
         Physics().CapsuleCast(bottom, top, settings.footCastRadius, direction, _wallHit,
                               settings.footCastDistance, settings.footMask, hh::QueryTriggers::Collide);
-    DrawCapsule(bottom, top, settings.footCastRadius, FootCastColor, 0.0f);
+    _draw.Capsule(bottom, top, settings.footCastRadius, FootCastColor, 0.0f);
     if (hit)
     {
         const hh::Vec3 moved = direction * _wallHit.distance;
-        DrawCapsule(bottom + moved, top + moved, settings.footCastRadius, FootHitColor, 0.0f);
+        _draw.Capsule(bottom + moved, top + moved, settings.footCastRadius, FootHitColor, 0.0f);
     }
     return hit;
 }

@@ -2,6 +2,7 @@
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
 #include "Assets/Scripts/Abilities/AnimationStateWait.h"
+#include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/Abilities/ClimbSettings.h"
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
@@ -29,7 +30,6 @@ class PhysicsWorld;
 class SceneNode;
 } // namespace hh
 
-class CastDebug;
 class ClimbIK;
 class ICapsule;
 class IMover;
@@ -118,14 +118,8 @@ public:
     /// the tween runs.
     void HoldLedge(const hh::CastHit& wall, const hh::CastHit& top);
 
-    // Debug drawing, forwarded to the character's `CastDebug` when it has one.
-
-    void DrawSphere(const hh::Vec3& center, float radius, const hh::Rgba& color, float duration);
-    void DrawCapsule(const hh::Vec3& p1, const hh::Vec3& p2, float radius, const hh::Rgba& color,
-                     float duration);
-    void DrawLabel(std::string text, const hh::Vec3& position, const hh::Rgba& color, float duration);
-    /// A line in the scene's debug view, drawn only when the character carries a `CastDebug`.
-    void DrawLine(const hh::Vec3& from, const hh::Vec3& to, const hh::Rgba& color, float duration);
+    /// The climbing code's debug drawing (nothing without a `CastDebug` on the character).
+    ClimbDebugDraw& Debug() { return _draw; }
 
     // Requests to the current climbing state.
 
@@ -267,7 +261,7 @@ private:
     hh::Ref<IMover> _mover;
     hh::Ref<ICapsule> _capsule;
     hh::Ref<ClimbIK> _climbIK;
-    hh::Ref<CastDebug> _debug;
+    ClimbDebugDraw _draw;
     hh::Ref<hh::Collider> _currentCollider;
     hh::CastHit _currentHorizontalHit;
     hh::CastHit _currentTopHit;

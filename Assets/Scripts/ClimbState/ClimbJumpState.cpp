@@ -183,7 +183,7 @@ void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 
     const LedgeSearch::WallSweep sweep{center + hh::Vec3::Up() * (minHeight + radius),
                                        center + hh::Vec3::Up() * (maxHeight - radius), radius, castDirection,
                                        maxdistance};
-    climb.DrawCapsule(sweep.bottom, sweep.top, radius, debugColor, 2.0f);
+    climb.Debug().Capsule(sweep.bottom, sweep.top, radius, debugColor, 2.0f);
 
     LedgeSearch::Rules rules;
     rules.probeStartY = sweep.top.y;
@@ -193,7 +193,7 @@ void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 
     rules.snap = LedgeSearch::Snap::NearestAwayFromWall;
     const auto drawWall = [&climb, this](const hh::CastHit& wall)
     {
-        climb.DrawSphere(wall.point, 0.1f, debugColor, 2.0f);
+        climb.Debug().Sphere(wall.point, 0.1f, debugColor, 2.0f);
         return true;
     };
     const auto score = [&](const hh::CastHit& h, const hh::CastHit& v)
@@ -220,7 +220,7 @@ std::optional<float> ClimbJumpState::ScoreCandidate(ClimbStateContext& context, 
     {
         return std::nullopt;
     }
-    climb.DrawSphere(v.point, 0.1f, FoundColor, 1.0f);
+    climb.Debug().Sphere(v.point, 0.1f, FoundColor, 1.0f);
     const float score = alignment * (1.0f + distance);
     if (!_jumpBack)
     {
@@ -276,8 +276,8 @@ void ClimbJumpState::CastLedgesHorizontal(ClimbStateContext& context)
     const float longest = MaxHopDistance(HangWeight(context));
     const hh::Vec3 requested = right * context.input.x + hh::Vec3::Up() * context.input.y;
     CastLedgesOnDirection(context, center, direction, maxJumpDistance, requested, longest);
-    context.climb->DrawLabel("Side Jump [START]", center, FoundColor, 1.0f);
-    context.climb->DrawLabel("Side Jump [END]", center + direction * longest, FoundColor, 1.0f);
+    context.climb->Debug().Label("Side Jump [START]", center, FoundColor, 1.0f);
+    context.climb->Debug().Label("Side Jump [END]", center + direction * longest, FoundColor, 1.0f);
 }
 
 void ClimbJumpState::CastLedgesBack(ClimbStateContext& context)
@@ -296,8 +296,8 @@ void ClimbJumpState::CastLedgesBack(ClimbStateContext& context)
         const hh::Vec3 center = hands - right * maxJumpDistance + forward * capsuleCastRadius +
                                 right * (step * static_cast<float>(i));
         const hh::Vec3 end = center - forward * (2.0f * maxJumpBackDistance);
-        context.climb->DrawSphere(center, capsuleCastRadius, BackSearchColor, 2.0f);
-        context.climb->DrawSphere(end, capsuleCastRadius, BackSearchColor, 2.0f);
+        context.climb->Debug().Sphere(center, capsuleCastRadius, BackSearchColor, 2.0f);
+        context.climb->Debug().Sphere(end, capsuleCastRadius, BackSearchColor, 2.0f);
         debug.Line(center, end, BackSearchColor, 2.0f);
         CastLedgesOnDirection(context, center, -forward, 2.0f * maxJumpBackDistance, -forward,
                               maxJumpBackDistance);

@@ -32,9 +32,9 @@ void DrawSweep(ClimbAbility* climb, const hh::Vec3& from, const hh::Vec3& to, fl
     {
         return;
     }
-    climb->DrawSphere(from, radius, color, DebugDuration);
-    climb->DrawSphere(to, radius, color, DebugDuration);
-    climb->DrawLine(from, to, color, DebugDuration);
+    climb->Debug().Sphere(from, radius, color, DebugDuration);
+    climb->Debug().Sphere(to, radius, color, DebugDuration);
+    climb->Debug().Line(from, to, color, DebugDuration);
 }
 
 } // namespace
@@ -62,7 +62,7 @@ void ClimbUpState::EnterState(ClimbStateContext& context)
     {
         context.climb->FinishAfterAnimation(StateToWait(animation), _targetPos, context.transform->Rotation(),
                                             FinishNormalizedTime);
-        context.climb->DrawSphere(_targetPos, 0.1f, TargetColor, DebugDuration);
+        context.climb->Debug().Sphere(_targetPos, 0.1f, TargetColor, DebugDuration);
     }
 }
 

@@ -62,10 +62,10 @@ bool CornerInState::FoundLedge(ClimbStateContext& context)
     const hh::Vec3 p2 = hands + hh::Vec3::Up() * offset;
     const hh::Vec3 travel = side * castSideDistance;
 
-    climb.DrawCapsule(p1, p2, castRadius, SweepColor, 0.0f);
-    climb.DrawCapsule(p1 + travel, p2 + travel, castRadius, SweepColor, 0.0f);
-    climb.DrawLabel("Corner In Cast [Start]", hands, LabelColor, 0.0f);
-    climb.DrawLabel("Corner In Cast [End]", hands + travel, LabelColor, 0.0f);
+    climb.Debug().Capsule(p1, p2, castRadius, SweepColor, 0.0f);
+    climb.Debug().Capsule(p1 + travel, p2 + travel, castRadius, SweepColor, 0.0f);
+    climb.Debug().Label("Corner In Cast [Start]", hands, LabelColor, 0.0f);
+    climb.Debug().Label("Corner In Cast [End]", hands + travel, LabelColor, 0.0f);
 
     LedgeSearch::Rules rules;
     rules.probeStartY = hands.y + 1.0f;
@@ -75,12 +75,12 @@ bool CornerInState::FoundLedge(ClimbStateContext& context)
     rules.pick = LedgeSearch::Pick::First;
     const auto acrossThePath = [&](const hh::CastHit& wall)
     {
-        climb.DrawLabel("Corner In Cast Hit found", wall.point, LabelColor, 0.0f);
+        climb.Debug().Label("Corner In Cast Hit found", wall.point, LabelColor, 0.0f);
         return !FacesCharacter(forward, wall.normal);
     };
     const auto firstFound = [&climb](const hh::CastHit&, const hh::CastHit& v) -> std::optional<float>
     {
-        climb.DrawSphere(v.point, 0.1f, TopColor, 0.0f);
+        climb.Debug().Sphere(v.point, 0.1f, TopColor, 0.0f);
         return 0.0f;
     };
     _search.Clear();

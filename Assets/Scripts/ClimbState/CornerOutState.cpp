@@ -42,8 +42,8 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
     const hh::Vec3 p1 = start + hh::Vec3::Down() * offset;
     const hh::Vec3 p2 = start + hh::Vec3::Up() * offset;
     const hh::Vec3 direction = -right * sign;
-    climb.DrawCapsule(p1, p2, castRadius, DebugColor, 0.0f);
-    climb.DrawCapsule(p1 + direction, p2 + direction, castRadius, DebugColor, 0.0f);
+    climb.Debug().Capsule(p1, p2, castRadius, DebugColor, 0.0f);
+    climb.Debug().Capsule(p1 + direction, p2 + direction, castRadius, DebugColor, 0.0f);
 
     LedgeSearch::Rules rules;
     rules.probeStartY = Hands(context).y + climb.SphereCastHeight();
@@ -59,7 +59,7 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
         {
             return std::nullopt;
         }
-        climb.DrawSphere(v.point, 0.1f, DebugColor, 0.0f);
+        climb.Debug().Sphere(v.point, 0.1f, DebugColor, 0.0f);
         return (climb.GetCharacterPositionOnLedge(h, v) - position).Length();
     };
     _search.Clear();
