@@ -1,3 +1,4 @@
+#include "Assets/Scripts/Abilities/ClimbTween.h"
 #include "Tests/Gameplay/ClimbScene.h"
 
 #include <cmath>
@@ -103,7 +104,7 @@ TEST(ClimbFinishTests, TheBezierPointIsTheQuadraticCurveAndItsParameterIsNotClam
                           Case{2.0f, {4.0f, -8.0f, 0.0f}}})
     {
         SCOPED_TRACE(c.t);
-        const hh::Vec3 point = ClimbAbility::BezierLerp(start, end, bezier, c.t);
+        const hh::Vec3 point = ClimbTween::BezierLerp(start, end, bezier, c.t);
         EXPECT_NEAR(point.x, c.expected.x, 1e-5f);
         EXPECT_NEAR(point.y, c.expected.y, 1e-5f);
     }

@@ -28,7 +28,7 @@ const int VerticalId = hh::AnimationController::StringToHash("Vertical");
 constexpr const char* StartClimbState = "Climb.Start Climb";
 constexpr float StartClimbCrossFade = 0.1f;
 
-/// Squared length below which a vector counts as zero (the stick, a tween target).
+/// Squared length below which the stick counts as centred.
 constexpr float ZeroSqr = 1e-10f;
 
 // Detection thresholds.
@@ -58,8 +58,6 @@ constexpr float FollowMaxJump = 0.25f;
 constexpr float ShimmyResumeRatio = 0.95f;
 constexpr float ParameterDampTime = 0.1f;
 constexpr float HangWeightSmoothTime = 0.12f;
-constexpr float TweenTimeout = 0.1f;
-constexpr float CurvedTweenMaxDot = 0.85f;
 constexpr float ClimbUpMaxSideInput = 0.5f;
 constexpr float MatchStartTime = 0.4f;
 constexpr float MatchEndTime = 0.9f;
@@ -180,7 +178,7 @@ void ClimbAbility::UpdateAbility()
         UpdateFinishing();
         return;
     }
-    if (_isDoingTween)
+    if (_tween.IsRunning())
     {
         return;
     }
@@ -443,7 +441,7 @@ void ClimbAbility::ProccesMovement()
 
 void ClimbAbility::SetCharacterPosition()
 {
-    if (_isDoingTween || !_updateTransform)
+    if (_tween.IsRunning() || !_updateTransform)
     {
         return;
     }
@@ -486,22 +484,9 @@ void ClimbAbility::DoTween(const hh::Vec3& targetPosition, const hh::Quat& targe
     CreateTransforms();
     hh::SceneNode& target = _tweenTarget->Node();
     target.SetParent(targetLedge != nullptr ? &targetLedge->Node() : nullptr, true);
-    _isDoingTween = true;
-    _tweenDuration = duration;
-    _currentTweenWeight = 0.0f;
-    _tweenStartPosition = Transform().Position();
     target.SetPosition(targetPosition);
-    _tweenStartRotation = Transform().Rotation();
     target.SetRotation(targetRotation);
-    _tweenStartTime = GameTime();
-    _targetCurve = curve;
-    _tweenStep = 1.0f / duration;
-
-    // The curved path bows away from the direction the character faces halfway through the turn.
-    const hh::Quat halfway = hh::Quat::Lerp(_tweenStartRotation, target.Rotation(), 0.5f);
-    const hh::Vec3 halfwayForward = halfway * hh::Vec3::Forward();
-    _tweenBezierPoint =
-        _tweenStartPosition + (target.Position() - _tweenStartPosition) * 0.5f - halfwayForward;
+    _tween.Begin(target, Transform().Position(), Transform().Rotation(), duration, curve, GameTime());
     if (_mover)
     {
         _mover->StopRootMotion();
@@ -510,62 +495,38 @@ void ClimbAbility::DoTween(const hh::Vec3& targetPosition, const hh::Quat& targe
 
 void ClimbAbility::UpdateTween()
 {
-    if (!_isDoingTween)
+    if (!_tween.IsRunning())
     {
         return;
     }
-    if (GameTime() - _tweenStartTime > _tweenDuration + TweenTimeout ||
-        hh::MathUtil::Approximately(_currentTweenWeight, 1.0f))
+    if (_tween.HasEnded(GameTime()))
     {
         FinishTween();
         return;
     }
-    // A paused frame advances nothing (and keeps a zero-length tween's infinite step from making NaN).
-    const float deltaTime = DeltaTime();
-    const float step = deltaTime > 0.0f ? _tweenStep * deltaTime : 0.0f;
-    _currentTweenWeight = hh::MathUtil::MoveTowards(_currentTweenWeight, 1.0f, step);
-    ApplyTweenPose(_targetCurve.Evaluate(_currentTweenWeight));
+    ApplyTweenPose(_tween.Advance(_tweenTarget->Node(), DeltaTime()));
 }
 
-void ClimbAbility::ApplyTweenPose(float eased)
+void ClimbAbility::ApplyTweenPose(const ClimbTween::Pose& pose)
 {
-    const hh::SceneNode& target = _tweenTarget->Node();
-    const hh::Vec3 targetPosition = target.Position();
-    const hh::Quat targetRotation = target.Rotation();
-    // A goal at the world origin stands for "no position": only the rotation is tweened.
-    if (targetPosition.SqrLength() >= ZeroSqr)
+    if (pose.hasPosition)
     {
-        const bool smallTurn = hh::Quat::Dot(_tweenStartRotation, targetRotation) > CurvedTweenMaxDot;
-        const hh::Vec3 position =
-            smallTurn ? hh::Vec3::Lerp(_tweenStartPosition, targetPosition, eased)
-                      : BezierLerp(_tweenStartPosition, targetPosition, _tweenBezierPoint, eased);
-        _mover->SetPosition(position);
+        _mover->SetPosition(pose.position);
     }
-    Transform().SetRotation(hh::Quat::Lerp(_tweenStartRotation, targetRotation, eased));
+    Transform().SetRotation(pose.rotation);
 }
 
 void ClimbAbility::FinishTween()
 {
     const hh::SceneNode& target = _tweenTarget->Node();
-    const hh::Vec3 targetPosition = target.Position();
-    const hh::Quat targetRotation = target.Rotation();
-    if (targetPosition.SqrLength() >= ZeroSqr)
-    {
-        _mover->SetPosition(targetPosition);
-    }
-    Transform().SetRotation(targetRotation);
+    const ClimbTween::Pose pose = ClimbTween::End(target);
+    ApplyTweenPose(pose);
     hh::SceneNode& hangingPosition = _targetClimbCharPos->Node();
     hangingPosition.SetParent(target.Parent(), true);
-    hangingPosition.SetPositionAndRotation(targetPosition, targetRotation);
-    _lastHitPoint = targetPosition;
-    _isDoingTween = false;
+    hangingPosition.SetPositionAndRotation(pose.position, pose.rotation);
+    _lastHitPoint = pose.position;
+    _tween.Stop();
     _tweenMovedGrab = true;
-}
-
-hh::Vec3 ClimbAbility::BezierLerp(const hh::Vec3& start, const hh::Vec3& end, const hh::Vec3& bezier, float t)
-{
-    const float u = 1.0f - t;
-    return start * (u * u) + bezier * (2.0f * u * t) + end * (t * t);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1175,7 +1136,7 @@ bool ClimbAbility::HasWall()
 {
     hh::Vec3 base = Transform().Position();
     hh::Vec3 direction = Transform().Forward();
-    if (_currentHorizontalHit.collider && !_isDoingTween)
+    if (_currentHorizontalHit.collider && !_tween.IsRunning())
     {
         base = GetCharacterPositionOnLedge();
         direction = -_currentHorizontalHit.normal;

@@ -4,6 +4,7 @@
 #include "Assets/Scripts/Abilities/AnimationStateWait.h"
 #include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/Abilities/ClimbSettings.h"
+#include "Assets/Scripts/Abilities/ClimbTween.h"
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/ClimbState/CornerSide.h"
@@ -155,8 +156,6 @@ public:
     void EnableTransformUpdate();
     /// `HasLedge` refuses the current collider for `LedgeBlockTime` seconds.
     void BlockCurrentLedge();
-    /// The quadratic Bezier point (1 - t)^2 start + 2 (1 - t) t bezier + t^2 end; t is not clamped.
-    static hh::Vec3 BezierLerp(const hh::Vec3& start, const hh::Vec3& end, const hh::Vec3& bezier, float t);
 
     // Read-only properties.
 
@@ -179,8 +178,8 @@ public:
     float RightDistanceToShimmy() const { return _rightDistanceToShimmy; }
     bool StopRightShimmy() const { return _stopRightShimmy; }
     bool StopLeftShimmy() const { return _stopLeftShimmy; }
-    bool IsDoingTween() const { return _isDoingTween; }
-    float CurrentTweenWeight() const { return _currentTweenWeight; }
+    bool IsDoingTween() const { return _tween.IsRunning(); }
+    float CurrentTweenWeight() const { return _tween.Weight(); }
     bool IsWaitingAnimation() const { return _waitingAnimation; }
     const std::string& AnimationStateToWait() const { return _animationStateToWait; }
     bool IsUpdatingTransform() const { return _updateTransform; }
@@ -248,7 +247,7 @@ private:
     void UpdateHanging();
     void UpdateShimmyStops();
     void UpdateLedgeLost();
-    void ApplyTweenPose(float eased);
+    void ApplyTweenPose(const ClimbTween::Pose& pose);
 
     hh::SceneNode& Transform() const;
     hh::Vec3 GrabPosition() const;
@@ -290,16 +289,8 @@ private:
     bool _followLedgeWhileFinishing = false;
     /// Where the landing spot was in the world when last followed.
     hh::Vec3 _finishLedgeSpot;
-    bool _isDoingTween = false;
-    float _currentTweenWeight = 0.0f;
-    float _tweenDuration = 0.0f;
-    float _tweenStartTime = 0.0f;
-    float _tweenStep = 0.0f;
-    hh::Vec3 _tweenStartPosition;
-    hh::Quat _tweenStartRotation{0.0f, 0.0f, 0.0f, 0.0f};
-    hh::Vec3 _tweenBezierPoint;
+    ClimbTween _tween;
     hh::Ref<hh::GameObject> _tweenTarget;
-    hh::Curve _targetCurve;
     /// The last tween has ended; the next found ledge places the grab point anew.
     bool _tweenMovedGrab = false;
     float _leftDistanceToShimmy = 0.0f;
