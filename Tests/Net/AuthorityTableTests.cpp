@@ -197,7 +197,7 @@ const AuthorityRow authorityRows[] = {
          stage.connect(silent);
          return silent;
      },
-     DisconnectReason::HelloTimeout, "no hello within 300 ms"},
+     DisconnectReason::HelloTimeout, "no hello within 1000 ms"},
     {"WrongProtocolVersion",
      [](Stage& stage) -> RawClient&
      {

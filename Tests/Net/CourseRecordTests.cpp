@@ -59,6 +59,17 @@ SubmitRecordMessage Submission(uint32_t requestId, const std::string& player, co
 class CourseRecordTest : public NetWorld
 {
 protected:
+    // The verifier plays each run through; under the sanitizers on a busy machine that takes seconds, in
+    // which a waiting client sends nothing, so these servers wait longer before they drop a silent peer.
+    static ServerOptions RecordServerOptions()
+    {
+        ServerOptions options = TestServerOptions();
+        options.peerTimeoutMs = 30000;
+        return options;
+    }
+
+    void SetUp() override { StartServer(RecordServerOptions()); }
+
     RawClient& Player()
     {
         RawClient& raw = AddRawClient();
@@ -183,7 +194,7 @@ TEST_F(CourseRecordTest, EachForgedRecordIsRefusedWithItsReasonAndTheConnectionS
         {"ACourseTheLevelLacks", Replaced(honest, "\"First Steps\"", "\"Last Steps\""),
          "level Park.json has no course \"Last Steps\""},
     };
-    ServerOptions options = TestServerOptions();
+    ServerOptions options = RecordServerOptions();
     options.recordBurst = 100;
     StartServer(options);
     RawClient& raw = Player();
@@ -226,7 +237,7 @@ TEST_F(CourseRecordTest, ARecordOverItsOwnLimitOrAnEmptyRequestIsMalformedOrOver
 
 TEST_F(CourseRecordTest, ABrowserSubmitsOverWebSocketAndSeesTheBoardAsAnEnetPlayerDoes)
 {
-    ServerOptions options = TestServerOptions();
+    ServerOptions options = RecordServerOptions();
     options.webSocketPort = 0;
     StartServer(options);
     const std::string record = HonestSubmission("Ledge Runner");
@@ -262,7 +273,7 @@ class RedisRecordTest : public CourseRecordTest
 protected:
     void StartWithRedis()
     {
-        ServerOptions options = TestServerOptions();
+        ServerOptions options = RecordServerOptions();
         options.recordBurst = 100;
         options.redisHost = "127.0.0.1";
         options.redisPort = redis.Port();
@@ -462,7 +473,7 @@ TEST_F(CourseRecordTest, AFloodFromOneClientIsRefusedAtItsRateWhileAnotherClient
 TEST_F(CourseRecordTest, AFullVerifierQueueRefusesSayingSoAndItsLengthIsInTheStatsLine)
 {
     std::atomic<bool> go{false};
-    ServerOptions options = TestServerOptions();
+    ServerOptions options = RecordServerOptions();
     options.verifyQueue = 2;
     options.recordBurst = 10;
     server = std::make_unique<RoomServer>(options, nullptr, std::make_unique<HeldVerifier>(go));

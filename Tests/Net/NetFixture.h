@@ -52,7 +52,8 @@ inline ServerOptions TestServerOptions()
     options.statsSeconds = 0.0;
     options.peerTimeoutMs = 1000;
     options.templates = {"Player"};
-    options.helloTimeoutMs = 300;
+    // Long enough for an honest client on a busy machine under the sanitizers, short enough to test.
+    options.helloTimeoutMs = 1000;
     // The test clients run their clocks faster than the wall clock, so honest traffic would look like a
     // flood at the shipped rate; the flood row sends far more than the burst either way.
     options.messagesPerSecond = 5000.0;

@@ -25,6 +25,35 @@ class ServerNode
 public:
     ServerNode(const std::string& redis, const std::string& region)
     {
+        // The port is free when asked, but another test's client may take it before the child binds it:
+        // then the child says so and exits, and a new port is tried.
+        for (int attempt = 0; attempt < 5 && !Started(); ++attempt)
+        {
+            Kill();
+            Spawn(redis, region);
+        }
+    }
+    ~ServerNode() { Kill(); }
+    ServerNode(const ServerNode&) = delete;
+    ServerNode& operator=(const ServerNode&) = delete;
+
+    void Kill()
+    {
+        if (_child != 0)
+        {
+            kill(_child, SIGKILL);
+            waitpid(_child, nullptr, 0);
+            _child = 0;
+        }
+    }
+    uint16_t Port() const { return _port; }
+    std::string Log() const { return ReadFile(_log); }
+
+private:
+    bool Started() const { return _child != 0 && Log().find("room directory") != std::string::npos; }
+
+    void Spawn(const std::string& redis, const std::string& region)
+    {
         std::string error;
         _port = [&]
         {
@@ -57,29 +86,13 @@ public:
         }
         posix_spawn_file_actions_destroy(&files);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (_child != 0 && Log().find("room directory") == std::string::npos &&
+        while (_child != 0 && !Started() && Log().find("cannot bind") == std::string::npos &&
                std::chrono::steady_clock::now() < deadline)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    ~ServerNode() { Kill(); }
-    ServerNode(const ServerNode&) = delete;
-    ServerNode& operator=(const ServerNode&) = delete;
 
-    void Kill()
-    {
-        if (_child != 0)
-        {
-            kill(_child, SIGKILL);
-            waitpid(_child, nullptr, 0);
-            _child = 0;
-        }
-    }
-    uint16_t Port() const { return _port; }
-    std::string Log() const { return ReadFile(_log); }
-
-private:
     uint16_t _port = 0;
     std::string _log;
     pid_t _child = 0;

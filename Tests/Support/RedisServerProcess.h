@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -58,6 +59,13 @@ public:
 
     explicit RedisServerProcess(Persistence persistence = Persistence::None) : _persistence(persistence)
     {
+        // One Redis test at a time across the test processes ctest runs side by side: a test that stops its
+        // Redis and starts it again on the same port would otherwise find the port taken by another's.
+        _lock = open((::testing::TempDir() + "handhold-redis-tests.lock").c_str(), O_RDWR | O_CREAT, 0644);
+        if (_lock >= 0)
+        {
+            flock(_lock, LOCK_EX);
+        }
         std::string pattern = ::testing::TempDir() + "handhold-redis-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr)
         {
@@ -73,6 +81,10 @@ public:
         {
             std::error_code ignored;
             std::filesystem::remove_all(_directory, ignored);
+        }
+        if (_lock >= 0)
+        {
+            close(_lock);
         }
     }
 
@@ -170,6 +182,7 @@ private:
     Persistence _persistence;
     std::string _directory;
     uint16_t _port = 0;
+    int _lock = -1;
     pid_t _child = 0;
 };
 
