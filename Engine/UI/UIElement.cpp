@@ -26,10 +26,16 @@ UIElement::Placement UIElement::Place() const
     const Placement outer = parent != nullptr
                                 ? parent->Place()
                                 : Placement{screen.Screen(), UiLayoutScale::ForScreen(screen.screenSize)};
-    const UiRect bounds = parent != nullptr ? outer.rect : screen.Rect();
-    const UiRectTransform& layout = CurrentRect(screen.screenSize.y > screen.screenSize.x);
-    const float scale = UiLayoutScale::Fit(layout, outer.rect, bounds, outer.scale);
-    return {layout.Scaled(scale).Resolve(outer.rect), scale};
+    const PlacementInputs inputs{screen, CurrentRect(screen.screenSize.y > screen.screenSize.x), outer,
+                                 parent != nullptr};
+    if (inputs != _placedFrom)
+    {
+        const UiRect bounds = inputs.insideParent ? outer.rect : screen.Rect();
+        const float scale = UiLayoutScale::Fit(inputs.layout, outer.rect, bounds, outer.scale);
+        _placed = {inputs.layout.Scaled(scale).Resolve(outer.rect), scale};
+        _placedFrom = inputs;
+    }
+    return _placed;
 }
 
 const UiRectTransform& UIElement::CurrentRect(bool portrait) const

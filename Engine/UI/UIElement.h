@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Engine/Scene/Component.h"
+#include "Engine/UI/SafeArea.h"
 #include "Engine/UI/UiRectTransform.h"
+
+#include <optional>
 
 namespace hh
 {
@@ -30,11 +33,28 @@ private:
     {
         UiRect rect;
         float scale = 1.0f;
+
+        constexpr bool operator==(const Placement&) const = default;
+    };
+    /// All a placement is worked out from. The HUD asks for its elements' rectangles and scales many times a
+    /// frame, and each answer would otherwise be worked out again up the whole chain of parents.
+    struct PlacementInputs
+    {
+        SafeArea screen;
+        UiRectTransform layout;
+        Placement outer;
+        bool insideParent = false;
+
+        constexpr bool operator==(const PlacementInputs&) const = default;
     };
 
     Placement Place() const;
     const UiRectTransform& CurrentRect(bool portrait) const;
     const UIElement* ParentElement() const;
+
+    /// The last placement and what it came from: it holds while those stay the same.
+    mutable std::optional<PlacementInputs> _placedFrom;
+    mutable Placement _placed;
 };
 
 } // namespace hh

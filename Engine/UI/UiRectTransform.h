@@ -50,6 +50,8 @@ struct UiRectTransform
         return {min, min + size};
     }
 
+    constexpr bool operator==(const UiRectTransform&) const = default;
+
 private:
     static constexpr Vec2 Scale(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 };
