@@ -1,3 +1,4 @@
+#include "Assets/Scripts/Abilities/HangTracker.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Tests/Gameplay/ClimbScene.h"
 
@@ -37,8 +38,8 @@ TEST(LedgeDetectionTests, AWallIsRefusedWhenItsFaceTurnsAwayFromTheFacingByMoreT
 TEST(LedgeDetectionTests, ThresholdsOfTopsGrabPointsFacesAndBlocks)
 {
     // A top no steeper than 60 degrees.
-    EXPECT_TRUE(ClimbAbility::IsLedgeTop({0.0f, 0.5f, -0.8660254f}));
-    EXPECT_FALSE(ClimbAbility::IsLedgeTop({0.0f, 0.49f, -0.8717f}));
+    EXPECT_TRUE(HangTracker::IsLedgeTop({0.0f, 0.5f, -0.8660254f}));
+    EXPECT_FALSE(HangTracker::IsLedgeTop({0.0f, 0.49f, -0.8717f}));
     // HasLedge snaps only to grab points that do not face along the character.
     EXPECT_TRUE(LedgeSearch::AcceptsGrabPoint(NormalWithForwardDot(0.19f), hh::Vec3::Forward()));
     EXPECT_FALSE(LedgeSearch::AcceptsGrabPoint(NormalWithForwardDot(0.2f), hh::Vec3::Forward()));

@@ -33,17 +33,13 @@ constexpr float ZeroSqr = 1e-10f;
 
 // Detection thresholds.
 constexpr float FacingLimit = -0.1f;
-constexpr float LedgeTopMinUp = 0.5f;
 constexpr float SameFaceMinDot = 0.7f;
 constexpr float CornerOutMinInput = 0.2f;
 /// The stick's sideways value beyond which the grab point follows the hands along the edge.
 constexpr float ShimmyRefreshInput = 0.4f;
 /// Seconds after the start during which the grab point is refreshed every frame.
 constexpr float StartRefreshTime = 0.1f;
-constexpr int TrackingRayCount = 20;
-/// Metres between two tracking rays along the character's facing.
-constexpr float TrackingRayStep = 0.05f;
-/// Metres the tracking rays and the re-acquisition probe reach down.
+/// Metres the re-acquisition probe reaches down.
 constexpr float TopProbeLength = 3.0f;
 /// Metres behind the hands from which the hanging frames' forward sweeps start. The hands hang 0.2 m in front
 /// of the face, closer than a sweep's radius to the edge of a face that leans out over them; a sweep that
@@ -725,11 +721,6 @@ bool ClimbAbility::FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::
     return -hh::Vec3::Dot(wallNormal, forward) < FacingLimit;
 }
 
-bool ClimbAbility::IsLedgeTop(const hh::Vec3& topNormal)
-{
-    return hh::Vec3::Dot(topNormal, hh::Vec3::Up()) >= LedgeTopMinUp;
-}
-
 bool ClimbAbility::IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal)
 {
     return hh::Vec3::Dot(normal, heldNormal) >= SameFaceMinDot;
@@ -833,7 +824,7 @@ bool ClimbAbility::HasLedge()
     rules.probeStartY = grab.y + settings.sphereCastMaxHeight;
     rules.probeRadius = settings.sphereCastRadius;
     rules.probeLength = settings.sphereCastDistance;
-    rules.minTopUp = LedgeTopMinUp;
+    rules.minTopUp = HangTracker::LedgeTopMinUp;
     rules.grabAtEdge = true;
     rules.grabPointMayNotFace = forward;
     const auto grabbable = [&](const hh::CastHit& wall)
@@ -939,66 +930,27 @@ LedgeSearch::WallSweep ClimbAbility::HangingSweep() const
             Transform().Forward(), settings.capsuleCastDistance + HangingSweepBackoff};
 }
 
-// Tracking is not a `LedgeSearch`, which looks for an edge to take: it asks only whether the edge already
-// held is still in front of the hands. What decides whether an edge may be taken (room for the hands, the
-// overhang limit) was settled when it was taken, so tracking does not ask it again and a shimmy does not drop
-// the held edge where a new grab would be refused; its rays go down ahead of the hands along the facing,
-// where a probe straight above a wall hit can graze the face of a thin or turned wall and miss the top.
 bool ClimbAbility::TrackCurrentLedge(const LedgeSearch::WallSweep& sweep)
 {
-    Physics().CapsuleCastAll(sweep.bottom, sweep.top, sweep.radius, sweep.direction, _wallHits,
-                             sweep.distance, settings.climbMask, hh::QueryTriggers::Collide);
-    for (const hh::CastHit& wall : _wallHits)
+    const HangTracker::Hands hands{GrabPosition(), Transform().Forward(), settings.capsuleRadius,
+                                   settings.sphereCastMaxHeight};
+    const std::optional<HangTracker::Found> found =
+        _tracker.Track(*this, sweep, *_currentCollider, hands, _draw);
+    if (!found)
     {
-        if (!IsUsable(wall) || !wall.collider || wall.collider != _currentCollider)
-        {
-            continue;
-        }
-        _draw.Sphere(wall.point, settings.capsuleRadius, TrackColor, 0.0f);
-        if (TrackTopAbove(wall))
-        {
-            return !_trackedIgnoredLedge;
-        }
+        return false;
     }
-    return false;
-}
-
-bool ClimbAbility::TrackTopAbove(const hh::CastHit& wall)
-{
-    const hh::Vec3 grab = GrabPosition();
-    const hh::Vec3 forward = Transform().Forward();
-    const hh::Collider* collider = wall.collider.Get();
-    // The rays cover 0 to 0.95 m in front of the hands; the first one that lands on a qualifying top wins.
-    for (int ray = 0; ray < TrackingRayCount; ++ray)
+    SetCurrentLedge(found->wall, found->top);
+    if (IsIgnored(found->wall.collider.Get()))
     {
-        const hh::Vec3 origin = grab + hh::Vec3::Up() + forward * (TrackingRayStep * static_cast<float>(ray));
-        Physics().RaycastAll(origin, hh::Vec3::Down(), _topHits, TopProbeLength, settings.climbMask,
-                             hh::QueryTriggers::Collide);
-        _draw.Line(origin, origin + hh::Vec3::Down() * settings.sphereCastMaxHeight, TrackColor, 0.0f);
-        for (const hh::CastHit& top : _topHits)
-        {
-            if (!IsUsable(top) || top.collider.Get() != collider)
-            {
-                continue;
-            }
-            if (!IsLedgeTop(top.normal) || !PositionFreeToClimb(wall, top))
-            {
-                continue;
-            }
-            SetCurrentLedge(wall, top);
-            if (IsIgnored(collider))
-            {
-                _trackedIgnoredLedge = true;
-                return true;
-            }
-            // The grab point lies straight above the wall hit, at the top's height there.
-            _currentTopHit.point = LedgeSearch::AboveWallHit(wall, top);
-            UpdateClimbHit();
-            _draw.Sphere(_currentTopHit.point, settings.sphereCastRadius, TrackColor, 0.0f);
-            return true;
-        }
+        _trackedIgnoredLedge = true;
+        return false;
     }
-    return false;
+    // The grab point lies straight above the wall hit, at the top's height there.
+    _currentTopHit.point = LedgeSearch::AboveWallHit(found->wall, found->top);
+    UpdateClimbHit();
+    _draw.Sphere(_currentTopHit.point, settings.sphereCastRadius, TrackColor, 0.0f);
+    return true;
 }
 
 bool ClimbAbility::ReacquireLedge(const LedgeSearch::WallSweep& sweep)
@@ -1008,7 +960,7 @@ bool ClimbAbility::ReacquireLedge(const LedgeSearch::WallSweep& sweep)
     rules.probeStartY = grab.y + settings.sphereCastMaxHeight;
     rules.probeRadius = settings.sphereCastRadius;
     rules.probeLength = TopProbeLength;
-    rules.minTopUp = LedgeTopMinUp;
+    rules.minTopUp = HangTracker::LedgeTopMinUp;
     rules.grabAboveWallHit = true;
     rules.stopAtFirstWallWithCandidates = true;
     // Of the first wall hit's tops, the one farthest in height from the hands wins.

@@ -5,6 +5,7 @@
 #include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/Abilities/ClimbSettings.h"
 #include "Assets/Scripts/Abilities/ClimbTween.h"
+#include "Assets/Scripts/Abilities/HangTracker.h"
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/ClimbState/CornerSide.h"
@@ -199,8 +200,6 @@ public:
     /// A wall hit is refused when the face turns away from the character's facing: -(normal . forward) <
     /// -0.1.
     static bool FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward);
-    /// A top hit is a ledge top when normal . up >= 0.5 (no steeper than 60 degrees).
-    static bool IsLedgeTop(const hh::Vec3& topNormal);
     /// A shimmy hit counts as the held face when normal . heldNormal >= 0.7.
     static bool IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal);
     /// Whether a block set at blockStart still refuses its collider at time now: now - blockStart < 1.0 s.
@@ -225,7 +224,6 @@ private:
     bool IsIgnored(const hh::Collider* collider) const;
     bool IsRefusedByBlock(const hh::Collider* collider) const;
     bool TrackCurrentLedge(const LedgeSearch::WallSweep& sweep);
-    bool TrackTopAbove(const hh::CastHit& wall);
     bool ReacquireLedge(const LedgeSearch::WallSweep& sweep);
     int CountHeldFaceHits(const hh::Vec3& origin, float halfHeight);
     void SetCurrentLedge(const hh::CastHit& wall, const hh::CastHit& top);
@@ -305,8 +303,8 @@ private:
     // Cast results and candidate lists, kept so that a hanging frame does not allocate once they have grown.
     std::vector<hh::Collider*> _overlaps;
     std::vector<hh::CastHit> _wallHits;
-    std::vector<hh::CastHit> _topHits;
     LedgeSearch _search;
+    HangTracker _tracker;
     /// The last tracking found the held edge on a collider with an ignored tag.
     bool _trackedIgnoredLedge = false;
 };
