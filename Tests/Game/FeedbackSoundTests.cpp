@@ -24,23 +24,6 @@ int TimesPlayed(GameLoop& game, const std::string& file)
     return count;
 }
 
-/// Holds Jump for a few frames with the stick where it is given, then lets go of both, through the
-/// player's input as keys would.
-void PressJump(GameLoop& game, Vec2 stick = {})
-{
-    InputScript::Step press;
-    press.time = game.GetScene().Clock().TimePrecise();
-    press.actions.jump = true;
-    press.actions.move = stick;
-    InputScript::Step release;
-    release.time = press.time + 0.1;
-    release.actions.move = stick;
-    InputScript::Step rest;
-    rest.time = press.time + 0.3;
-    game.runner.SetInput(InputScript({press, release, rest}));
-    game.Run(1.0f);
-}
-
 } // namespace
 
 TEST(FeedbackSounds, AButtonClickAJumpAGrabOfTheWallAndDeathEachSoundOnce)
@@ -52,7 +35,7 @@ TEST(FeedbackSounds, AButtonClickAJumpAGrabOfTheWallAndDeathEachSoundOnce)
     game.Run(1.0f);
     EXPECT_EQ(TimesPlayed(game, "jump.wav"), 0) << "the spawn's drop onto the ground is no jump";
 
-    PressJump(game);
+    game.PressJump();
     EXPECT_EQ(TimesPlayed(game, "jump.wav"), 1);
     EXPECT_EQ(TimesPlayed(game, "grab.wav"), 0);
 
@@ -61,7 +44,7 @@ TEST(FeedbackSounds, AButtonClickAJumpAGrabOfTheWallAndDeathEachSoundOnce)
     player.Node().SetRotation(Quat::LookRotation({1.0f, 0.0f, 0.0f}));
     player.GetComponent<Mover>()->SetPosition({11.4f, 0.0f, -15.0f});
     game.Run(0.5f);
-    PressJump(game, {1.0f, 0.0f});
+    game.PressJump({1.0f, 0.0f});
     EXPECT_EQ(TimesPlayed(game, "jump.wav"), 2);
     EXPECT_EQ(TimesPlayed(game, "grab.wav"), 1) << "the character hangs from the wall's top";
 

@@ -123,6 +123,23 @@ public:
         Run(4 * Frame);
     }
 
+    /// Holds Jump for a moment with the stick where it is given, then lets go of Jump, through the player's
+    /// input as keys would, and plays on for a second.
+    void PressJump(Vec2 stick = {})
+    {
+        InputScript::Step press;
+        press.time = GetScene().Clock().TimePrecise();
+        press.actions.jump = true;
+        press.actions.move = stick;
+        InputScript::Step release;
+        release.time = press.time + 0.1;
+        release.actions.move = stick;
+        InputScript::Step rest;
+        rest.time = press.time + 0.3;
+        runner.SetInput(InputScript({press, release, rest}));
+        Run(1.0f);
+    }
+
     /// Plays a script from now on (its times counted from now) for that many seconds.
     void Play(const InputScript& script, float seconds)
     {

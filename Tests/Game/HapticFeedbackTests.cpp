@@ -31,22 +31,6 @@ struct PulseRecorder
     Haptics::Sink previous;
 };
 
-/// Holds Jump for a moment with the stick where it is given, through the player's input as keys would.
-void PressJump(GameLoop& game, Vec2 stick)
-{
-    InputScript::Step press;
-    press.time = game.GetScene().Clock().TimePrecise();
-    press.actions.jump = true;
-    press.actions.move = stick;
-    InputScript::Step release;
-    release.time = press.time + 0.1;
-    release.actions.move = stick;
-    InputScript::Step rest;
-    rest.time = press.time + 0.3;
-    game.runner.SetInput(InputScript({press, release, rest}));
-    game.Run(1.0f);
-}
-
 /// Plays what a player feels: a walk and a jump (nothing), a fall of 4.5 m (a hard landing), a jump that
 /// takes hold of the 3 m tutorial wall (a grab) and a fall into the pit (death). Answers the pulses.
 std::vector<int> PlayTheMoments(GameLoop& game, PulseRecorder& recorder)
@@ -54,7 +38,7 @@ std::vector<int> PlayTheMoments(GameLoop& game, PulseRecorder& recorder)
     game.Run(1.0f);
     EXPECT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
     game.Run(1.0f);
-    PressJump(game, {0.0f, 1.0f});
+    game.PressJump({0.0f, 1.0f});
     EXPECT_TRUE(recorder.pulses.empty()) << "a walk, a jump and its soft landing do not vibrate";
 
     GameObject& player = *game.Player();
@@ -63,7 +47,7 @@ std::vector<int> PlayTheMoments(GameLoop& game, PulseRecorder& recorder)
     player.Node().SetRotation(Quat::LookRotation({1.0f, 0.0f, 0.0f}));
     player.GetComponent<Mover>()->SetPosition({11.4f, 0.0f, -15.0f});
     game.Run(0.5f);
-    PressJump(game, {1.0f, 0.0f});
+    game.PressJump({1.0f, 0.0f});
     player.GetComponent<Mover>()->SetPosition({-34.0f, 0.5f, 0.0f});
     game.Run(3.0f);
     EXPECT_TRUE(game.IsShown("Player/HUD/Game Over"));
