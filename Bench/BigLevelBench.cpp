@@ -6,6 +6,7 @@
 // Loading is measured at several sizes, so that its growth shows as Google Benchmark's complexity fit.
 
 #include "Apps/handhold/Components.h"
+#include "BoxGridLevel.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -29,8 +30,6 @@ constexpr float FrameTime = 1.0f / 60.0f;
 constexpr float FixedStep = 0.02f;
 constexpr int FramesPerBatch = 60;
 
-/// The box at `index` of a square grid 1.5 m apart, boxes of 1 m, heights varied so the broadphase has
-/// real work.
 /// Where the moving box is at a frame: a slow circle over the grid.
 btVector3 MoverPosition(int64_t frame)
 {
@@ -38,36 +37,9 @@ btVector3 MoverPosition(int64_t frame)
     return {10.0f + 5.0f * std::cos(angle), 3.0f, 10.0f + 5.0f * std::sin(angle)};
 }
 
-btVector3 GridPosition(int index, int side)
-{
-    return {1.5f * static_cast<float>(index % side), 0.25f * static_cast<float>(index % 7),
-            1.5f * static_cast<float>(index / side)};
-}
-
-int GridSide(int boxes)
-{
-    int side = 1;
-    while (side * side < boxes)
-    {
-        ++side;
-    }
-    return side;
-}
-
-std::string BoxLevel(int boxes)
-{
-    const int side = GridSide(boxes);
-    std::string text = "{\"objects\": [\n";
-    for (int index = 0; index < boxes; ++index)
-    {
-        const btVector3 at = GridPosition(index, side);
-        text += (index > 0 ? ",\n" : "") + std::string("{\"name\": \"Box") + std::to_string(index) +
-                "\", \"position\": [" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ", " +
-                std::to_string(at.z()) +
-                "], \"components\": [{\"type\": \"BoxCollider\", \"size\": [1, 1, 1]}]}";
-    }
-    return text + "\n]}";
-}
+using boxgrid::BoxLevel;
+using boxgrid::GridPosition;
+using boxgrid::GridSide;
 
 /// The same boxes in a plain Bullet dynamics world with its default parts, as a game on raw Bullet has it.
 class RawBoxWorld

@@ -5,6 +5,7 @@
 // which is what a phone's memory limit meets: the level's text and its parse are part of it.
 
 #include "Apps/handhold/Components.h"
+#include "BoxGridLevel.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Registry/ComponentRegistry.h"
@@ -23,7 +24,6 @@ namespace
 {
 
 constexpr int Boxes = 100'000;
-constexpr int Side = 317;
 
 size_t HeapInUse()
 {
@@ -85,22 +85,7 @@ private:
 
 btVector3 GridPosition(int index)
 {
-    return {1.5f * static_cast<float>(index % Side), 0.25f * static_cast<float>(index % 7),
-            1.5f * static_cast<float>(index / Side)};
-}
-
-std::string BoxLevel()
-{
-    std::string text = "{\"objects\": [\n";
-    for (int index = 0; index < Boxes; ++index)
-    {
-        const btVector3 at = GridPosition(index);
-        text += (index > 0 ? ",\n" : "") + std::string("{\"name\": \"Box") + std::to_string(index) +
-                "\", \"position\": [" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ", " +
-                std::to_string(at.z()) +
-                "], \"components\": [{\"type\": \"BoxCollider\", \"size\": [1, 1, 1]}]}";
-    }
-    return text + "\n]}";
+    return boxgrid::GridPosition(index, boxgrid::GridSide(Boxes));
 }
 
 class RawBoxWorld
@@ -172,7 +157,7 @@ void StaticBoxMemory(benchmark::State& state)
 {
     // The level is read from its file, as the game reads one, so the text is part of the peak.
     const std::string file = (std::filesystem::temp_directory_path() / "handhold-bench-boxes.json").string();
-    std::ofstream(file) << BoxLevel();
+    std::ofstream(file) << boxgrid::BoxLevel(Boxes);
     Footprint ours;
     Footprint raw;
     for (auto _ : state)
