@@ -13,9 +13,15 @@ constexpr float PointLength2 = 1e-12f;
 /// Segments whose directions' cross product is this small relative to their lengths are parallel.
 constexpr float ParallelTolerance = 1e-6f;
 
+struct SpanPoint
+{
+    float t = 0.0f;
+    float distance2 = 0.0f;
+};
+
 /// The squared distance to the box along the segment, on a stretch where each axis stays on one side of its
 /// slab: a quadratic in t, minimised in closed form on [t0, t1].
-float SpanMinimum(const btVector3& a, const btVector3& d, const btVector3& half, float t0, float t1)
+SpanPoint SpanMinimum(const btVector3& a, const btVector3& d, const btVector3& half, float t0, float t1)
 {
     const float middle = 0.5f * (t0 + t1);
     btVector3 bound(0, 0, 0);
@@ -43,7 +49,7 @@ float SpanMinimum(const btVector3& a, const btVector3& d, const btVector3& half,
             distance2 += gap * gap;
         }
     }
-    return distance2;
+    return {t, distance2};
 }
 
 } // namespace
@@ -101,6 +107,12 @@ float CoreDistance::SegmentSegment2(const btVector3& p0, const btVector3& p1, co
 
 float CoreDistance::SegmentBox2(const btVector3& a, const btVector3& b, const btVector3& half)
 {
+    return NearestOfSegmentToBox(a, b, half).distance2;
+}
+
+CoreDistance::SegmentPoint CoreDistance::NearestOfSegmentToBox(const btVector3& a, const btVector3& b,
+                                                               const btVector3& half)
+{
     // The squared distance is a convex, piecewise quadratic function along the segment whose pieces change
     // where the segment crosses a face plane; the smallest of the pieces' minima is the exact answer.
     const btVector3 d = b - a;
@@ -129,10 +141,14 @@ float CoreDistance::SegmentBox2(const btVector3& a, const btVector3& b, const bt
         }
     }
     cuts[count++] = 1.0f;
-    float best = std::numeric_limits<float>::max();
-    for (int k = 0; k + 1 < count && best > 0.0f; ++k)
+    SegmentPoint best{0.0f, std::numeric_limits<float>::max()};
+    for (int k = 0; k + 1 < count && best.distance2 > 0.0f; ++k)
     {
-        best = std::min(best, SpanMinimum(a, d, half, cuts[k], cuts[k + 1]));
+        const SpanPoint span = SpanMinimum(a, d, half, cuts[k], cuts[k + 1]);
+        if (span.distance2 < best.distance2)
+        {
+            best = {span.t, span.distance2};
+        }
     }
     return best;
 }

@@ -4,20 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace hh
 {
 namespace
 {
 
-/// The golden section: each step of the minimum search keeps this share of the bracket.
-constexpr float Golden = 0.618034f;
-/// The searches stop when their bracket is this short (metres): far below what any caller can tell apart.
-constexpr float Resolution = 1e-6f;
-constexpr int MaxSteps = 80;
+/// The sweep stops this far (metres) short of the first touch, so that where it ends the shape is still clear
+/// of the box.
+constexpr float StopShort = 1e-6f;
+/// Two directions are parallel when the square of their cross product is this small relative to their
+/// lengths.
+constexpr float ParallelTolerance2 = 1e-10f;
 
-/// The gap between the shape and the box after travelling t, in the box's frame; negative inside. It is a
-/// convex function of t that falls no faster than the shape travels, which the searches rely on.
+/// The gap between the shape and the box after travelling t, in the box's frame; negative inside.
 struct Gap
 {
     btVector3 low;
@@ -33,98 +34,195 @@ struct Gap
     }
 };
 
-/// Where the gap first closes on [0, end], given that it is open at 0 and closed at end: the last open point
-/// of the bisection, so that the shape stops just short of the box.
-float FirstClosing(const Gap& gap, float end)
+/// The earliest touch found so far of a point moving along a unit direction with one of the rounded surfaces
+/// whose union bounds the shape swept against the box; each test lowers it when the point enters its surface
+/// from outside earlier.
+struct FirstTouch
 {
-    float open = 0.0f;
-    float closed = end;
-    for (int step = 0; step < MaxSteps && closed - open > Resolution; ++step)
-    {
-        const float middle = 0.5f * (open + closed);
-        (gap(middle) > 0.0f ? open : closed) = middle;
-    }
-    return open;
-}
+    btVector3 origin;
+    btVector3 direction;
+    float time = std::numeric_limits<float>::max();
 
-/// A point of [0, length] where the gap is closed, or nullopt when it stays open over the whole path.
-std::optional<float> ClosedPoint(const Gap& gap, float length)
+    void Sphere(const btVector3& centre, float radius)
+    {
+        // Measured across the path rather than as a difference of squared lengths, which loses a grazing
+        // touch to rounding when the path starts metres away.
+        const btVector3 offset = origin - centre;
+        const float closing = offset.dot(direction);
+        const float across2 = (offset - direction * closing).length2();
+        const float inside2 = radius * radius - across2;
+        if (offset.length2() > radius * radius && closing < 0.0f && inside2 >= 0.0f)
+        {
+            time = std::min(time, -closing - std::sqrt(inside2));
+        }
+    }
+
+    /// The side of the cylinder of radius around segment [start, start + axis]; its ends are spheres tested
+    /// apart.
+    void Cylinder(const btVector3& start, const btVector3& axis, float radius)
+    {
+        const float axisLength2 = axis.length2();
+        const btVector3 offset = origin - start;
+        const float offsetAlong = offset.dot(axis);
+        const float directionAlong = direction.dot(axis);
+        const btVector3 offsetAcross = offset - axis * (offsetAlong / axisLength2);
+        const btVector3 directionAcross = direction - axis * (directionAlong / axisLength2);
+        const float a = directionAcross.length2();
+        const float closing = offsetAcross.dot(directionAcross);
+        if (!(a > 0.0f && closing < 0.0f && offsetAcross.length2() > radius * radius))
+        {
+            return;
+        }
+        const float inside2 = radius * radius - (offsetAcross - directionAcross * (closing / a)).length2();
+        if (inside2 < 0.0f)
+        {
+            return;
+        }
+        const float t = -closing / a - std::sqrt(inside2 / a);
+        const float along = (offsetAlong + t * directionAlong) / axisLength2;
+        if (t < time && along >= 0.0f && along <= 1.0f)
+        {
+            time = t;
+        }
+    }
+
+    /// The parallelogram corner + s * first + w * second (s, w in [0, 1]) thickened by radius on both sides;
+    /// its rims are cylinders tested apart.
+    void Slab(const btVector3& corner, const btVector3& first, const btVector3& second, float radius)
+    {
+        const btVector3 normal = first.cross(second);
+        const float normalLength2 = normal.length2();
+        if (normalLength2 <= ParallelTolerance2 * first.length2() * second.length2())
+        {
+            return;
+        }
+        const btVector3 unitNormal = normal / std::sqrt(normalLength2);
+        const float height = (origin - corner).dot(unitNormal);
+        const float side = height > 0.0f ? 1.0f : -1.0f;
+        const float approach = -side * direction.dot(unitNormal);
+        if (std::fabs(height) <= radius || approach <= 0.0f)
+        {
+            return;
+        }
+        const float t = (std::fabs(height) - radius) / approach;
+        if (t >= time)
+        {
+            return;
+        }
+        const btVector3 onPlane = origin + direction * t - corner;
+        const float ff = first.length2();
+        const float fs = first.dot(second);
+        const float ss = second.length2();
+        const float pf = onPlane.dot(first);
+        const float ps = onPlane.dot(second);
+        const float determinant = ff * ss - fs * fs;
+        const float s = (pf * ss - ps * fs) / determinant;
+        const float w = (ps * ff - pf * fs) / determinant;
+        if (s >= 0.0f && s <= 1.0f && w >= 0.0f && w <= 1.0f)
+        {
+            time = t;
+        }
+    }
+
+    /// The box grown by radius: its faces pushed out, its edges cylinders and its corners spheres.
+    void RoundedBox(const btVector3& half, float radius)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            Face(half, radius, axis);
+        }
+        ForEachEdge(half,
+                    [&](const btVector3& start, const btVector3& axis) { Cylinder(start, axis, radius); });
+        ForEachCorner(half, [&](const btVector3& corner) { Sphere(corner, radius); });
+    }
+
+    template <typename Visit> static void ForEachCorner(const btVector3& half, Visit&& visit)
+    {
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            visit(btVector3(corner & 1 ? half.x() : -half.x(), corner & 2 ? half.y() : -half.y(),
+                            corner & 4 ? half.z() : -half.z()));
+        }
+    }
+
+    /// Each edge as its start corner and the vector along it.
+    template <typename Visit> static void ForEachEdge(const btVector3& half, Visit&& visit)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const int u = (axis + 1) % 3;
+            const int v = (axis + 2) % 3;
+            btVector3 along(0, 0, 0);
+            along[axis] = 2.0f * half[axis];
+            for (int signs = 0; signs < 4; ++signs)
+            {
+                btVector3 start(0, 0, 0);
+                start[axis] = -half[axis];
+                start[u] = signs & 1 ? half[u] : -half[u];
+                start[v] = signs & 2 ? half[v] : -half[v];
+                visit(start, along);
+            }
+        }
+    }
+
+private:
+    void Face(const btVector3& half, float radius, int axis)
+    {
+        const float speed = direction[axis];
+        if (speed == 0.0f)
+        {
+            return;
+        }
+        const float plane = speed < 0.0f ? half[axis] + radius : -half[axis] - radius;
+        const float t = (plane - origin[axis]) / speed;
+        if (!(t >= 0.0f && t < time))
+        {
+            return;
+        }
+        const btVector3 at = origin + direction * t;
+        const int u = (axis + 1) % 3;
+        const int v = (axis + 2) % 3;
+        if (std::fabs(at[u]) <= half[u] && std::fabs(at[v]) <= half[v])
+        {
+            time = t;
+        }
+    }
+};
+
+/// The first touch of a segment core (low to high, radius) moving along a unit direction with the box, in the
+/// box's frame, when it starts clear of it. The touch is the first of the features' touches: an end of the
+/// core against the box's faces, edges and corners, the core's side against each corner, and against each
+/// edge where the two cross.
+float FirstTouchTime(const btVector3& low, const btVector3& high, const btVector3& direction,
+                     const btVector3& half, float radius)
 {
-    if (gap(length) <= 0.0f)
+    FirstTouch ends{low, direction};
+    ends.RoundedBox(half, radius);
+    const btVector3 core = high - low;
+    if (core.length2() == 0.0f)
     {
-        return length;
+        return ends.time;
     }
-    float low = 0.0f;
-    float high = length;
-    float left = high - Golden * (high - low);
-    float right = low + Golden * (high - low);
-    float leftGap = gap(left);
-    float rightGap = gap(right);
-    for (int step = 0; step < MaxSteps; ++step)
-    {
-        if (leftGap <= 0.0f)
-        {
-            return left;
-        }
-        if (rightGap <= 0.0f)
-        {
-            return right;
-        }
-        // The gap falls no faster than the shape travels, so nothing in the bracket comes closer than this.
-        if (std::min(leftGap, rightGap) - (high - low) > 0.0f || high - low < Resolution)
-        {
-            return std::nullopt;
-        }
-        if (leftGap < rightGap)
-        {
-            high = right;
-            right = left;
-            rightGap = leftGap;
-            left = high - Golden * (high - low);
-            leftGap = gap(left);
-        }
-        else
-        {
-            low = left;
-            left = right;
-            leftGap = rightGap;
-            right = low + Golden * (high - low);
-            rightGap = gap(right);
-        }
-    }
-    return std::nullopt;
+    ends.origin = high;
+    ends.RoundedBox(half, radius);
+    // The core's side seen from the box: a corner or an edge point moving against the motion.
+    FirstTouch side{btVector3(0, 0, 0), -direction, ends.time};
+    FirstTouch::ForEachCorner(half,
+                              [&](const btVector3& corner)
+                              {
+                                  side.origin = corner;
+                                  side.Cylinder(low, core, radius);
+                              });
+    FirstTouch crossing{btVector3(0, 0, 0), direction, side.time};
+    FirstTouch::ForEachEdge(half, [&](const btVector3& start, const btVector3& along)
+                            { crossing.Slab(start - low, along, -core, radius); });
+    return crossing.time;
 }
 
 btVector3 ClampToBox(const btVector3& point, const btVector3& half)
 {
     return {std::clamp(point.x(), -half.x(), half.x()), std::clamp(point.y(), -half.y(), half.y()),
             std::clamp(point.z(), -half.z(), half.z())};
-}
-
-/// The point of segment [low, high] nearest the box (the distance to a box is convex along a segment).
-btVector3 NearestOnSegment(const btVector3& low, const btVector3& high, const btVector3& half)
-{
-    const auto distance2 = [&](float s)
-    {
-        const btVector3 point = low.lerp(high, s);
-        return (point - ClampToBox(point, half)).length2();
-    };
-    float a = 0.0f;
-    float b = 1.0f;
-    for (int step = 0; step < MaxSteps && b - a > Resolution; ++step)
-    {
-        const float left = b - Golden * (b - a);
-        const float right = a + Golden * (b - a);
-        if (distance2(left) < distance2(right))
-        {
-            b = right;
-        }
-        else
-        {
-            a = left;
-        }
-    }
-    return low.lerp(high, 0.5f * (a + b));
 }
 
 } // namespace
@@ -148,12 +246,12 @@ std::optional<ExactBoxSweep::Contact> ExactBoxSweep::Sweep(const btVector3& core
     }
     else
     {
-        const std::optional<float> closed = ClosedPoint(gap, distance);
-        if (!closed)
+        const float touch = FirstTouchTime(gap.low, gap.high, gap.direction, halfExtents, radius);
+        if (!(touch <= distance))
         {
             return std::nullopt;
         }
-        travel = FirstClosing(gap, *closed);
+        travel = std::max(0.0f, touch - StopShort);
     }
     const btVector3 shift = unitDirection * travel;
     Contact contact = Nearest(coreLow + shift, coreHigh + shift, radius, boxPose, halfExtents);
@@ -169,8 +267,9 @@ ExactBoxSweep::Contact ExactBoxSweep::Nearest(const btVector3& coreLow, const bt
                                               float radius, const btTransform& boxPose,
                                               const btVector3& halfExtents)
 {
-    const btVector3 core =
-        NearestOnSegment(boxPose.invXform(coreLow), boxPose.invXform(coreHigh), halfExtents);
+    const btVector3 low = boxPose.invXform(coreLow);
+    const btVector3 high = boxPose.invXform(coreHigh);
+    const btVector3 core = low.lerp(high, CoreDistance::NearestOfSegmentToBox(low, high, halfExtents).along);
     const btVector3 onBox = ClampToBox(core, halfExtents);
     const btVector3 outwards = core - onBox;
     Contact contact;

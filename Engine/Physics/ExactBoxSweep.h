@@ -1,7 +1,7 @@
 #pragma once
 
-// Engine-private: an exact sweep of a sphere or capsule against a box, for the boxes on which Bullet's sweeps
-// are not to be trusted.
+// Engine-private: an exact, closed-form sweep of a sphere or capsule against a box, in place of Bullet's
+// iterative sweeps for every box.
 
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
@@ -10,9 +10,12 @@
 namespace hh
 {
 
-/// Sweeps a round shape (a point or a segment grown by a radius) against a solid box by following the exact
-/// distance between their cores. Bullet's sweeps stand on GJK, which loses track of boxes that are flat along
-/// one axis: sweeps miss them now and then, and the contacts they do report lie on the box's mid-plane.
+/// Sweeps a round shape (a point or a segment grown by a radius) against a solid box in closed form: the
+/// first touch is the first of the touches between the features of the two (the core's ends against the box
+/// grown by the radius, the core's side against the box's corners and edges). Bullet's sweeps stand on GJK,
+/// which loses track of boxes that are flat along one axis (sweeps miss them now and then, and the contacts
+/// they report lie on the box's mid-plane), lets contacts wander by millimetres along long ones, and costs
+/// several times as much.
 class ExactBoxSweep
 {
 public:
@@ -32,13 +35,6 @@ public:
     /// point and direction as for a sweep's touch.
     static Contact Nearest(const btVector3& coreLow, const btVector3& coreHigh, float radius,
                            const btTransform& boxPose, const btVector3& halfExtents);
-
-    /// Boxes with a half extent below this (metres) are swept here.
-    static constexpr float ThinHalfExtent = 0.05f;
-    /// So are boxes with a half extent above this (metres): along a long wall GJK's contacts wander by
-    /// millimetres with the distance from the box's centre, and a capsule sliding along it 40 m from the
-    /// centre stalls on touches that are not there, losing up to three quarters of its speed.
-    static constexpr float LongHalfExtent = 15.0f;
 
     /// The first touch of the shape whose core runs from coreLow to coreHigh (world, at its start) with
     /// radius, moving along unitDirection for up to distance, against the box of halfExtents at boxPose.

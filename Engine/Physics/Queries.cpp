@@ -586,11 +586,9 @@ bool StartsInside(const ShapeContext& context, const ColliderProxy& proxy)
     return closest.found && closest.distance < 0.0f;
 }
 
-bool IsUntrustedBox(const ColliderProxy& proxy)
+bool IsBox(const ColliderProxy& proxy)
 {
-    return proxy.kind == ColliderProxy::ShapeKind::Box &&
-           (proxy.halfExtents[proxy.halfExtents.minAxis()] < ExactBoxSweep::ThinHalfExtent ||
-            proxy.halfExtents[proxy.halfExtents.maxAxis()] > ExactBoxSweep::LongHalfExtent);
+    return proxy.kind == ColliderProxy::ShapeKind::Box;
 }
 
 /// The hit an exact test against a box found, if it lies closer than the nearest hit so far.
@@ -610,7 +608,7 @@ std::optional<RawHit> BoxHit(const ColliderProxy& proxy, const std::optional<Exa
     return hit;
 }
 
-std::optional<RawHit> SweepThinBox(const ShapeContext& context, const ColliderProxy& proxy,
+std::optional<RawHit> SweepOntoBox(const ShapeContext& context, const ColliderProxy& proxy,
                                    const btVector3& direction, float distance, float closestFraction)
 {
     const btVector3 half(0, context.shape.halfSegment, 0);
@@ -633,13 +631,13 @@ std::optional<RawHit> SweepOne(const ShapeContext& context, const ColliderProxy&
                                btCollisionObject* object, const btVector3& direction, float distance,
                                float closestFraction)
 {
-    if (context.IsRay() && proxy.kind == ColliderProxy::ShapeKind::Box)
+    if (context.IsRay() && IsBox(proxy))
     {
         return RayOntoBox(context, proxy, direction, distance, closestFraction);
     }
-    if (!context.IsRay() && IsUntrustedBox(proxy))
+    if (!context.IsRay() && IsBox(proxy))
     {
-        return SweepThinBox(context, proxy, direction, distance, closestFraction);
+        return SweepOntoBox(context, proxy, direction, distance, closestFraction);
     }
     const btVector3 from = context.start.getOrigin();
     const btVector3 to = from + direction * distance;
@@ -697,11 +695,11 @@ bool Before(const RawHit& a, const RawHit& b)
 }
 
 /// The nearest points of the shape and a collider at the start. GJK places them on the mid-plane of a thin
-/// box, whose face normal would then come out wrong, so those are measured exactly unless the core reaches
+/// box, whose face normal would then come out wrong, so boxes are measured exactly unless the core reaches
 /// inside.
 Closest NearestForContact(const ShapeContext& context, const ColliderProxy& proxy)
 {
-    if (IsUntrustedBox(proxy))
+    if (IsBox(proxy))
     {
         const btVector3 half(0, context.shape.halfSegment, 0);
         const ExactBoxSweep::Contact nearest =
