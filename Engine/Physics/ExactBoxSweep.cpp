@@ -189,22 +189,58 @@ private:
     }
 };
 
-/// The first touch of a segment core (low to high, radius) moving along a unit direction with the box, in the
-/// box's frame, when it starts clear of it. The touch is the first of the features' touches: an end of the
-/// core against the box's faces, edges and corners, the core's side against each corner, and against each
-/// edge where the two cross.
-float FirstTouchTime(const btVector3& low, const btVector3& high, const btVector3& direction,
-                     const btVector3& half, float radius)
+/// When a point moving from origin along direction first enters the box of half extents reach (centred at the
+/// origin of the frame), or the largest float when it never does.
+float EntryIntoBox(const btVector3& origin, const btVector3& direction, const btVector3& reach)
 {
-    FirstTouch ends{low, direction};
-    ends.RoundedBox(half, radius);
+    float enter = 0.0f;
+    float leave = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (direction[axis] == 0.0f)
+        {
+            if (std::fabs(origin[axis]) > reach[axis])
+            {
+                return std::numeric_limits<float>::max();
+            }
+            continue;
+        }
+        const float toLow = (-reach[axis] - origin[axis]) / direction[axis];
+        const float toHigh = (reach[axis] - origin[axis]) / direction[axis];
+        enter = std::max(enter, std::min(toLow, toHigh));
+        leave = std::min(leave, std::max(toLow, toHigh));
+    }
+    return enter <= leave ? enter : std::numeric_limits<float>::max();
+}
+
+/// The first touch of a segment core (low to high, radius) moving along a unit direction with the box within
+/// distance, in the box's frame, when it starts clear of it. The touch is the first of the features' touches:
+/// an end of the core against the box's faces, edges and corners, the core's side against each corner, and
+/// against each edge where the two cross. Most boxes a sweep is asked about it passes by: the shape's own
+/// bounding box, and each end's, rule those out before any feature is tried.
+float FirstTouchTime(const btVector3& low, const btVector3& high, const btVector3& direction,
+                     const btVector3& half, float radius, float distance)
+{
     const btVector3 core = high - low;
+    const btVector3 shapeReach = half + core.absolute() * 0.5f + btVector3(radius, radius, radius);
+    if (EntryIntoBox((low + high) * 0.5f, direction, shapeReach) > distance)
+    {
+        return std::numeric_limits<float>::max();
+    }
+    const btVector3 endReach = half + btVector3(radius, radius, radius);
+    FirstTouch ends{low, direction};
+    for (const btVector3& end : {low, high})
+    {
+        if (EntryIntoBox(end, direction, endReach) < ends.time)
+        {
+            ends.origin = end;
+            ends.RoundedBox(half, radius);
+        }
+    }
     if (core.length2() == 0.0f)
     {
         return ends.time;
     }
-    ends.origin = high;
-    ends.RoundedBox(half, radius);
     // The core's side seen from the box: a corner or an edge point moving against the motion.
     FirstTouch side{btVector3(0, 0, 0), -direction, ends.time};
     FirstTouch::ForEachCorner(half,
@@ -246,7 +282,7 @@ std::optional<ExactBoxSweep::Contact> ExactBoxSweep::Sweep(const btVector3& core
     }
     else
     {
-        const float touch = FirstTouchTime(gap.low, gap.high, gap.direction, halfExtents, radius);
+        const float touch = FirstTouchTime(gap.low, gap.high, gap.direction, halfExtents, radius, distance);
         if (!(touch <= distance))
         {
             return std::nullopt;
