@@ -2,6 +2,8 @@
 
 find_package(Bullet REQUIRED)
 find_package(nlohmann_json REQUIRED)
+# glTF level models; the loader compiles the header-only library itself, as the browser build does.
+find_path(HANDHOLD_TINYGLTF_INCLUDE tiny_gltf.h REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET GLOBAL libenet)

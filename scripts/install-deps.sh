@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev nlohmann-json3-dev libenet-dev nettle-dev libhiredis-dev redis-server
+  libbullet-dev nlohmann-json3-dev libtinygltf-dev libenet-dev nettle-dev libhiredis-dev redis-server
   libsdl2-dev libimgui-dev libepoxy-dev libgl-dev libgl1-mesa-dri libstb-dev
   xvfb xauth
 )

@@ -86,6 +86,7 @@ install_header_libraries() {
   mkdir -p "$headers"
   cp -r /usr/include/nlohmann "$headers/"
   cp -r /usr/include/stb "$headers/"
+  cp /usr/include/tiny_gltf.h "$headers/"
 }
 
 run_once() {
@@ -100,4 +101,5 @@ run_once build_sdl2
 run_once build_bullet
 run_once install_imgui
 run_once build_googletest
-run_once install_header_libraries
+# Copied every time, so that a prefix filled before a library joined the list gets it too.
+install_header_libraries

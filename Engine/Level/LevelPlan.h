@@ -70,6 +70,8 @@ struct ObjectPlan
     std::unordered_set<std::string> failedPaths;
     /// Templates whose objects this plan refers to (their documents must stay alive with it).
     std::vector<std::shared_ptr<const TemplatePlan>> instanced;
+    /// Component values the loader made itself (the parts of glTF models), kept alive with the plan.
+    std::vector<std::shared_ptr<const nlohmann::json>> generated;
 
     /// The object at a path, or nullptr.
     const PlannedObject* Find(std::string_view path) const;

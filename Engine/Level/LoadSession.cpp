@@ -25,4 +25,9 @@ void LoadSession::AddError(const std::string& path, std::string message)
     _errors->push_back(LoadError{_plan->file, path, 0, std::move(message)});
 }
 
+void LoadSession::AddError(LoadError error)
+{
+    _errors->push_back(std::move(error));
+}
+
 } // namespace hh

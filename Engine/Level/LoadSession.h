@@ -45,6 +45,8 @@ public:
     bool IsTemplate(std::string_view name) const { return _isTemplate && _isTemplate(name); }
 
     void AddError(const std::string& path, std::string message);
+    /// An error in another file this one names (a model).
+    void AddError(LoadError error);
 
 private:
     const ComponentRegistry* _registry;

@@ -3,6 +3,7 @@
 #include "Engine/Level/JsonDocument.h"
 #include "Engine/Level/LoadSession.h"
 #include "Engine/Level/NameSuggestion.h"
+#include "Engine/Level/PlannedModel.h"
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Registry/FieldCodec.h"
 #include "Engine/Registry/FieldRange.h"
@@ -19,8 +20,8 @@ namespace
 
 using Json = nlohmann::json;
 
-constexpr std::array<std::string_view, 9> ObjectKeys = {
-    "name", "tag", "layer", "active", "parent", "position", "rotation", "components", "template"};
+constexpr std::array<std::string_view, 10> ObjectKeys = {
+    "name", "tag", "layer", "active", "parent", "position", "rotation", "components", "template", "model"};
 
 std::string Quoted(std::string_view text)
 {
@@ -106,7 +107,7 @@ bool ReadParent(const FieldValue& value, const ObjectPlan& plan, PlannedObject& 
     return true;
 }
 
-/// An instance takes its tag, layer and components from its template.
+/// An instance takes its tag, layer, components and model from its template.
 bool CheckInstanceHeader(const FieldValue& value)
 {
     std::string ignored;
@@ -114,7 +115,7 @@ bool CheckInstanceHeader(const FieldValue& value)
     {
         return false;
     }
-    for (const char* key : {"tag", "layer", "components"})
+    for (const char* key : {"tag", "layer", "components", "model"})
     {
         if (const std::optional<FieldValue> member = value.Member(key))
         {
@@ -231,6 +232,16 @@ void PlanReader::ReadObject(const Json& object, const std::string& jsonPath, Obj
     if (!AddToPlan(std::move(planned), plan, session))
     {
         return;
+    }
+    if (const auto model = object.find("model"); model != object.end() && !object.contains("template"))
+    {
+        std::vector<PlannedObject> parts;
+        PlannedModel::Read(FieldValue(&*model, jsonPath + "/model", session.Reader()), rootIndex, plan,
+                           session, parts);
+        for (PlannedObject& part : parts)
+        {
+            AddToPlan(std::move(part), plan, session);
+        }
     }
     for (PlannedObject& extra : brought)
     {

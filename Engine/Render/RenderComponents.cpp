@@ -3,6 +3,7 @@
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Registry/TypeRegistration.h"
 #include "Engine/Render/FollowCamera.h"
+#include "Engine/Render/SurfaceColor.h"
 
 namespace hh
 {
@@ -19,6 +20,7 @@ void RegisterRenderComponents(ComponentRegistry& registry)
         .Field("minDistance", &FollowCamera::minDistance, FieldRange::Between(0, 100))
         .Field("collisionMask", &FollowCamera::collisionMask)
         .Field("verticalFov", &FollowCamera::verticalFov, FieldRange::Between(1, 179));
+    registry.Register<SurfaceColor>("SurfaceColor").Field("color", &SurfaceColor::color);
 }
 
 } // namespace hh

@@ -14,6 +14,7 @@
 #include "Engine/Render/Palette.h"
 #include "Engine/Render/RenderTint.h"
 #include "Engine/Render/RenderVisibility.h"
+#include "Engine/Render/SurfaceColor.h"
 #include "Engine/Scene/Scene.h"
 
 #include <algorithm>
@@ -201,7 +202,11 @@ void SceneDrawer::DrawCollider(Collider& collider, const Palette& palette)
     const SceneNode& node = object.Node();
     const bool isBone = std::binary_search(_boneObjects.begin(), _boneObjects.end(), &object, std::less<>());
     const Surface surface = isBone ? Surface::Ragdoll : palette.Classify(object, collider.IsTrigger());
-    const Palette::Entry& entry = palette.EntryOf(surface);
+    Palette::Entry entry = palette.EntryOf(surface);
+    if (const auto* own = object.GetComponent<SurfaceColor>(); own != nullptr && !isBone)
+    {
+        entry.color = own->color;
+    }
 
     if (const auto* box = dynamic_cast<const BoxCollider*>(&collider))
     {

@@ -3,6 +3,7 @@
 #include "Engine/Animation/AnimationAssetLoader.h"
 #include "Engine/Core/TextFile.h"
 #include "Engine/Input/InputScript.h"
+#include "Engine/Level/GltfModel.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Prefs.h"
@@ -150,7 +151,7 @@ protected:
                  "_" + std::to_string(getpid()));
         std::filesystem::remove_all(_root);
         std::filesystem::create_directories(_root);
-        for (const char* folder : {"Levels", "Templates", "Animation", "Audio"})
+        for (const char* folder : {"Levels", "Templates", "Animation", "Audio", "Models"})
         {
             std::filesystem::copy(std::filesystem::path(HANDHOLD_SOURCE_DIR) / "Assets" / folder,
                                   _root / folder, std::filesystem::copy_options::recursive);
@@ -246,6 +247,37 @@ TEST_F(FileFuzz, DamagedAnimationAssetsLoadOrAreRefused)
                 AnimationAssetLoader::LoadText(mutator.Harmless(original), "Character.json");
             ASSERT_TRUE(harmless.IsOk()) << "mutation " << mutation << ": a harmless change";
             EXPECT_EQ(harmless.asset->clips.size(), unchanged.asset->clips.size()) << "mutation " << mutation;
+        }
+    }
+}
+
+TEST_F(FileFuzz, DamagedModelsLoadOrAreRefused)
+{
+    const std::filesystem::path model = _root / "Models" / "ParkSection.glb";
+    std::string error;
+    const std::optional<std::string> original =
+        TextFile::Read(model.string(), error, GltfModel::MaxFileBytes);
+    ASSERT_TRUE(original) << error;
+    LoadError loadError;
+    ASSERT_TRUE(GltfModel::Load(model.string(), loadError)) << loadError.ToString();
+    Mutator mutator(17);
+    for (int mutation = 0; mutation < 200; ++mutation)
+    {
+        std::ofstream(model, std::ios::binary | std::ios::trunc) << mutator.Mutate(*original);
+        const std::optional<GltfModel> loaded = GltfModel::Load(model.string(), loadError);
+        if (!loaded)
+        {
+            EXPECT_EQ(loadError.file, model.string()) << "mutation " << mutation;
+            EXPECT_FALSE(loadError.message.empty()) << "mutation " << mutation;
+            continue;
+        }
+        for (const GltfModel::Part& part : loaded->Parts())
+        {
+            for (const Vec3& vertex : part.vertices)
+            {
+                ASSERT_TRUE(std::isfinite(vertex.x) && std::isfinite(vertex.y) && std::isfinite(vertex.z))
+                    << "mutation " << mutation;
+            }
         }
     }
 }

@@ -115,7 +115,7 @@ TEST(SimCommand, HashPutsEachFrameStateHashIntoTheTraceTheSameOnEveryRun)
 /// The park, its templates and the animation asset copied into a folder, so that a test can change a line.
 void CopyContent(const fs::path& to)
 {
-    for (const char* folder : {"Levels", "Templates", "Animation", "Audio"})
+    for (const char* folder : {"Levels", "Templates", "Animation", "Audio", "Models"})
     {
         fs::copy(SourceFile(std::string("Assets/") + folder), to / folder, fs::copy_options::recursive);
     }

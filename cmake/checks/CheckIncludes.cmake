@@ -25,7 +25,7 @@ set(allowed_Sim ${engine_layers} Sim)
 set(allowed_Handhold ${engine_layers} Game Sim Handhold)
 
 # Platform headers (as a regular expression of the include) and the engine folders that may use them.
-set(platforms Bullet SDL ImGui ENet Redis Nettle Json OpenGL)
+set(platforms Bullet SDL ImGui ENet Redis Nettle Json TinyGltf OpenGL)
 set(platform_Bullet_pattern "^(BulletCollision|BulletDynamics|LinearMath|BulletSoftBody)/|^bt[A-Za-z]*\\.h$")
 set(platform_Bullet_folders Physics)
 set(platform_SDL_pattern "^SDL")
@@ -40,6 +40,8 @@ set(platform_Nettle_pattern "^nettle/")
 set(platform_Nettle_folders Net)
 set(platform_Json_pattern "^nlohmann/")
 set(platform_Json_folders Core Animation Input Level Net Ads Sim)
+set(platform_TinyGltf_pattern "^tiny_gltf\\.h$")
+set(platform_TinyGltf_folders Level)
 set(platform_OpenGL_pattern "^(epoxy|GL)/")
 set(platform_OpenGL_folders Render)
 
