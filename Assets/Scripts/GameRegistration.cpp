@@ -285,7 +285,12 @@ void RegisterCameraAndDebug(hh::ComponentRegistry& registry)
         .Field("LockCameraPosition", &CameraFollow::LockCameraPosition)
         .Field("AutoTurnDelay", &CameraFollow::AutoTurnDelay, hh::FieldRange::Between(0, 60))
         .Field("AutoTurnTime", &CameraFollow::AutoTurnTime, hh::FieldRange::Between(0, 10))
-        .Field("AutoTurnPitch", &CameraFollow::AutoTurnPitch, hh::FieldRange::Between(-90, 90));
+        .Field("AutoTurnPitch", &CameraFollow::AutoTurnPitch, hh::FieldRange::Between(-90, 90))
+        .Field("PortraitAspect", &CameraFollow::PortraitAspect, hh::FieldRange::Between(0.1, 0.99))
+        .Field("PortraitDistance", &CameraFollow::PortraitDistance, hh::FieldRange::Positive(100))
+        .Field("PortraitVerticalFov", &CameraFollow::PortraitVerticalFov, hh::FieldRange::Between(1, 179))
+        .Field("PortraitPitch", &CameraFollow::PortraitPitch, hh::FieldRange::Between(-90, 90))
+        .Field("PortraitViewLift", &CameraFollow::PortraitViewLift, hh::FieldRange::Between(-45, 45));
     registry.RegisterEnum<CameraTargetFollow::UpdateMode>(
         "UpdateMode", {{"PhysicsStep", CameraTargetFollow::UpdateMode::PhysicsStep},
                        {"LateFrame", CameraTargetFollow::UpdateMode::LateFrame}});

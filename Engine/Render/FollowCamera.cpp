@@ -19,6 +19,24 @@ void FollowCamera::SetTarget(GameObject* node)
     _placed = false;
 }
 
+void FollowCamera::SetFraming(float framedDistance, float framedVerticalFov, float framedViewLift)
+{
+    _framedDistance = framedDistance;
+    _framedVerticalFov = framedVerticalFov;
+    _framedViewLift = framedViewLift;
+    _framed = true;
+}
+
+float FollowCamera::ClearBehind(const Quat& rotation) const
+{
+    const GameObject* followed = target.Get();
+    if (followed == nullptr)
+    {
+        return Distance();
+    }
+    return ClearDistance(followed->Node().Position(), rotation * Vec3::Back(), Distance(), collisionRadius);
+}
+
 void FollowCamera::OnEnable()
 {
     ++_generation;
@@ -62,7 +80,7 @@ void FollowCamera::Follow(float deltaTime)
         _pivot = targetPosition;
         _pivotVelocity = Vec3::Zero();
         _rotation = targetRotation;
-        _currentDistance = distance;
+        _currentDistance = Distance();
         _returnVelocity = 0.0f;
     }
     else if (deltaTime > 0.0f)
@@ -71,7 +89,7 @@ void FollowCamera::Follow(float deltaTime)
         const float ease = 1.0f - PortableMath::Exp(-deltaTime / std::max(rotationDamping, 1e-4f));
         _rotation = Quat::Slerp(_rotation, targetRotation, ease);
         _currentDistance =
-            Smoothing::SmoothDamp(_currentDistance, distance, _returnVelocity, returnDamping, deltaTime);
+            Smoothing::SmoothDamp(_currentDistance, Distance(), _returnVelocity, returnDamping, deltaTime);
     }
     _placed = true;
 
@@ -81,7 +99,7 @@ void FollowCamera::Follow(float deltaTime)
     const Vec3 offset = wanted - targetPosition;
     const float reach = offset.Length();
     Vec3 position = wanted;
-    _viewRotation = _rotation;
+    _viewRotation = _framed && _framedViewLift != 0.0f ? LiftedView() : _rotation;
     if (reach > 1e-4f)
     {
         Vec3 direction = offset / reach;
@@ -114,6 +132,12 @@ void FollowCamera::Follow(float deltaTime)
         }
     }
     Node().SetPositionAndRotation(position, _rotation);
+}
+
+Quat FollowCamera::LiftedView() const
+{
+    const Vec3 angles = _rotation.EulerAngles();
+    return Quat::Euler(angles.x - _framedViewLift, angles.y, angles.z);
 }
 
 Quat FollowCamera::FacingTheTarget(const Vec3& position, const Vec3& targetPosition) const

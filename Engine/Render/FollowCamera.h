@@ -13,7 +13,7 @@ namespace hh
 /// The platform's follow camera, on the camera object (tagged "MainCamera" for the renderer and for the
 /// gameplay code that reads the camera's heading). It keeps `distance` metres behind a target node,
 /// looking along the target's orientation, so that the game steers the view by turning and moving that
-/// node only (the camera rig does).
+/// node only (the camera rig does, and frames the picture for the screen's shape with `SetFraming`).
 ///
 /// It follows after all of the frame's late updates (where the camera rig turns the target), with critically
 /// damped smoothing of the pivot and an exponential ease of the rotation. A sphere cast of
@@ -49,6 +49,17 @@ public:
     float verticalFov = 60.0f;
 
     void SetTarget(GameObject* node);
+    /// The rig's framing for the screen's shape: metres behind the target and the vertical opening in
+    /// degrees, used in place of `distance` and `verticalFov`, which keep the values the level gave; and
+    /// degrees the picture looks up from the line to the target, which puts the target that much lower in
+    /// the picture (while the camera is not pushed off that line).
+    void SetFraming(float framedDistance, float framedVerticalFov, float framedViewLift);
+    /// The distance (metres) and vertical opening (degrees) in use: the framing's once set.
+    float Distance() const { return _framed ? _framedDistance : distance; }
+    float VerticalFov() const { return _framed ? _framedVerticalFov : verticalFov; }
+    /// How far behind the target (metres, up to `Distance()`) the camera could stand with the target turned
+    /// to that rotation before it meets what blocks it.
+    float ClearBehind(const Quat& rotation) const;
     /// Puts the camera at its unobstructed-or-pulled-in place behind the target now, without smoothing.
     void SnapToTarget();
     /// One follow step of deltaTime seconds (the frame does this itself; tests may call it directly).
@@ -73,6 +84,7 @@ private:
     /// blocks the camera.
     float ClearDistance(const Vec3& from, const Vec3& direction, float wanted, float radius) const;
     Vec3 LiftedOutOfTheTarget(const Vec3& pulledIn, float clear) const;
+    Quat LiftedView() const;
     Quat FacingTheTarget(const Vec3& position, const Vec3& targetPosition) const;
 
     Vec3 _pivot;
@@ -81,6 +93,10 @@ private:
     Quat _rotation;
     float _currentDistance = 0.0f;
     float _returnVelocity = 0.0f;
+    float _framedDistance = 0.0f;
+    float _framedVerticalFov = 0.0f;
+    float _framedViewLift = 0.0f;
+    bool _framed = false;
     int _generation = 0;
     bool _placed = false;
 };

@@ -127,7 +127,7 @@ CameraView RenderSystem::FindCamera(const Scene& scene) const
     camera.rotation = object->Node().Rotation();
     if (const auto* follow = object->GetComponent<FollowCamera>())
     {
-        camera.verticalFov = follow->verticalFov;
+        camera.verticalFov = follow->VerticalFov();
         camera.rotation = follow->ViewRotation();
     }
     return camera;

@@ -4,6 +4,7 @@
 #include "Engine/Input/InputSystem.h"
 #include "Engine/UI/UiContext.h"
 #include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Game/LayoutScreens.h"
 
 #include <SDL.h>
 #include <memory>
@@ -13,16 +14,6 @@
 
 namespace hh::test
 {
-
-struct Screen
-{
-    const char* name;
-    Vec2 size;
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
 
 /// Screens of the layout tests: the desktop window and a phone in both orientations, notches included.
 inline const std::vector<Screen> Screens{

@@ -8,6 +8,7 @@
 #include "Engine/UI/UiCanvas.h"
 #include "Engine/UI/UiContext.h"
 #include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Game/LayoutScreens.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -27,16 +28,6 @@ namespace
 
 /// A finger needs about 44 of a phone's logical pixels (the UI's pixels) to hit a button reliably.
 constexpr float FingerSize = 44.0f;
-
-struct Screen
-{
-    const char* name;
-    Vec2 size;
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
 
 bool Inside(const UiRect& inner, const UiRect& outer)
 {
@@ -98,22 +89,6 @@ struct GameOnScreen
     UiContext ui;
     std::unique_ptr<GameLoop> game;
 };
-
-const std::vector<Screen>& LayoutScreens()
-{
-    // Desktop windows, and phones and a tablet in both orientations with the insets their notches and home
-    // bars leave.
-    static const std::vector<Screen> screens{
-        {"desktop window", {1280.0f, 720.0f}},
-        {"small desktop window", {800.0f, 600.0f}},
-        {"4K desktop", {3840.0f, 2160.0f}},
-        {"phone held upright", {390.0f, 844.0f}, 0.0f, 47.0f, 0.0f, 34.0f},
-        {"phone on its side", {844.0f, 390.0f}, 47.0f, 0.0f, 47.0f, 21.0f},
-        {"small phone held upright", {375.0f, 667.0f}, 0.0f, 20.0f, 0.0f, 0.0f},
-        {"tablet held upright", {820.0f, 1180.0f}, 0.0f, 24.0f, 0.0f, 20.0f},
-    };
-    return screens;
-}
 
 /// Something the thumbs see during play: an on-screen control (drawn as the circle in its rectangle) or a
 /// HUD element.

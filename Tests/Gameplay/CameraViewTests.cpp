@@ -1,11 +1,14 @@
 #include "Assets/Scripts/Player/CameraFollow.h"
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Render/FollowCamera.h"
+#include "Engine/UI/UiContext.h"
+#include "Engine/UI/UiTouchInput.h"
 #include "Tests/Gameplay/ClimbMoveScene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,13 +61,28 @@ float LevelAngle(const hh::Vec3& a, const hh::Vec3& b)
     return std::acos(std::clamp(hh::Vec3::Dot(flatA, flatB), -1.0f, 1.0f)) * 180.0f / 3.14159265f;
 }
 
+/// How often the frames come and the screen they are drawn on: landscape, or a phone held upright, whose
+/// rig frames the character differently.
+struct CameraCase
+{
+    float framesPerSecond;
+    bool upright;
+};
+
 class CameraWorld : public ClimbMoveScene
 {
 public:
-    explicit CameraWorld(float framesPerSecond)
+    explicit CameraWorld(const CameraCase& row)
     {
-        frame = 1.0f / framesPerSecond;
+        frame = 1.0f / row.framesPerSecond;
         view = &camera->AddComponent<hh::FollowCamera>();
+        if (row.upright)
+        {
+            ui.emplace();
+            ui->BeginFrame({390.0f, 844.0f}, frame);
+            ui->EndFrame();
+            hh::UiTouchInput::Of(scene);
+        }
     }
 
     /// Runs for that long and records every frame.
@@ -102,7 +120,7 @@ public:
         for (const CameraSample& sample : trace)
         {
             inside += InsideTheCharacter(sample) ? 1 : 0;
-            outOfView += HeadInView(sample, view->verticalFov) ? 0 : 1;
+            outOfView += HeadInView(sample, view->VerticalFov()) ? 0 : 1;
         }
         EXPECT_EQ(inside, 0) << what << ": frames with the camera inside the character, of " << trace.size();
         EXPECT_EQ(outOfView, 0) << what << ": frames with the head out of the picture, of " << trace.size();
@@ -119,19 +137,24 @@ public:
     }
 
     hh::FollowCamera* view = nullptr;
+    std::optional<hh::UiContext> ui;
 };
 
-class CameraViewTest : public testing::TestWithParam<float>
+class CameraViewTest : public testing::TestWithParam<CameraCase>
 {
 };
 
 TEST_P(CameraViewTest, APillarFaceRightBehindTheCharacterHoldsTheCameraStillAboveItAndOutOfIt)
 {
     CameraWorld world(GetParam());
-    // The pillar's face 0.45 m behind the character, which faces +Z with the camera behind it.
-    world.AddBox("Pillar", {0.0f, 3.0f, -0.75f}, {0.6f, 3.0f, 0.6f});
+    // The pillar's face 0.45 m behind the character, which faces +Z with the camera behind it. It comes
+    // after the character's first frame: one that comes into the game with its back to a wall turns away.
     world.AddClimber({{0.0f, 0.0f, 0.0f}, 0.0f});
+    world.Run(world.frame);
+    world.AddBox("Pillar", {0.0f, 3.0f, -0.75f}, {0.6f, 3.0f, 0.6f});
     world.Run(0.5f);
+    EXPECT_EQ(world.view->Distance() > world.view->distance, GetParam().upright)
+        << "a phone held upright frames the character from further away";
     const std::vector<CameraSample> trace = world.Trace(1.0f);
     world.ExpectOutsideAndInView(trace, "pillar");
     EXPECT_LT(CameraWorld::LargestStep(trace), 0.01f) << "a camera that stands still does not flicker";
@@ -256,8 +279,14 @@ TEST_P(CameraViewTest, LookingWhileHangingKeepsTheViewTheLookGave)
                 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesPerSecond, CameraViewTest, testing::Values(30.0f, 60.0f, 120.0f),
-                         [](const testing::TestParamInfo<float>& row)
-                         { return std::to_string(static_cast<int>(row.param)) + "Fps"; });
+INSTANTIATE_TEST_SUITE_P(FramesPerSecondAndScreen, CameraViewTest,
+                         testing::Values(CameraCase{30.0f, false}, CameraCase{60.0f, false},
+                                         CameraCase{120.0f, false}, CameraCase{30.0f, true},
+                                         CameraCase{60.0f, true}, CameraCase{120.0f, true}),
+                         [](const testing::TestParamInfo<CameraCase>& row)
+                         {
+                             return std::to_string(static_cast<int>(row.param.framesPerSecond)) + "Fps" +
+                                    (row.param.upright ? "Upright" : "Landscape");
+                         });
 
 } // namespace

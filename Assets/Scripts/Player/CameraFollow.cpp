@@ -4,10 +4,12 @@
 #include "Assets/Scripts/Abilities/ClimbLadderAbility.h"
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+#include "Engine/Core/MathUtil.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Smoothing.h"
 #include "Engine/Render/FollowCamera.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/UI/UiTouchInput.h"
 
 #include <algorithm>
 #include <limits>
@@ -32,6 +34,65 @@ void CameraFollow::Start()
     {
         follow->SetTarget(CameraTarget.Get());
     }
+    _camera = follow;
+    FrameForTheScreen();
+    FaceWhereTheCameraHasRoom();
+}
+
+void CameraFollow::FrameForTheScreen()
+{
+    hh::FollowCamera* follow = _camera.Get();
+    if (follow == nullptr || follow->target != CameraTarget)
+    {
+        _framingPitch = 0.0f;
+        return;
+    }
+    // Headless, and in scenes without on-screen controls, there is no screen to frame for: landscape.
+    const hh::UiTouchInput* touches = GetScene().FindSystem<hh::UiTouchInput>();
+    const hh::Vec2 screen = touches != nullptr ? touches->Screen().screenSize : hh::Vec2(16.0f, 9.0f);
+    const float aspect = screen.y > 0.0f ? screen.x / screen.y : 1.0f;
+    const float portrait = hh::MathUtil::InverseLerp(1.0f, PortraitAspect, aspect);
+    follow->SetFraming(hh::MathUtil::Lerp(follow->distance, PortraitDistance, portrait),
+                       hh::MathUtil::Lerp(follow->verticalFov, PortraitVerticalFov, portrait),
+                       PortraitViewLift * portrait);
+    _framingPitch = PortraitPitch * portrait;
+}
+
+void CameraFollow::FaceWhereTheCameraHasRoom()
+{
+    hh::FollowCamera* follow = _camera.Get();
+    if (follow == nullptr || follow->target != CameraTarget || !CameraTarget)
+    {
+        return;
+    }
+    const float needed = follow->Distance() * RoomNeededAtStart;
+    if (follow->ClearBehind(RigRotation(_targetYaw)) >= needed)
+    {
+        return;
+    }
+    // Eight headings from the one it came with: a spawn's heading is kept wherever it leaves room enough.
+    constexpr int Headings = 8;
+    float bestYaw = _targetYaw;
+    float bestRoom = -1.0f;
+    for (int heading = 0; heading < Headings; ++heading)
+    {
+        const float yaw = _targetYaw + 360.0f * static_cast<float>(heading) / Headings;
+        const float room = follow->ClearBehind(RigRotation(yaw));
+        if (room > bestRoom + 1e-3f)
+        {
+            bestYaw = yaw;
+            bestRoom = room;
+        }
+    }
+    _targetYaw = ClampAngle(bestYaw, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+    Node().SetRotation(hh::Quat::Euler(0.0f, _targetYaw, 0.0f));
+    CameraTarget->Node().SetRotation(RigRotation(_targetYaw));
+}
+
+hh::Quat CameraFollow::RigRotation(float yaw) const
+{
+    const float pitch = ClampAngle(_targetPitch + _framingPitch, BottomClamp, TopClamp);
+    return hh::Quat::Euler(pitch + CameraAngleOverride, yaw, 0.0f);
 }
 
 void CameraFollow::LateUpdate()
@@ -41,6 +102,7 @@ void CameraFollow::LateUpdate()
 
 void CameraFollow::CameraRotation()
 {
+    FrameForTheScreen();
     const bool looking = inputs && inputs->Look.SqrLength() >= _threshold && !LockCameraPosition;
     if (looking)
     {
@@ -63,8 +125,7 @@ void CameraFollow::CameraRotation()
     _targetPitch = ClampAngle(_targetPitch, BottomClamp, TopClamp);
     if (CameraTarget)
     {
-        CameraTarget->Node().SetRotation(
-            hh::Quat::Euler(_targetPitch + CameraAngleOverride, _targetYaw, 0.0f));
+        CameraTarget->Node().SetRotation(RigRotation(_targetYaw));
     }
 }
 
@@ -87,7 +148,9 @@ void CameraFollow::TurnBehindTheClimber(float deltaTime)
     const float facing = Node().Rotation().EulerAngles().y;
     _targetYaw = hh::Smoothing::SmoothDampAngle(_targetYaw, facing, _yawVelocity, AutoTurnTime, deltaTime);
     _targetPitch =
-        hh::Smoothing::SmoothDamp(_targetPitch, AutoTurnPitch, _pitchVelocity, AutoTurnTime, deltaTime);
+        // The climber is seen at the same pitch on every screen: the framing's pitch is part of it.
+        hh::Smoothing::SmoothDamp(_targetPitch, AutoTurnPitch - _framingPitch, _pitchVelocity, AutoTurnTime,
+                                  deltaTime);
 }
 
 float CameraFollow::ClampAngle(float lfAngle, float lfMin, float lfMax)

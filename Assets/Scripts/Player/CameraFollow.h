@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Engine/Core/Quat.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 
 namespace QUIL::Mobile::Inputs
 {
 class MobileInputs;
+}
+namespace hh
+{
+class FollowCamera;
 }
 class AbilityScheduler;
 
@@ -18,6 +23,16 @@ class AbilityScheduler;
 /// stick for `AutoTurnDelay`, the rig eases round behind the character (its facing, so the climber is seen
 /// from behind with the wall beyond) at `AutoTurnPitch`: a drop into a hang or a jump at a wall while looking
 /// away would otherwise leave the view on the wall or the climber's face. Any look input takes over at once.
+///
+/// The rig frames the picture for the screen's shape. On a landscape screen the follow camera keeps the
+/// distance and opening the level gave it; as the screen's width over its height falls from 1 to
+/// `PortraitAspect` (a phone held upright) it blends to `PortraitDistance`, `PortraitVerticalFov` and
+/// `PortraitPitch` added to the pitch, with the picture lifted by `PortraitViewLift`: a narrow picture would
+/// otherwise be filled by the character, with the ground it is heading for hidden behind it.
+///
+/// A character that comes into the game with its back to a wall (a spawn, a respawn, a course's restart)
+/// is turned first to the heading with the most room behind it, so that the camera starts behind it at its
+/// framing rather than risen over its head and looking down on it.
 class CameraFollow : public hh::Component
 {
 public:
@@ -42,6 +57,15 @@ public:
     float AutoTurnTime = 0.35f;
     /// The pitch the turn eases to, degrees (positive looks down on the climber from above).
     float AutoTurnPitch = 15.0f;
+    /// Width over height at and below which the portrait framing applies in full.
+    float PortraitAspect = 0.75f;
+    /// Metres behind the character, vertical opening (degrees) and pitch added to the rig (degrees) of the
+    /// portrait framing, and degrees the picture looks up from the character, which stands that much lower
+    /// in it with the ground ahead above its head.
+    float PortraitDistance = 5.5f;
+    float PortraitVerticalFov = 70.0f;
+    float PortraitPitch = 20.0f;
+    float PortraitViewLift = 10.0f;
 
     /// One step of the rig: accumulates the look input into yaw and pitch, wraps and clamps them, and sets
     /// the target's world rotation. Runs after all per-frame updates.
@@ -52,6 +76,8 @@ public:
 
     float TargetYaw() const { return _targetYaw; }
     float TargetPitch() const { return _targetPitch; }
+    /// The pitch (degrees) the screen's shape adds this frame; 0 on a landscape screen.
+    float FramingPitch() const { return _framingPitch; }
 
 protected:
     void Awake() override;
@@ -62,14 +88,22 @@ private:
     /// Minimum squared length of the look input that counts.
     static constexpr float _threshold = 0.01f;
 
+    /// Below this share of the framed distance free behind it, a character coming into the game is turned.
+    static constexpr float RoomNeededAtStart = 0.75f;
+
     bool IsClimbing() const;
     void TurnBehindTheClimber(float deltaTime);
+    void FrameForTheScreen();
+    void FaceWhereTheCameraHasRoom();
+    hh::Quat RigRotation(float yaw) const;
 
     float _targetYaw = 0.0f;
     float _targetPitch = 0.0f;
     float _secondsSinceLook = 0.0f;
     float _yawVelocity = 0.0f;
     float _pitchVelocity = 0.0f;
+    float _framingPitch = 0.0f;
+    hh::Ref<hh::FollowCamera> _camera;
     hh::Ref<QUIL::Mobile::Inputs::MobileInputs> inputs;
     hh::Ref<AbilityScheduler> _scheduler;
 };
