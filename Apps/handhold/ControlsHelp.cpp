@@ -1,5 +1,6 @@
 #include "Apps/handhold/ControlsHelp.h"
 
+#include "Assets/Scripts/Player/Tutorial.h"
 #include "Assets/Scripts/UI/GameSettings.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Engine/Ads/LocalAdNetwork.h"
@@ -12,15 +13,15 @@
 #include "Engine/UI/UiContext.h"
 #include "Engine/UI/UiTouchInput.h"
 
+#include <algorithm>
+
 namespace hh
 {
 
 ControlsHelp::ControlsHelp(Window& window) : _window(window)
 {
-    // The bottom right corner: the HUD keeps its height, health and pause button along the top, and the
-    // touch controls, which would lie here, put the help away when they show.
-    _panel.rect = UiRectTransform::At({1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -12.0f}, {300.0f, 0.0f});
-    _panel.fitContent = true;
+    // Placed in the room it has each frame (`FitInto`).
+    _panel.rect = UiRectTransform::Fill();
     _panel.labels.push_back({"Controls", Rgba::Yellow()});
     for (const SdlInputSource::Binding& binding : SdlInputSource::Bindings())
     {
@@ -38,12 +39,48 @@ void ControlsHelp::Update()
         Toggle();
     }
     const UiContext* ui = UiContext::Current();
-    _shown = ui != nullptr && ui->IsFrameOpen() && IsWanted() && !IsTouchScreen() && IsGameInPlay();
+    _shown = ui != nullptr && ui->IsFrameOpen() && IsWanted() && !IsTouchScreen() && IsGameInPlay() &&
+             FitInto(Room(ui->GetSafeArea().Rect()));
     _panel.SetShown(_shown);
     if (_shown)
     {
-        _panel.Draw(ui->GetSafeArea().Rect());
+        _panel.Draw(_rect);
     }
+}
+
+UiRect ControlsHelp::Room(const UiRect& safe) const
+{
+    // The HUD keeps its height, health and pause button along the top and the tutorial its prompt below
+    // them; the touch controls, which would lie in the corner, put the help away when they show.
+    constexpr float Margin = 12.0f;
+    UiRect room{{safe.min.x + Margin, safe.min.y + Margin}, {safe.max.x - Margin, safe.max.y - Margin}};
+    const Tutorial* tutorial = Tutorial::instance.Get();
+    const UiRect prompt = tutorial != nullptr ? tutorial->PromptArea() : UiRect{};
+    if (prompt.Size().y > 0.0f)
+    {
+        room.min.y = std::max(room.min.y, prompt.max.y + Margin);
+    }
+    return room;
+}
+
+bool ControlsHelp::FitInto(const UiRect& room)
+{
+    _panel.textScale = 1.0f;
+    const Vec2 full = _panel.ContentSize();
+    if (full.x <= 0.0f || room.Size().x <= 0.0f || room.Size().y <= 0.0f)
+    {
+        return false;
+    }
+    // Padding does not shrink with the text, so the scale that fits is found a little short and measured.
+    const float fit = std::min({1.0f, room.Size().x / full.x, room.Size().y / full.y});
+    _panel.textScale = fit;
+    const Vec2 size = _panel.ContentSize();
+    if (fit < SmallestTextScale || size.x > room.Size().x || size.y > room.Size().y)
+    {
+        return false;
+    }
+    _rect = {room.max - size, room.max};
+    return true;
 }
 
 void ControlsHelp::Toggle()

@@ -2,6 +2,7 @@
 
 #include "Engine/UI/UiContext.h"
 
+#include <algorithm>
 #include <imgui.h>
 
 namespace hh
@@ -20,6 +21,24 @@ constexpr ImGuiWindowFlags PanelFlags =
     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
 
 } // namespace
+
+Vec2 UiPanel::ContentSize() const
+{
+    if (UiContext::Current() == nullptr || labels.empty())
+    {
+        return Vec2::Zero();
+    }
+    float width = 0.0f;
+    for (const UiLabel& label : labels)
+    {
+        width = std::max(width, ImGui::CalcTextSize(label.text.c_str()).x * textScale);
+    }
+    // As ImGui lays the lines out: each a line of the scaled font, the style's (unscaled) spacing between.
+    const float line = ImGui::GetFontSize() * textScale;
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    const float count = static_cast<float>(labels.size());
+    return {width + 2.0f * padding, count * line + (count - 1.0f) * spacing + 2.0f * padding};
+}
 
 void UiPanel::Draw(const UiRect& parent) const
 {
@@ -49,6 +68,7 @@ void UiPanel::Draw(const UiRect& parent) const
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     if (ImGui::Begin(_id.c_str(), nullptr, flags))
     {
+        ImGui::SetWindowFontScale(textScale);
         for (const UiLabel& label : labels)
         {
             ImGui::TextColored(ToImGui(label.color), "%s", label.text.c_str());

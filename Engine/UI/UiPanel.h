@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Core/Rgba.h"
+#include "Engine/Core/Vec2.h"
 #include "Engine/UI/UiLabel.h"
 #include "Engine/UI/UiRect.h"
 #include "Engine/UI/UiRectTransform.h"
@@ -25,7 +26,12 @@ public:
     /// Space between the edge and the text, in pixels.
     float padding = 8.0f;
     bool fitContent = false;
+    /// Size of the text against the UI font's.
+    float textScale = 1.0f;
     std::vector<UiLabel> labels;
+
+    /// The size its text takes at `textScale`, padding included, in pixels (zero without a UI context).
+    Vec2 ContentSize() const;
 
     bool IsShown() const { return _shown; }
     void SetShown(bool shown) { _shown = shown; }

@@ -1,9 +1,13 @@
 #include "Apps/handhold/ControlsHelp.h"
+#include "Assets/Scripts/Components/Mover.h"
+#include "Assets/Scripts/Player/Tutorial.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Prefs.h"
 #include "Engine/UI/UIButton.h"
+#include "Engine/UI/UiContext.h"
 #include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Game/LayoutScreens.h"
 #include "Tests/Game/WindowMouse.h"
 #include "Tests/Support/VirtualDisplay.h"
 
@@ -21,7 +25,7 @@ namespace
 /// The game in a window with the controls help the windowed game adds, and the window's own keys.
 struct HelpInAWindow
 {
-    explicit HelpInAWindow(bool keepPrefs = false)
+    explicit HelpInAWindow(bool keepPrefs = false, Vec2 size = {1280.0f, 720.0f})
     {
         GameLoop::Options options;
         options.ads.fillRate = 0.0f;
@@ -31,6 +35,8 @@ struct HelpInAWindow
                                               testing::UnitTest::GetInstance()->current_test_info()->name(),
                                           options);
         WindowSettings settings;
+        settings.width = static_cast<int>(size.x);
+        settings.height = static_cast<int>(size.y);
         settings.vsync = false;
         settings.resizable = false;
         std::string error;
@@ -121,4 +127,51 @@ TEST(ControlsHelp, IsOffWhileTheTouchControlsShow)
     ASSERT_TRUE(window.game->Tap("Menu/Main Menu/Singleplayer"));
     window.game->Run(0.2f);
     EXPECT_FALSE(window.help->IsShown());
+}
+
+TEST(ControlsHelp, KeepsClearOfTheTutorialsPromptAndInsideTheSafeAreaOnEveryScreen)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    for (const Screen& screen : LayoutScreens())
+    {
+        // The virtual display is 1280 x 720: no window of 4K can be opened on it.
+        if (screen.size.x > 2000.0f)
+        {
+            continue;
+        }
+        HelpInAWindow window(false, screen.size);
+        ASSERT_NE(window.render, nullptr) << screen.name;
+        GameLoop& game = *window.game;
+        UiContext::Current()->SetSafeAreaInsets(screen.left, screen.top, screen.right, screen.bottom);
+        ASSERT_TRUE(window.Click("Menu/Main Menu/Singleplayer")) << screen.name;
+        const Tutorial& tutorial = *Tutorial::instance.Get();
+        // The prompt alone, then with a checkpoint's confirmation under it.
+        for (const bool confirmed : {false, true})
+        {
+            if (confirmed)
+            {
+                game.Player()->GetComponent<Mover>()->SetPosition(tutorial.points[0]->Node().Position() +
+                                                                  Vec3(0.0f, 0.1f, 0.0f));
+            }
+            game.Run(0.5f);
+            ASSERT_FALSE(tutorial.CurrentPrompt().empty()) << screen.name;
+            ASSERT_EQ(tutorial.Confirmation().empty(), !confirmed) << screen.name;
+            const UiRect prompt = tutorial.PromptArea();
+            const UiRect safe = UiContext::Current()->GetSafeArea().Rect();
+            EXPECT_TRUE(prompt.min.y >= safe.min.y && prompt.max.y <= safe.max.y) << screen.name;
+            if (!window.help->IsShown())
+            {
+                continue;
+            }
+            const UiRect help = window.help->ShownRect();
+            EXPECT_TRUE(help.min.x >= safe.min.x && help.min.y >= safe.min.y && help.max.x <= safe.max.x &&
+                        help.max.y <= safe.max.y)
+                << screen.name << ": the help leaves the safe area";
+            EXPECT_GE(help.min.y, prompt.max.y)
+                << screen.name << ": the help lies over the tutorial's prompt";
+        }
+        // A phone's screen may leave the help too little room; a desktop window always has enough.
+        EXPECT_TRUE(window.help->IsShown() || screen.size.x < screen.size.y || screen.size.y < 500.0f)
+            << screen.name << ": a window of this size has room for the help";
+    }
 }

@@ -2,7 +2,7 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Scene.h"
-#include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Game/GameOnScreen.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -24,11 +24,28 @@ int TimesPlayed(GameLoop& game, const std::string& file)
     return count;
 }
 
+void PlayEachSound(const Screen& screen);
+
 } // namespace
 
-TEST(FeedbackSounds, AButtonClickAJumpAGrabOfTheWallAndDeathEachSoundOnce)
+TEST(FeedbackSounds, AButtonClickAJumpAGrabOfTheWallAndDeathEachSoundOnceOnEveryScreen)
 {
-    GameLoop game("feedback-sounds");
+    for (const Screen& screen : LayoutScreens())
+    {
+        SCOPED_TRACE(screen.name);
+        PlayEachSound(screen);
+    }
+}
+
+namespace
+{
+
+/// Taps the menu, jumps, jumps at the tutorial wall and takes hold of its top, falls into the pit and taps
+/// the game-over panel on that screen, counting each sound.
+void PlayEachSound(const Screen& screen)
+{
+    GameOnScreen on(screen, "feedback-sounds");
+    GameLoop& game = *on.game;
     game.Run(1.0f);
     ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
     EXPECT_EQ(TimesPlayed(game, "click.wav"), 1) << "the menu's button clicks";
@@ -56,3 +73,5 @@ TEST(FeedbackSounds, AButtonClickAJumpAGrabOfTheWallAndDeathEachSoundOnce)
     ASSERT_TRUE(game.Tap("Player/HUD/Game Over/Menu"));
     EXPECT_EQ(TimesPlayed(game, "click.wav"), 2) << "the HUD's buttons click too";
 }
+
+} // namespace

@@ -3,8 +3,10 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Scene/Prefs.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/UI/UIElement.h"
 #include "Engine/UI/UIText.h"
-#include "Tests/Game/GameLoopFixture.h"
+#include "Engine/UI/UiTouchInput.h"
+#include "Tests/Game/GameOnScreen.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -44,12 +46,48 @@ void Play(GameLoop& game, Vec2 stick, bool jump, float seconds)
     game.Run(seconds);
 }
 
+void PlayTheTutorial(const Screen& screen);
+
 } // namespace
 
-TEST(TutorialSteps, EachStepPromptsForTheDeviceConfirmsItsCheckpointAndTheMenuKnowsWhenItIsDone)
+TEST(TutorialSteps, EachStepPromptsForTheDeviceConfirmsItsCheckpointAndTheMenuKnowsWhenItIsDoneOnEveryScreen)
+{
+    for (const Screen& screen : LayoutScreens())
+    {
+        SCOPED_TRACE(screen.name);
+        PlayTheTutorial(screen);
+    }
+}
+
+TEST(TutorialSteps, TheNextLaunchKeepsTheMenuHintOfADoneTutorial)
 {
     {
-        GameLoop game("tutorial-steps");
+        GameLoop game("tutorial-done");
+        Tutorial& tutorial = *game.Find("Tutorial")->GetComponent<Tutorial>();
+        for (int point = 0; point < static_cast<int>(tutorial.points.size()); ++point)
+        {
+            tutorial.NextPoint();
+        }
+        ASSERT_EQ(Prefs(game.prefsFolder).GetInt("Tutorial"), 1);
+    }
+    GameLoop::Options sameDataFolder;
+    sameDataFolder.clearPrefs = false;
+    GameLoop secondLaunch("tutorial-done", sameDataFolder);
+    EXPECT_EQ(secondLaunch.Find(MenuHint)->GetComponent<UIText>()->text,
+              "Tutorial done: the whole park is yours to climb.");
+}
+
+namespace
+{
+
+/// The tutorial played through by a newcomer on that screen: a finger on Singleplayer, the stick and Jump
+/// through the player's input, each pad reached chiming and confirmed, the prompt at the top of the safe
+/// area clear of the HUD.
+void PlayTheTutorial(const Screen& screen)
+{
+    {
+        GameOnScreen on(screen, "tutorial-steps");
+        GameLoop& game = *on.game;
         Tutorial& tutorial = *game.Find("Tutorial")->GetComponent<Tutorial>();
         EXPECT_EQ(game.Find(MenuHint)->GetComponent<UIText>()->text,
                   "New here? The glowing pads lead the way.");
@@ -59,6 +97,17 @@ TEST(TutorialSteps, EachStepPromptsForTheDeviceConfirmsItsCheckpointAndTheMenuKn
         EXPECT_EQ(tutorial.CurrentPrompt(), "Drag the stick to walk to the glowing pad")
             << "a finger: touch words";
         EXPECT_TRUE(game.IsShown("Tutorial/Walk Point/Beacon")) << "the active pad glows under its beacon";
+        const UiRect prompt = tutorial.PromptArea();
+        const UiRect safe = UiTouchInput::Of(game.GetScene()).Screen().Rect();
+        EXPECT_TRUE(prompt.min.x >= safe.min.x && prompt.min.y >= safe.min.y && prompt.max.x <= safe.max.x &&
+                    prompt.max.y <= safe.max.y)
+            << "the prompt lies in the safe area";
+        for (const char* hud : {"Player/HUD/Play/Height", "Player/HUD/Play/Pause Button"})
+        {
+            const UiRect rect = game.Find(hud)->GetComponent<UIElement>()->ScreenRect();
+            EXPECT_TRUE(rect.max.y <= prompt.min.y || rect.min.y >= prompt.max.y)
+                << "the prompt is clear of " << hud;
+        }
         Mover& mover = *game.Player()->GetComponent<Mover>();
 
         // The two pads on the ground, stepped onto.
@@ -103,9 +152,6 @@ TEST(TutorialSteps, EachStepPromptsForTheDeviceConfirmsItsCheckpointAndTheMenuKn
         game.Run(Tutorial::ConfirmationSeconds);
         EXPECT_FALSE(game.IsShown("Tutorial"));
     }
-    GameLoop::Options sameDataFolder;
-    sameDataFolder.clearPrefs = false;
-    GameLoop secondLaunch("tutorial-steps", sameDataFolder);
-    EXPECT_EQ(secondLaunch.Find(MenuHint)->GetComponent<UIText>()->text,
-              "Tutorial done: the whole park is yours to climb.");
 }
+
+} // namespace

@@ -76,8 +76,6 @@ public:
 
     float TargetYaw() const { return _targetYaw; }
     float TargetPitch() const { return _targetPitch; }
-    /// The pitch (degrees) the screen's shape adds this frame; 0 on a landscape screen.
-    float FramingPitch() const { return _framingPitch; }
 
 protected:
     void Awake() override;

@@ -28,6 +28,21 @@ constexpr float TextScale = 1.5f;
 
 } // namespace
 
+hh::Ref<Tutorial> Tutorial::instance;
+
+void Tutorial::OnEnable()
+{
+    instance = hh::Ref<Tutorial>(this);
+}
+
+void Tutorial::OnDisable()
+{
+    if (instance.Get() == this)
+    {
+        instance = {};
+    }
+}
+
 void Tutorial::Start()
 {
     const hh::Prefs prefs = OpenPrefs();
@@ -93,6 +108,25 @@ std::string Tutorial::Confirmation() const
                             std::to_string(points.size()) + " reached!";
 }
 
+bool Tutorial::IsSomeonePlaying() const
+{
+    // The tutorial waits behind the menu for a game to start: nobody plays there.
+    return GetScene().FindWithTag("Player") != nullptr;
+}
+
+hh::UiRect Tutorial::PromptArea() const
+{
+    if (!IsActiveAndEnabled() || !IsSomeonePlaying() || (_completed && Confirmation().empty()))
+    {
+        return {};
+    }
+    const hh::SafeArea& screen = hh::UiTouchInput::Of(GetScene()).Screen();
+    const hh::UiRect safe = screen.Rect();
+    const float scale = hh::UiLayoutScale::ForScreen(screen.screenSize);
+    return {{safe.min.x + 8.0f, safe.min.y + PromptTop * scale},
+            {safe.max.x - 8.0f, safe.min.y + (PromptTop + 2.0f * LineHeight) * scale}};
+}
+
 void Tutorial::LateUpdate()
 {
     if (_completed && Confirmation().empty())
@@ -100,19 +134,17 @@ void Tutorial::LateUpdate()
         GetGameObject().SetActive(false);
         return;
     }
-    // The tutorial waits behind the menu for a game to start: nobody plays there.
-    if (GetScene().FindWithTag("Player") == nullptr)
+    const hh::UiRect area = PromptArea();
+    if (area.Size().y <= 0.0f)
     {
         return;
     }
-    const hh::SafeArea& screen = hh::UiTouchInput::Of(GetScene()).Screen();
-    const hh::UiRect safe = screen.Rect();
-    const float scale = hh::UiLayoutScale::ForScreen(screen.screenSize);
-    const hh::UiRect line{{safe.min.x + 8.0f, safe.min.y + PromptTop * scale},
-                          {safe.max.x - 8.0f, safe.min.y + (PromptTop + LineHeight) * scale}};
+    const float lineHeight = area.Size().y * 0.5f;
+    const float scale = lineHeight / LineHeight;
+    const hh::UiRect line{area.min, {area.max.x, area.min.y + lineHeight}};
     hh::UiCanvas::TextFitted(line, _completed ? std::string() : CurrentPrompt(), PromptColor,
                              TextScale * scale);
-    const hh::UiRect below{{line.min.x, line.max.y}, {line.max.x, line.max.y + LineHeight * scale}};
+    const hh::UiRect below{{area.min.x, line.max.y}, area.max};
     hh::UiCanvas::TextFitted(below, Confirmation(), ConfirmationColor, TextScale * scale);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
+#include "Engine/UI/UiRect.h"
 
 #include <memory>
 #include <string>
@@ -53,14 +54,24 @@ public:
     /// Seconds the confirmation of a reached checkpoint stays.
     static constexpr float ConfirmationSeconds = 2.0f;
 
+    /// The band across the top of the safe area that the prompt and the confirmation under it take (UI
+    /// pixels, y down), so that other overlays keep out of it; an empty rectangle while they show nothing.
+    hh::UiRect PromptArea() const;
+
+    /// The tutorial of the level in play, which registers itself here while active.
+    static hh::Ref<Tutorial> instance;
+
 protected:
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
     void Complete();
     void SetPointActive(int index, bool active);
     void Confirm(int reached);
+    bool IsSomeonePlaying() const;
 
     double _confirmedAt = -1.0;
     int _reached = 0;
