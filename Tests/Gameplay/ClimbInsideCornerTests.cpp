@@ -1,12 +1,15 @@
 #include "Tests/Gameplay/ClimbMoveScene.h"
+#include "Tests/Gameplay/OneGrabWatch.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
-// Inside corners whose crossing wall is turned by other angles than a right one: the turn keeps the one grab
-// from its start to its end (the climb never ends and grabs again). At 30, 60 and 120 frames a second and at
-// 0.1 s frames.
+// Inside corners whose crossing wall is turned by other angles than a right one, from a wide corner to one
+// sharper than a right angle (at a sharper one still, the body finds no room between the two walls and the
+// turn is refused): the turn keeps the one grab from its start to its end (the climb never ends
+// and grabs again, its start animation does not play again, the body does not drop). At 30, 60 and 120
+// frames a second and at 0.1 s frames.
 
 namespace
 {
@@ -27,7 +30,7 @@ class ClimbInsideCornerTest : public testing::TestWithParam<float>
 TEST_P(ClimbInsideCornerTest, TurningIntoACornerOfAnyAcceptedAngleKeepsOneGrab)
 {
     // The angle the character turns through: the crossing wall's face is turned that far from the held one.
-    for (const float turn : {60.0f, 75.0f, 90.0f, 105.0f})
+    for (const float turn : {60.0f, 75.0f, 90.0f, 105.0f, 120.0f})
     {
         ClimbMoveScene world;
         world.frame = GetParam();
@@ -41,17 +44,25 @@ TEST_P(ClimbInsideCornerTest, TurningIntoACornerOfAnyAcceptedAngleKeepsOneGrab)
         crossing.SetLayer(ClimbScene::ClimbableLayer);
         ASSERT_TRUE(world.HangAt(0.0f, Top)) << turn << " degrees";
 
+        OneGrabWatch watch(world);
         world.Hold({1.0f, 0.0f});
-        ASSERT_TRUE(world.RunUntil([&] { return world.State() == &world.Context().CornerIn; }, 3.0f))
-            << turn << " degrees:" << world.recorder;
+        const bool turned = world.RunUntil(
+            [&]
+            {
+                watch.Sample();
+                return world.State() == &world.Context().CornerIn;
+            },
+            3.0f);
+        ASSERT_TRUE(turned) << turn << " degrees:" << world.recorder;
         world.Hold({0.0f, 0.0f});
-        world.Run(1.0f);
+        watch.Run(world, 1.0f);
 
         ASSERT_TRUE(world.IsHanging()) << turn << " degrees:" << world.recorder;
         EXPECT_EQ(world.HeldCollider(), ClimbMoveScene::ColliderOf(crossing)) << turn << " degrees";
         EXPECT_NEAR(world.Yaw(), turn, 1.0f) << turn << " degrees";
         EXPECT_NEAR(world.Position().y, Top - ClimbScene::HangHeightBelowTop, 0.02f) << turn << " degrees";
-        EXPECT_EQ(world.recorder.Count("ClimbAbility"), 1) << turn << " degrees:" << world.recorder;
+        EXPECT_TRUE(watch.KeptOneGrab()) << turn << " degrees:" << watch << world.recorder;
+        EXPECT_LT(watch.Drop(), 0.005f) << turn << " degrees:" << watch;
     }
 }
 

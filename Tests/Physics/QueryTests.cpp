@@ -333,6 +333,39 @@ TEST(TurnedBoxSweeps, SpheresSweptDownJustOutsideATurnedFaceMeetItsTopEdge)
     }
 }
 
+// A ledge probe starts straight above a wall hit, whose point lies on the face: the sphere's centre runs down
+// in the face's plane and its surface meets the top's edge. Bullet's sweep, its core exactly on the plane,
+// passes that edge and reports the face metres further down.
+TEST(TurnedBoxSweeps, SpheresSweptDownInAFacePlaneMeetItsTopEdge)
+{
+    for (const float yaw : {90.0f, 105.0f, 120.0f, 135.0f, -60.0f})
+    {
+        Scene scene;
+        GameObject& box = scene.CreateObject("Box");
+        const Quat turn = Quat::Euler(0, yaw, 0);
+        box.Node().SetPositionAndRotation({0, 1.5f, 0}, turn);
+        box.AddComponent<BoxCollider>().SetSize({3, 3, 2});
+        scene.Tick(1.0f / 60.0f);
+        PhysicsWorld& world = PhysicsWorld::Of(scene);
+        std::vector<CastHit> hits;
+        int misses = 0;
+        for (const float radius : {0.1f, 0.2f})
+        {
+            for (int step = 0; step <= 200; ++step)
+            {
+                const float along = -1.4f + 2.8f * static_cast<float>(step) / 200.0f;
+                const Vec3 origin = Vec3{0, 1.5f, 0} + turn * Vec3{along, 2.5f, -1.0f};
+                CastHit first;
+                const bool met = world.SphereCast(origin, radius, {0, -1, 0}, first, 3.0f);
+                world.SphereCastAll(origin, radius, {0, -1, 0}, hits, 3.0f);
+                const bool allMet = hits.size() == 1 && std::fabs(hits[0].point.y - 3.0f) < 1e-3f;
+                misses += met && std::fabs(first.point.y - 3.0f) < 1e-3f && allMet ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(misses, 0) << "turned " << yaw << " degrees";
+    }
+}
+
 TEST_F(CastTable, MeshTrianglesAreOneSided)
 {
     CastHit hit;
