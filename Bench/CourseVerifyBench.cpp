@@ -5,7 +5,6 @@
 // load, so the course seconds verified per second of one core, over 60, is the rate for a 60 s course (a
 // little low: each record pays the load once).
 
-#include "Apps/Sim/CourseRunRecord.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold-server/CourseVerifier.h"
 #include "Apps/handhold/CommandLine.h"
@@ -15,6 +14,7 @@
 #include "Assets/Scripts/Components/Course.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Input/CourseRunRecord.h"
 #include "Engine/Registry/ComponentRegistry.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #include "Apps/Sim/Replay.h"
 
-#include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/SimRunner.h"
-#include "Apps/Sim/StateHasher.h"
+#include "Engine/Core/FixedFormat.h"
 #include "Engine/Core/JsonReader.h"
 #include "Engine/Core/JsonSyntax.h"
+#include "Engine/Core/StateHasher.h"
 #include "Engine/Core/TextFile.h"
 
 #include <algorithm>

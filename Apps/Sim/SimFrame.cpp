@@ -1,7 +1,7 @@
 #include "Apps/Sim/SimFrame.h"
 
-#include "Apps/Sim/FixedFormat.h"
-#include "Apps/Sim/StateHasher.h"
+#include "Engine/Core/FixedFormat.h"
+#include "Engine/Core/StateHasher.h"
 
 namespace hh
 {

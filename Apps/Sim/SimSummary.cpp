@@ -1,6 +1,6 @@
 #include "Apps/Sim/SimSummary.h"
 
-#include "Apps/Sim/FixedFormat.h"
+#include "Engine/Core/FixedFormat.h"
 
 namespace hh
 {

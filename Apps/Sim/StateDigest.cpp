@@ -1,10 +1,10 @@
 #include "Apps/Sim/StateDigest.h"
 
-#include "Apps/Sim/FixedFormat.h"
-#include "Apps/Sim/StateHasher.h"
 #include "Engine/Animation/AnimationAsset.h"
 #include "Engine/Animation/AnimationController.h"
+#include "Engine/Core/FixedFormat.h"
 #include "Engine/Core/Random.h"
+#include "Engine/Core/StateHasher.h"
 #include "Engine/Physics/CharacterController.h"
 #include "Engine/Scene/ISimProbe.h"
 #include "Engine/Scene/Scene.h"

@@ -1,11 +1,11 @@
 #include "Apps/handhold-server/CourseVerifier.h"
 
-#include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/CourseSim.h"
 #include "Assets/Scripts/Components/Course.h"
 #include "Engine/Ads/LocalAdNetwork.h"
+#include "Engine/Core/FixedFormat.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Registry/ComponentRegistry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Apps/Sim/CourseRunRecord.h"
 #include "Apps/handhold-server/IRunVerifier.h"
+#include "Engine/Input/CourseRunRecord.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Apps/Sim/CourseRunRecord.h"
 #include "Assets/Scripts/Components/Course.h"
+#include "Engine/Input/CourseRunRecord.h"
 #include "Engine/Input/InputScript.h"
 
 #include <iosfwd>

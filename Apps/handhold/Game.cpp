@@ -8,6 +8,7 @@
 #include "Apps/handhold/GameStart.h"
 #include "Apps/handhold/OnlineSetup.h"
 #include "Assets/Scripts/Collision/WallRunTrigger.h"
+#include "Assets/Scripts/Components/CoursePlay.h"
 #include "Assets/Scripts/Components/DamageTrigger.h"
 #include "Assets/Scripts/Components/Ladder.h"
 #include "Assets/Scripts/Components/Ledge.h"
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 namespace hh
 {
@@ -44,6 +46,9 @@ constexpr float ScriptedFrameSeconds = 1.0f / 60.0f;
 // A frame longer than this (a breakpoint, a dragged window) is played as this long, so that nothing
 // tunnels through the level after a stall.
 constexpr float LongestFrameSeconds = 0.1f;
+// After a stall a course catches up by at most this many of its steps; the rest of the time is let go, as
+// the clamped frame lets it go in free play.
+constexpr int MostCourseStepsAFrame = 6;
 // A scripted run goes on this long after its last step, so that the last move can finish.
 constexpr double ScriptTailSeconds = 1.0;
 
@@ -142,7 +147,56 @@ struct GameSession
 #endif
     /// Remote players last reported by an online game; -1 while none is played.
     int remotePlayers = -1;
+    /// The level's course flow, found once; empty in a level without courses.
+    Ref<CoursePlay> courses;
+    /// Seconds shown but not yet stepped while a course is played.
+    double courseLag = 0.0;
 };
+
+CoursePlay* FindCoursePlay(Scene& scene)
+{
+    for (GameObject* root : scene.RootObjects())
+    {
+        if (auto* play = root->GetComponent<CoursePlay>())
+        {
+            return play;
+        }
+    }
+    return nullptr;
+}
+
+/// A course is stepped in whole steps of its own time step, as many as the shown time owes, so that its
+/// recorded input plays the same run again; answers the steps run. Outside a course the lag is dropped.
+int StepCourse(GameSession& session, float frameSeconds)
+{
+    const CoursePlay* play = session.courses.Get();
+    if (play == nullptr || !play->IsPlaying())
+    {
+        session.courseLag = 0.0;
+        return -1;
+    }
+    session.courseLag += std::min(frameSeconds, LongestFrameSeconds);
+    int steps = 0;
+    // The tolerance keeps a frame a rounding short of a step from waiting for the next one.
+    while (session.courseLag + 1e-5 >= CoursePlay::TimeStep && steps < MostCourseStepsAFrame)
+    {
+        session.runner.Step(CoursePlay::TimeStep);
+        session.courseLag -= CoursePlay::TimeStep;
+        ++steps;
+    }
+    if (steps == MostCourseStepsAFrame)
+    {
+        session.courseLag = 0.0;
+    }
+#if !defined(__EMSCRIPTEN__)
+    // Nothing to show until the next step is due: the desktop loop would only spin.
+    if (steps == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::duration<double>(CoursePlay::TimeStep - session.courseLag));
+    }
+#endif
+    return steps;
+}
 
 /// Starts the game of `--mode` at once and writes its status texts, so that a terminal or the page's
 /// console shows how the joining goes.
@@ -189,7 +243,10 @@ bool PlayFrame(GameSession& session, float frameSeconds)
         return true;
     }
 #endif
-    session.runner.Step(std::min(frameSeconds, LongestFrameSeconds));
+    if (StepCourse(session, frameSeconds) < 0)
+    {
+        session.runner.Step(std::min(frameSeconds, LongestFrameSeconds));
+    }
     ReportRemotePlayers(session);
 #if defined(__EMSCRIPTEN__)
     session.page.After(session.runner.LastFrame(), frameSeconds);
@@ -251,6 +308,7 @@ int RunGame(const std::vector<std::string>& arguments)
     }
 
     UiTouchInput::Of(runner.GetScene()).SetMouseActsAsFinger(options->touch);
+    session->courses = FindCoursePlay(runner.GetScene());
 
     const char* route = options->input.empty() ? "the demo route" : "the scripted run";
     if (options->headless)

@@ -1,12 +1,12 @@
 #include "Apps/handhold/ReplayCommand.h"
 
-#include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/Replay.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/CourseSim.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
+#include "Engine/Core/FixedFormat.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Registry/ComponentRegistry.h"
 #include "Engine/Scene/Prefs.h"

@@ -1,6 +1,5 @@
 #include "Apps/handhold/SimCommand.h"
 
-#include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/CourseSim.h"
@@ -8,6 +7,7 @@
 #include "Apps/handhold/RealTimePacer.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Ads/LocalAdNetwork.h"
+#include "Engine/Core/FixedFormat.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Net/NetSystem.h"
 #include "Engine/Net/NetworkView.h"

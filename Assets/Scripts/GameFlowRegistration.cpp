@@ -4,7 +4,9 @@
 #include "Assets/Scripts/Collision/InteracionSystem.h"
 #include "Assets/Scripts/Components/Course.h"
 #include "Assets/Scripts/Components/CourseGate.h"
+#include "Assets/Scripts/Components/CourseGhost.h"
 #include "Assets/Scripts/Components/CoursePlay.h"
+#include "Assets/Scripts/Components/CourseRecorder.h"
 #include "Assets/Scripts/Components/CourseRun.h"
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
 #include "Assets/Scripts/Player/HeightCounter.h"
@@ -118,8 +120,11 @@ void RegisterCourses(hh::ComponentRegistry& registry)
         .Field("spawn", &Course::spawn)
         .Field("route", &Course::route);
     registry.Register<CourseRun>("CourseRun");
+    registry.Register<CourseRecorder>("CourseRecorder");
+    registry.Register<CourseGhost>("CourseGhost");
     registry.Register<CoursePlay>("CoursePlay")
         .Field("playerTemplate", &CoursePlay::playerTemplate)
+        .Field("ghost", &CoursePlay::ghost)
         .Field("respawnDelay", &CoursePlay::respawnDelay, hh::FieldRange::Between(0.0, 60.0))
         .Operation("StartCourse")
         .Operation("Restart")

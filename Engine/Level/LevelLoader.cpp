@@ -335,6 +335,7 @@ LoadResult LevelLoader::Run(Goal goal, const std::string& file, const std::strin
     {
         return result;
     }
+    _scene.SetLevelFile(file);
     const Scene::ConstructionScope scope(_scene);
     const ObjectPlan& level = job.Level();
     const std::vector<GameObject*> built = PlanBuilder(_scene, _registry).Build(level);

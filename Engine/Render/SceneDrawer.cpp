@@ -10,6 +10,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Physics/SphereCollider.h"
+#include "Engine/Render/GhostFigure.h"
 #include "Engine/Render/MeshBuilder.h"
 #include "Engine/Render/Palette.h"
 #include "Engine/Render/RenderTint.h"
@@ -116,6 +117,7 @@ void SceneDrawer::Draw(Scene& scene, const Palette& palette)
     _characters.clear();
     _boneObjects.clear();
     _ragdolls.clear();
+    _ghosts.clear();
     for (GameObject* root : scene.RootObjects())
     {
         CollectObjects(*root, false);
@@ -147,6 +149,10 @@ void SceneDrawer::Draw(Scene& scene, const Palette& palette)
     {
         DrawMannequin(*controller, palette);
     }
+    for (const GhostFigure* ghost : _ghosts)
+    {
+        DrawGhost(*ghost);
+    }
     DropUnusedMeshes();
 }
 
@@ -161,6 +167,10 @@ void SceneDrawer::CollectObjects(GameObject& object, bool hidden)
     if (!hidden)
     {
         _objects.push_back(&object);
+        if (const auto* ghost = object.GetComponent<GhostFigure>(); ghost != nullptr && ghost->IsEnabled())
+        {
+            _ghosts.push_back(ghost);
+        }
     }
     for (const auto& component : object.Components())
     {
@@ -281,7 +291,17 @@ void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& 
     const LimbLengths limbs{skeleton.upperArm, skeleton.lowerArm, skeleton.upperLeg, skeleton.lowerLeg};
     Mannequin::Build(pose, limbs, _parts, SolidTestFor(controller));
     const auto* tint = controller.GetGameObject().GetComponent<RenderTint>();
-    const Rgba body = tint != nullptr ? tint->color : palette.ColorOf(Surface::Character);
+    DrawParts(tint != nullptr ? tint->color : palette.ColorOf(Surface::Character));
+}
+
+void SceneDrawer::DrawGhost(const GhostFigure& ghost)
+{
+    Mannequin::Build(ghost.Pose(), LimbLengths{}, _parts);
+    DrawParts(ghost.color);
+}
+
+void SceneDrawer::DrawParts(const Rgba& body)
+{
     for (const MannequinPart& part : _parts)
     {
         const Rgba color = part.accent ? Darker(body) : body;

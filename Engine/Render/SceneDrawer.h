@@ -14,6 +14,7 @@ class AnimationController;
 class CharacterController;
 class Collider;
 class GameObject;
+class GhostFigure;
 class MeshCollider;
 class Palette;
 class PhysicsWorld;
@@ -24,6 +25,7 @@ class Scene;
 ///   the palette's colour for what it is (see `Palette`);
 /// - every character with an animation controller as a mannequin posed from its humanoid bones; while
 ///   its controller is off and bone colliders are on (the ragdoll), the bone bodies instead;
+/// - every enabled `GhostFigure` as a standing mannequin in its own colour;
 /// - a character capsule without an animation controller as a plain capsule in the character colour;
 /// - a blob shadow on the ground under every character controller, smaller and fainter the higher the
 ///   character is, found with one downward ray; likewise under blocks, moving platforms and other bodies
@@ -58,6 +60,9 @@ private:
     void CollectCharacter(AnimationController& controller);
     void DrawCollider(Collider& collider, const Palette& palette);
     void DrawMannequin(AnimationController& controller, const Palette& palette);
+    void DrawGhost(const GhostFigure& ghost);
+    /// The parts `Mannequin::Build` left in `_parts`, in the body's colour (the face darker).
+    void DrawParts(const Rgba& body);
     static Mannequin::SolidTest SolidTestFor(const AnimationController& controller);
     void DrawShadow(const CharacterController& character, PhysicsWorld* world);
     /// A blob shadow under a block, a moving platform or any other body that moves.
@@ -73,6 +78,7 @@ private:
     /// The objects of the characters' bones, sorted once collected.
     std::vector<const GameObject*> _boneObjects;
     std::vector<const AnimationController*> _ragdolls;
+    std::vector<const GhostFigure*> _ghosts;
     std::vector<MannequinPart> _parts;
     uint64_t _frame = 0;
 };

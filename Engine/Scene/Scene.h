@@ -87,6 +87,10 @@ public:
     /// 6 delayed routines, 7 debug draw and rendering, 8 removal of destroyed objects and components.
     void Tick(float deltaTime);
 
+    /// The level file the scene was built from (as given to the loader); empty for a scene built in code.
+    const std::string& LevelFile() const { return _levelFile; }
+    void SetLevelFile(std::string file) { _levelFile = std::move(file); }
+
     /// The application asked to quit (a menu button, the window's close box).
     void RequestQuit() { _quitRequested = true; }
     bool IsQuitRequested() const { return _quitRequested; }
@@ -143,6 +147,7 @@ private:
     mutable std::vector<FoundSystem> _foundSystems;
     std::map<std::string, TemplateBuilder, std::less<>> _templates;
     GameClock _clock;
+    std::string _levelFile;
     DebugDraw _debugDraw;
     LayerNames _layers;
     uint64_t _nextObjectId = 1;

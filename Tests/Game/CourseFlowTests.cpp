@@ -1,12 +1,18 @@
+#include "Apps/handhold/CourseSim.h"
 #include "Assets/Scripts/Components/CourseBests.h"
+#include "Assets/Scripts/Components/CourseGhost.h"
+#include "Assets/Scripts/Components/CourseGhostFile.h"
 #include "Assets/Scripts/Components/CoursePlay.h"
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/UI/CourseHud.h"
+#include "Engine/Render/GhostFigure.h"
 #include "Engine/Scene/Prefs.h"
 #include "Engine/UI/UIText.h"
 #include "Tests/Game/GameLoopFixture.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 // Courses played as a player does: from the main menu's course list, through the course HUD and the result
 // panel, with the bests in a real prefs file.
@@ -132,6 +138,61 @@ TEST(CourseFlow, AFatalFallOrRestartGoesBackToTheLastCheckpointWithTheClockRunni
     EXPECT_NEAR(game.Player()->Node().Position().z, 11.5f, 0.05f);
     EXPECT_GT(play.ElapsedTime(), beforeRestart);
     EXPECT_EQ(play.LastSplit()->checkpoint, 0);
+}
+
+TEST(CourseFlow, TheBestRunIsRecordedInPlayAndItsGhostFollowsItsPathOnTheNextTry)
+{
+    GameLoop game("course-ghost");
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses"));
+    ASSERT_TRUE(game.Tap("Menu/Course List/Course 1"));
+    EXPECT_FALSE(game.Find("Course Ghost")->GetComponent<CourseGhost>()->IsPlaying()) << "no best yet";
+    game.Play(Route("FirstSteps.input.json"), 10.0f);
+    ASSERT_TRUE(game.IsShown("Course HUD/Result"));
+
+    // The run as the game recorded it plays again, frame for frame, in a fresh headless run.
+    const std::filesystem::path file = CourseGhostFile(game.prefsFolder).PathOf("First Steps");
+    std::string error;
+    const std::optional<CourseRunRecord> record = CourseRunRecord::Read(file.string(), error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_NEAR(record->claimedTime, Courses(game).LastResult()->time, 0.0005) << "kept to the millisecond";
+    std::ostringstream out, err;
+    EXPECT_EQ(CourseSim::Verify(file.string(), out, err), 0) << out.str() << err.str();
+
+    // The next try: the ghost stands where the recorded run stood after each frame.
+    ASSERT_TRUE(game.Tap("Course HUD/Result/Retry"));
+    CourseGhost& ghost = *game.Find("Course Ghost")->GetComponent<CourseGhost>();
+    ASSERT_TRUE(ghost.IsPlaying());
+    EXPECT_TRUE(game.Find("Course Ghost")->GetComponent<GhostFigure>()->IsEnabled());
+    for (size_t frame = 0; frame < record->frames.size(); frame += 7)
+    {
+        const std::optional<CourseGhost::Place> recorded = CourseGhost::Parse(record->frames[frame]);
+        const Vec3 at = game.Find("Course Ghost")->Node().Position();
+        ASSERT_EQ(at, recorded->position) << "frame " << frame + 1;
+        game.Run(7 * GameLoop::Frame);
+    }
+}
+
+TEST(CourseFlow, AGhostOfAnotherLevelOrADamagedOneIsDroppedAndNotShown)
+{
+    GameLoop game("course-ghost-stale");
+    const std::filesystem::path file = CourseGhostFile(game.prefsFolder).PathOf("First Steps");
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses"));
+    CourseRunRecord stale;
+    stale.course = "First Steps";
+    stale.level = "Park.json";
+    stale.gameVersion = CoursePlay::GameVersion();
+    stale.claimedTime = 5.0;
+    stale.frames = {"0 0 0 0"};
+    std::ofstream(file) << stale.ToJson();
+    ASSERT_TRUE(game.Tap("Menu/Course List/Course 1"));
+    EXPECT_FALSE(game.Find("Course Ghost")->GetComponent<CourseGhost>()->IsPlaying()) << "another level";
+    EXPECT_TRUE(std::filesystem::exists(file)) << "only dropped, as the level may come back";
+
+    std::ofstream(file) << R"({"format": "handhold-course-run", "version": 1, "course": )";
+    ASSERT_TRUE(game.Tap("Course HUD/Play/Restart"));
+    EXPECT_FALSE(game.Find("Course Ghost")->GetComponent<CourseGhost>()->IsPlaying()) << "damaged";
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged")) << "set aside, not lost";
 }
 
 TEST(CourseFlow, ADamagedBestIsNotShownAndTheNextFinishReplacesItWhileAGoodBestIsOnlyBeaten)

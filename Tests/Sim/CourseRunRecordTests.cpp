@@ -1,7 +1,7 @@
-#include "Apps/Sim/CourseRunRecord.h"
 #include "Apps/handhold/CommandLine.h"
 #include "Apps/handhold/ReplayCommand.h"
 #include "Apps/handhold/SimCommand.h"
+#include "Engine/Input/CourseRunRecord.h"
 #include "Tests/Support/CaseNames.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "Apps/Sim/StateHasher.h"
 #include "Apps/handhold/CommandLine.h"
 #include "Apps/handhold/ReplayCommand.h"
 #include "Apps/handhold/SimCommand.h"
+#include "Engine/Core/StateHasher.h"
 #include "SimFixture.h"
 
 #include <filesystem>

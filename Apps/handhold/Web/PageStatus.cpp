@@ -1,7 +1,7 @@
 #include "Apps/handhold/Web/PageStatus.h"
 
-#include "Apps/Sim/FixedFormat.h"
 #include "Apps/Sim/SimFrame.h"
+#include "Engine/Core/FixedFormat.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UIButton.h"

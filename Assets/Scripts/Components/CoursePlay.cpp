@@ -2,8 +2,12 @@
 
 #include "Assets/Scripts/Components/CourseBests.h"
 #include "Assets/Scripts/Components/CourseGate.h"
+#include "Assets/Scripts/Components/CourseGhost.h"
+#include "Assets/Scripts/Components/CourseGhostFile.h"
+#include "Assets/Scripts/Components/CourseRecorder.h"
 #include "Assets/Scripts/Components/CourseRun.h"
 #include "Assets/Scripts/Components/Health.h"
+#include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Engine/Core/Log.h"
@@ -38,6 +42,8 @@ hh::Vec3 FloorOf(const CourseGate& gate)
 
 void CoursePlay::Awake()
 {
+    _recorder = GetGameObject().GetComponent<CourseRecorder>();
+    RequirePart(*this, "CoursePlay", _recorder, "CourseRecorder");
     _run = GetGameObject().GetComponent<CourseRun>();
     if (!_run)
     {
@@ -89,9 +95,59 @@ void CoursePlay::StartCourse(int index)
     _lastResult.reset();
     _respawnAt.reset();
     _notice.clear();
+    _lastRecord.reset();
     _run->Begin(course);
     const hh::SceneNode& spawn = course.spawn->Node();
     SpawnAt(spawn.Position(), spawn.Rotation());
+    if (CourseRecorder* recorder = _recorder.Get())
+    {
+        recorder->Begin(TimeStep);
+    }
+    StartGhost(course);
+}
+
+void CoursePlay::StartGhost(const Course& course)
+{
+    CourseGhost* shown = ghost.Get();
+    if (shown == nullptr)
+    {
+        return;
+    }
+    shown->Hide();
+    if (_watched && _watched->course == course.courseName)
+    {
+        shown->Play(_watched->frames);
+        return;
+    }
+    std::string message;
+    const std::optional<hh::CourseRunRecord> best =
+        CourseGhostFile(NetworkManager::prefsFolder)
+            .Load(course.courseName, GetScene().LevelFile(), GameVersion(), message);
+    if (!message.empty())
+    {
+        hh::Log::Warning("CoursePlay: ", message);
+    }
+    if (best)
+    {
+        shown->Play(best->frames);
+    }
+}
+
+bool CoursePlay::Watch(const hh::CourseRunRecord& record, std::string& message)
+{
+    if (!CourseGhostFile::Matches(record, GetScene().LevelFile(), GameVersion(), message))
+    {
+        return false;
+    }
+    _watched = record;
+    return true;
+}
+
+std::string CoursePlay::GameVersion()
+{
+    const NetworkManager* manager = NetworkManager::instance.Get();
+    // As `handhold sim --course` has it, so that a level without a manager records alike.
+    return manager != nullptr ? manager->gameVersion : std::string();
 }
 
 void CoursePlay::Restart()
@@ -111,6 +167,11 @@ void CoursePlay::Restart()
     if (gate != nullptr)
     {
         SpawnAt(FloorOf(*gate), gate->Node().Rotation());
+        // The inputs from here on would not play the run again from the course's spawn.
+        if (CourseRecorder* recorder = _recorder.Get())
+        {
+            recorder->MarkBroken();
+        }
     }
 }
 
@@ -131,6 +192,15 @@ void CoursePlay::NextCourse()
 void CoursePlay::LeaveCourse()
 {
     DestroyPlayer();
+    _watched.reset();
+    if (CourseGhost* shown = ghost.Get())
+    {
+        shown->Hide();
+    }
+    if (CourseRecorder* recorder = _recorder.Get())
+    {
+        recorder->Stop();
+    }
     _index = -1;
     _respawnAt.reset();
     _lastResult.reset();
@@ -242,6 +312,7 @@ void CoursePlay::OnFinished(double time)
     result.previousBest = before ? std::optional<double>(before->time) : std::nullopt;
     result.isNewBest = bests.Offer(course, time, _run->Timer()->Splits());
     _lastResult = result;
+    KeepRecord(course, time, result.isNewBest);
     // The run is over: the on-screen controls would lie over the result panel's buttons.
     if (hh::GameObject* player = _player.Get())
     {
@@ -250,6 +321,45 @@ void CoursePlay::OnFinished(double time)
             controls->Owner().SetActive(false);
         }
     }
+}
+
+void CoursePlay::KeepRecord(const Course& course, double time, bool isNewBest)
+{
+    CourseRecorder* recorder = _recorder.Get();
+    if (recorder == nullptr)
+    {
+        return;
+    }
+    recorder->Stop();
+    if (!recorder->IsWhole())
+    {
+        return;
+    }
+    hh::CourseRunRecord record;
+    std::string error;
+    const std::string& level = GetScene().LevelFile();
+    const std::optional<std::uint64_t> levelHash = hh::CourseRunRecord::LevelHash(level, error);
+    const std::optional<std::uint64_t> rulesHash =
+        levelHash ? hh::CourseRunRecord::RulesHash(level, GameVersion(), error) : std::nullopt;
+    if (!rulesHash)
+    {
+        hh::Log::Warning("CoursePlay: the run cannot be kept as a ghost: ", error);
+        return;
+    }
+    record.course = course.courseName;
+    record.level = level;
+    record.levelHash = *levelHash;
+    record.rulesHash = *rulesHash;
+    record.gameVersion = GameVersion();
+    record.deltaTime = recorder->DeltaTime();
+    record.claimedTime = time;
+    record.input = recorder->Input();
+    record.frames = recorder->Frames();
+    if (isNewBest && !CourseGhostFile(NetworkManager::prefsFolder).Save(record, error))
+    {
+        hh::Log::Warning("CoursePlay: the best run's ghost is not kept: ", error);
+    }
+    _lastRecord = std::move(record);
 }
 
 void CoursePlay::OnCharacterDeath()

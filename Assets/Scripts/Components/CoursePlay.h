@@ -4,6 +4,7 @@
 #include "Assets/Scripts/Components/CourseTimer.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Vec3.h"
+#include "Engine/Input/CourseRunRecord.h"
 #include "Engine/Registry/TemplateRef.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
@@ -11,13 +12,17 @@
 #include <optional>
 #include <vector>
 
+class CourseGhost;
+class CourseRecorder;
 class CourseRun;
 
 /// A course played in the game: spawns the player at the course's spawn, times the run (through the
 /// `CourseRun` on the same object), puts the character back at the last gate it passed after a fatal fall
-/// or a Restart with the clock running on, and at the finish keeps a new best in the prefs. The course list
-/// and the course HUD (`CourseMenu`, `CourseHud`) call its operations and read its state. On the level's
-/// "Courses" object, with a `CourseRun`.
+/// or a Restart with the clock running on, and at the finish keeps a new best in the prefs. Each run is
+/// recorded (the `CourseRecorder` on the same object); the best is kept as a ghost file (`CourseGhostFile`)
+/// and played by the `ghost` beside the player on the next start. The course list and the course HUD
+/// (`CourseMenu`, `CourseHud`) call its operations and read its state. On the level's "Courses" object, with
+/// a `CourseRun` and a `CourseRecorder`.
 class CoursePlay : public hh::Component
 {
 public:
@@ -44,8 +49,14 @@ public:
         bool isNewBest = false;
     };
 
+    /// Seconds of each frame of a course, whatever the screen's rate: the game steps a course at this, so
+    /// that its recorded input plays the same run again.
+    static constexpr float TimeStep = 1.0f / 60.0f;
+
     /// The character the course spawns.
     hh::TemplateRef playerTemplate;
+    /// Shows the best run (or a watched record) beside the player; none: no ghosts.
+    hh::Ref<CourseGhost> ghost;
     /// Seconds from a fatal fall to the character's return to the last gate.
     float respawnDelay = 1.0f;
 
@@ -74,6 +85,13 @@ public:
     /// The message of the last thing a run should know ("Checkpoint 2 missed"), and the game time it came.
     const std::string& Notice() const { return _notice; }
     double NoticeTime() const { return _noticeAt; }
+    /// The record of the last finished run that can be played again (no respawn in it), or nothing.
+    const std::optional<hh::CourseRunRecord>& LastRecord() const { return _lastRecord; }
+    /// Plays a record as the ghost of the course being played (a leaderboard's run to watch), from the next
+    /// start of that course on; false with `message` when it does not match the game.
+    bool Watch(const hh::CourseRunRecord& record, std::string& message);
+    /// The game version records are made for: the network manager's.
+    static std::string GameVersion();
 
     bool ReceiveMessage(std::string_view operation, const hh::Message& message) override;
 
@@ -89,8 +107,13 @@ private:
     void OnFinished(double time);
     void OnCharacterDeath();
     void Note(std::string text);
+    void StartGhost(const Course& course);
+    void KeepRecord(const Course& course, double time, bool isNewBest);
 
     hh::Ref<CourseRun> _run;
+    hh::Ref<CourseRecorder> _recorder;
+    std::optional<hh::CourseRunRecord> _lastRecord;
+    std::optional<hh::CourseRunRecord> _watched;
     hh::Ref<hh::GameObject> _player;
     int _index = -1;
     std::optional<double> _respawnAt;

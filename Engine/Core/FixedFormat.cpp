@@ -1,4 +1,4 @@
-#include "Apps/Sim/FixedFormat.h"
+#include "Engine/Core/FixedFormat.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Apps/Sim/StateHasher.h"
+#include "Engine/Core/StateHasher.h"
 
 #include <cstring>
 

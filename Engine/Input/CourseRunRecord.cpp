@@ -1,9 +1,9 @@
-#include "Apps/Sim/CourseRunRecord.h"
+#include "Engine/Input/CourseRunRecord.h"
 
-#include "Apps/Sim/FixedFormat.h"
-#include "Apps/Sim/StateHasher.h"
+#include "Engine/Core/FixedFormat.h"
 #include "Engine/Core/JsonReader.h"
 #include "Engine/Core/JsonSyntax.h"
+#include "Engine/Core/StateHasher.h"
 #include "Engine/Core/TextFile.h"
 #include "Engine/Input/InputAction.h"
 
