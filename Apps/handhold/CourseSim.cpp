@@ -3,6 +3,7 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Assets/Scripts/Components/CourseRun.h"
+#include "Assets/Scripts/Player/CameraFollow.h"
 #include "Engine/Ads/LocalAdNetwork.h"
 #include "Engine/Core/FixedFormat.h"
 #include "Engine/Core/Random.h"
@@ -46,7 +47,16 @@ std::string Describe(const CourseTimer::Event& event)
 bool CourseSim::PlaceAtSpawn(SimRunner& runner, const Course& course)
 {
     const SceneNode& spawn = course.spawn->Node();
-    return runner.PlaceCharacter(spawn.Position(), spawn.Rotation().EulerAngles().y);
+    if (!runner.PlaceCharacter(spawn.Position(), spawn.Rotation().EulerAngles().y))
+    {
+        return false;
+    }
+    // As the game's course start does: the run's first frames take their heading from the camera.
+    if (CameraFollow* rig = runner.Character()->GetComponentInChildren<CameraFollow>())
+    {
+        rig->TakeOverCamera();
+    }
+    return true;
 }
 
 CourseSim::Result CourseSim::Play(SimRunner& runner, Course& course, InputScript script, float deltaTime,

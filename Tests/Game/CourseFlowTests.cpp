@@ -172,6 +172,31 @@ TEST(CourseFlow, TheBestRunIsRecordedInPlayAndItsGhostFollowsItsPathOnTheNextTry
     }
 }
 
+TEST(CourseFlow, EachCoursesRunRecordedInPlayIsPlayedAgainByAFreshHeadlessRun)
+{
+    GameLoop game("course-ghost-all");
+    const std::pair<const char*, const char*> courses[] = {{"First Steps", "FirstSteps.input.json"},
+                                                           {"Ledge Runner", "LedgeRunner.input.json"},
+                                                           {"Over And Under", "OverAndUnder.input.json"},
+                                                           {"Walls And Rungs", "WallsAndRungs.input.json"}};
+    // Each after the one before it, as a player goes on: what the last run left behind must not matter.
+    for (size_t index = 0; index < std::size(courses); ++index)
+    {
+        const auto& [name, route] = courses[index];
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses")) << name;
+        ASSERT_TRUE(game.Tap("Menu/Course List/Course " + std::to_string(index + 1))) << name;
+        const InputScript script = Route(route);
+        game.Play(script, static_cast<float>(script.Steps().back().time) + 3.0f);
+        ASSERT_TRUE(game.IsShown("Course HUD/Result")) << name;
+        ASSERT_TRUE(Courses(game).LastRecord()) << name;
+        const std::filesystem::path file = game.prefsFolder / "last.run.json";
+        std::ofstream(file) << Courses(game).LastRecord()->ToJson();
+        std::ostringstream out, err;
+        EXPECT_EQ(CourseSim::Verify(file.string(), out, err), 0) << name << ": " << out.str() << err.str();
+        ASSERT_TRUE(game.Tap("Course HUD/Result/Menu")) << name;
+    }
+}
+
 TEST(CourseFlow, AGhostOfAnotherLevelOrADamagedOneIsDroppedAndNotShown)
 {
     GameLoop game("course-ghost-stale");

@@ -9,6 +9,7 @@
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/RequirePart.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
+#include "Assets/Scripts/Player/CameraFollow.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/GameObject.h"
@@ -247,6 +248,10 @@ void CoursePlay::SpawnAt(const hh::Vec3& position, const hh::Quat& rotation)
         return;
     }
     _player = player;
+    if (CameraFollow* rig = player->GetComponentInChildren<CameraFollow>())
+    {
+        rig->TakeOverCamera();
+    }
     if (Health* health = player->GetComponentInChildren<Health>())
     {
         health->OnCharacterDeath.AddListener(GetGameObject(), DeathOperation);

@@ -95,6 +95,18 @@ hh::Quat CameraFollow::RigRotation(float yaw) const
     return hh::Quat::Euler(pitch + CameraAngleOverride, yaw, 0.0f);
 }
 
+void CameraFollow::TakeOverCamera()
+{
+    hh::GameObject* camera = GetScene().MainCamera();
+    hh::FollowCamera* follow = camera != nullptr ? camera->GetComponent<hh::FollowCamera>() : nullptr;
+    if (follow == nullptr || !CameraTarget)
+    {
+        return;
+    }
+    follow->SetTarget(CameraTarget.Get());
+    follow->SnapToTarget();
+}
+
 void CameraFollow::LateUpdate()
 {
     CameraRotation();

@@ -74,6 +74,11 @@ public:
     /// Wraps lfAngle once by a full turn if it lies beyond ±360 degrees, then clamps it to [lfMin, lfMax].
     static float ClampAngle(float lfAngle, float lfMin, float lfMax);
 
+    /// Makes the level's follow camera follow this character's target and puts it behind it at once, as
+    /// it stood before any frame: a spawn whose moves must not depend on where the camera last looked (a
+    /// course run, played again from its input) calls it.
+    void TakeOverCamera();
+
     float TargetYaw() const { return _targetYaw; }
     float TargetPitch() const { return _targetPitch; }
 
