@@ -46,6 +46,8 @@ constexpr float TopProbeLength = 3.0f;
 /// starts inside the wall reports it at distance 0, unusable, and the ledge would be lost. From here, inside
 /// the hanging body, no wall can be in the way.
 constexpr float HangingSweepBackoff = 0.3f;
+/// The hanging blend's sideways value below which it no longer moves the character along the edge.
+constexpr float ShimmyBlendAtRest = 1e-3f;
 /// Metres between a ledge top and the sphere that tests the room for the hands above it.
 constexpr float HandClearance = 0.02f;
 
@@ -152,6 +154,7 @@ void ClimbAbility::OnStartAbility()
     _matchTarget = false;
     _updateTransform = true;
     _waitingAnimation = false;
+    _shimmyRoomStale = true;
     _context.SetState(_context.Idle);
     DoTween(GetCharacterPositionOnLedge(), GetCharacterRotationOnLedge(), settings.startClimbMatchTime,
             settings.defaultMatchingCurve, _currentCollider.Get());
@@ -316,8 +319,11 @@ void ClimbAbility::FollowMovingLedge()
 void ClimbAbility::UpdateHanging()
 {
     SetCharacterPosition();
-    CastShimmy(_leftDistanceToShimmy, -1);
-    CastShimmy(_rightDistanceToShimmy, 1);
+    if (MayShimmy())
+    {
+        CheckLedgeSide();
+        _shimmyRoomStale = false;
+    }
     _mover->ApplyRootMotion(hh::Vec3::One(), false);
     Idle();
     if (_context.CurrentClimbState == &_context.Idle)
@@ -338,6 +344,16 @@ void ClimbAbility::UpdateHanging()
         _lastHitPoint = target->Position();
     }
     _timeWithoutLedge = 0.0f;
+}
+
+bool ClimbAbility::MayShimmy() const
+{
+    // The room to each side only changes while the character moves along the edge: with the stick centred
+    // and the hanging blend at rest, the last measurement still holds and the side sweeps are saved. The
+    // blend is watched as well as the stick because it carries the character on for a moment after a release.
+    const float blend = _animator ? _animator->GetFloat(HorizontalId) : 0.0f;
+    return _shimmyRoomStale || !hh::MathUtil::Approximately(_localCoordMove.x, 0.0f) ||
+           std::fabs(blend) > ShimmyBlendAtRest;
 }
 
 void ClimbAbility::UpdateShimmyStops()
@@ -1013,6 +1029,7 @@ void ClimbAbility::UpdateClimbHit()
     if (refresh)
     {
         _tweenMovedGrab = false;
+        _shimmyRoomStale = true;
         grabPoint->SetParent(ledgeNode, true);
         grabPoint->SetPosition(_currentTopHit.point);
         grabPoint->SetForward(_currentHorizontalHit.normal);

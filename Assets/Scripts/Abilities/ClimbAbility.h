@@ -243,6 +243,7 @@ private:
     void FollowLedgeWhileFinishing();
     void FollowMovingLedge();
     void UpdateHanging();
+    bool MayShimmy() const;
     void UpdateShimmyStops();
     void UpdateLedgeLost();
     void ApplyTweenPose(const ClimbTween::Pose& pose);
@@ -296,6 +297,8 @@ private:
     float _shimmyMinRatio = 0.5f;
     bool _stopRightShimmy = false;
     bool _stopLeftShimmy = false;
+    /// The grab has moved since the room to each side was last measured.
+    bool _shimmyRoomStale = true;
     hh::Ref<hh::Collider> _ledgeBlocked;
     float _timeBlockStarted = 0.0f;
 

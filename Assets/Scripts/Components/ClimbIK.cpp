@@ -6,6 +6,7 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -23,6 +24,9 @@ constexpr float LedgeProbeStep = 0.075f;
 constexpr float LedgeProbeRadius = 0.1f;
 /// Metres the ledge-top probes reach down from one metre above the hand.
 constexpr float LedgeProbeLength = 1.5f;
+/// Metres in front of the held wall hit's plane within which a ledge-top probe may still meet the top: the
+/// edge of a face leaning out over the hands lies that much nearer to them than the face at the wall hit.
+constexpr float LeaningFaceMargin = 0.15f;
 /// A ledge-top probe hit counts when its normal's y exceeds this.
 constexpr float LedgeTopNormalY = 0.75f;
 /// A hand pushed to the wall's depth never comes nearer than this (metres, local z) to the body.
@@ -218,7 +222,7 @@ float ClimbIK::FindLedgeHeight(const hh::SceneNode& effector, const hh::Vec3& fo
         return start.y;
     }
     hh::PhysicsWorld& physics = Physics();
-    for (int probe = 0; probe < LedgeProbeCount; ++probe)
+    for (int probe = FirstProbeNearTheFace(start, forward); probe < LedgeProbeCount; ++probe)
     {
         const hh::Vec3 origin =
             start + hh::Vec3::Up() + forward * (LedgeProbeStep * static_cast<float>(probe));
@@ -235,6 +239,22 @@ float ClimbIK::FindLedgeHeight(const hh::SceneNode& effector, const hh::Vec3& fo
         }
     }
     return start.y;
+}
+
+int ClimbIK::FirstProbeNearTheFace(const hh::Vec3& start, const hh::Vec3& forward) const
+{
+    // A probe whose sphere runs down wholly in front of the held face cannot meet the ledge's top (nor the
+    // face, which lies behind it), so the probes begin with the first that reaches the face's plane, less a
+    // margin for a face that leans out over the hands; the first to land is the one it always was.
+    const hh::Vec3 outward = hh::Vec3(_currentHorizontalHit.normal.x, 0.0f, _currentHorizontalHit.normal.z);
+    const float approach = -hh::Vec3::Dot(forward, outward) * LedgeProbeStep;
+    if (approach <= 0.0f)
+    {
+        return 0;
+    }
+    const float inFront = hh::Vec3::Dot(start - _currentHorizontalHit.point, outward);
+    const float toSkip = (inFront - LedgeProbeRadius - LeaningFaceMargin) / approach;
+    return toSkip > 0.0f ? std::min(static_cast<int>(toSkip), LedgeProbeCount) : 0;
 }
 
 void ClimbIK::LiftOntoLedge(hh::SceneNode& effector, float ledgeHeight, float weight)

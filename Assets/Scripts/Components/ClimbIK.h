@@ -106,6 +106,7 @@ private:
     void UpdateHands(float deltaTime);
     void PlaceOnLedgeEffectors();
     float FindLedgeHeight(const hh::SceneNode& effector, const hh::Vec3& forward);
+    int FirstProbeNearTheFace(const hh::Vec3& start, const hh::Vec3& forward) const;
     void LiftOntoLedge(hh::SceneNode& effector, float ledgeHeight, float weight);
     void PushToWallDepth(hh::SceneNode& effector, float wallDepth, float weight);
     void PlaceJumpEffectors();
