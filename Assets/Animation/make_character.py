@@ -21,6 +21,10 @@ HANG_OFFSET = (0.4, -1.9)  # outwards from the wall, down from the grab point
 HAND_Y = -HANG_OFFSET[1]   # hands above the root while hanging
 HAND_Z = HANG_OFFSET[0]    # hands in front of the root while hanging (at the wall face)
 HAND_X = 0.25
+# Where a hanging hand rests: on the ledge's top, just out from its face, so that the hand lies on the edge
+# instead of sinking into its corner (the climbing IK's hand offset in the player template is the same).
+GRIP_Y = HAND_Y + 0.05
+GRIP_Z = HAND_Z - 0.04
 
 
 def r(v):
@@ -225,22 +229,25 @@ def hard_land_clip():
 
 
 def jump_clip():
+    # Take-off with the arms swinging up from behind, the leading knee driven up and the other leg trailing,
+    # then both knees drawn up under the body at the top of the jump.
     keys = [
-        (0.0, {"hips": (0.0, 0.85, 0.05), "head": (0.0, 1.5, 0.15), "leftHand": (-0.25, 0.9, -0.15),
-               "rightHand": (0.25, 0.9, -0.15)}),
-        (0.35, {"hips": (0.0, 0.98, 0.0), "head": (0.0, 1.65, 0.05), "leftHand": (-0.3, 1.35, 0.15),
-                "rightHand": (0.3, 1.35, 0.15), "leftFoot": (-0.1, 0.2, -0.1), "rightFoot": (0.1, 0.1, 0.05)}),
-        (1.0, {"hips": (0.0, 0.95, 0.0), "head": (0.0, 1.62, 0.05), "leftHand": (-0.35, 1.2, 0.1),
-               "rightHand": (0.35, 1.2, 0.1), "leftFoot": (-0.1, 0.35, 0.05), "rightFoot": (0.1, 0.25, 0.15)}),
+        (0.0, {"hips": (0.0, 0.85, 0.05), "head": (0.0, 1.48, 0.2), "leftHand": (-0.25, 0.95, -0.2),
+               "rightHand": (0.25, 0.95, -0.2), "leftFoot": (-0.1, 0.0, -0.1), "rightFoot": (0.1, 0.0, 0.05)}),
+        (0.3, {"hips": (0.0, 0.98, 0.0), "head": (0.0, 1.64, 0.08), "leftHand": (-0.28, 1.45, 0.25),
+               "rightHand": (0.28, 1.4, 0.3), "leftFoot": (-0.1, 0.5, 0.25), "rightFoot": (0.1, 0.2, -0.3)}),
+        (1.0, {"hips": (0.0, 0.98, 0.0), "head": (0.0, 1.63, 0.1), "leftHand": (-0.32, 1.3, 0.3),
+               "rightHand": (0.32, 1.3, 0.3), "leftFoot": (-0.12, 0.45, 0.1), "rightFoot": (0.12, 0.38, -0.05)}),
     ]
     return sampled(0.5, lambda t: interpolate(keys, t), 10)
 
 
 def falling_pose(t):
+    # Arms up and forward to balance, knees bent and pedalling slowly: a body in the air, not a T.
     w = math.sin(t * 2 * math.pi)
-    return {"hips": (0.0, 0.95, 0.0), "head": (0.0, 1.6, 0.05),
-            "leftHand": (-0.45, 1.35 + 0.05 * w, 0.1), "rightHand": (0.45, 1.35 - 0.05 * w, 0.1),
-            "leftFoot": (-0.12, 0.2 + 0.05 * w, 0.1 * w), "rightFoot": (0.12, 0.2 - 0.05 * w, -0.1 * w)}
+    return {"hips": (0.0, 0.95, 0.0), "head": (0.0, 1.6, 0.08),
+            "leftHand": (-0.38, 1.3 + 0.04 * w, 0.2), "rightHand": (0.38, 1.3 - 0.04 * w, 0.2),
+            "leftFoot": (-0.12, 0.3 + 0.06 * w, 0.1 + 0.08 * w), "rightFoot": (0.12, 0.3 - 0.06 * w, -0.1 * w)}
 
 
 def wall_run_pose(t):
@@ -504,18 +511,21 @@ def walls_and_ladders_states():
 
 
 def braced_hang(t=0.0, shimmy=0.0):
-    """The braced hanging pose: hands on the grab point, feet on the wall, body pushed out."""
+    """The braced hanging pose: hands on the grab point, arms long, the body leaning back from the wall and the
+    feet on it, toes touching. The hips stay far enough out that the knees, bent towards the wall, stay off
+    it."""
     sway = 0.01 * math.sin(t * 2 * math.pi)
-    return {"leftHand": (-HAND_X, HAND_Y, HAND_Z), "rightHand": (HAND_X, HAND_Y, HAND_Z),
-            "leftFoot": (-0.15, 0.45, 0.3), "rightFoot": (0.15, 0.35, 0.3),
-            "hips": (0.0, 0.95 + sway, 0.1), "head": (0.0, 1.5 + sway, 0.22)}
+    return {"leftHand": (-HAND_X, GRIP_Y, GRIP_Z), "rightHand": (HAND_X, GRIP_Y, GRIP_Z),
+            "leftFoot": (-0.15, 0.4, 0.2), "rightFoot": (0.15, 0.32, 0.2),
+            "hips": (0.0, 0.95 + sway, -0.15), "head": (0.0, 1.62 + sway, 0.18)}
 
 
 def free_hang(t=0.0):
-    swing = 0.04 * math.sin(t * 2 * math.pi)
-    return {"leftHand": (-HAND_X, HAND_Y, HAND_Z), "rightHand": (HAND_X, HAND_Y, HAND_Z),
-            "leftFoot": (-0.1, 0.05, 0.3 + swing), "rightFoot": (0.1, 0.05, 0.3 + swing),
-            "hips": (0.0, 0.88, 0.33 + swing * 0.5), "head": (0.0, 1.45, 0.36)}
+    # Straight under the hands, as close to the wall as the chest and the toes allow.
+    swing = 0.03 * math.sin(t * 2 * math.pi)
+    return {"leftHand": (-HAND_X, GRIP_Y, GRIP_Z), "rightHand": (HAND_X, GRIP_Y, GRIP_Z),
+            "leftFoot": (-0.1, 0.05, 0.13 + swing), "rightFoot": (0.1, 0.05, 0.13 + swing),
+            "hips": (0.0, 0.95, 0.18 + swing * 0.5), "head": (0.0, 1.55, 0.22)}
 
 
 def shimmy(base_pose, speed, length):
@@ -551,33 +561,68 @@ def hang_curves(foot_ik):
 
 def start_climb_clip():
     reach = {"leftHand": (-HAND_X, HAND_Y + 0.1, HAND_Z - 0.05), "rightHand": (HAND_X, HAND_Y + 0.1, HAND_Z - 0.05),
-             "leftFoot": (-0.12, 0.1, 0.25), "rightFoot": (0.12, 0.05, 0.2),
-             "hips": (0.0, 0.95, 0.2), "head": (0.0, 1.55, 0.28)}
+             "leftFoot": (-0.12, 0.1, 0.12), "rightFoot": (0.12, 0.05, 0.1),
+             "hips": (0.0, 0.95, 0.05), "head": (0.0, 1.55, 0.22)}
     return sampled(0.4, transition_pose(reach, braced_hang()), 8,
                    curves={"LeftHand": [[0, 0.5], [0.6, 1], [1, 1]], "RightHand": [[0, 0.5], [0.6, 1], [1, 1]],
                            "FootIK": [[0, 0], [1, 1]], "HandHorOffset": constant(1)})
 
 
-def climb_up_clip():
-    root = [[0, 0, 0, 0, 0], [0.35, 0, 1.2, 0.05, 0], [0.6, 0, 1.85, 0.5, 0], [0.85, 0, 1.9, 1.15, 0],
-            [1, 0, 1.9, 1.15, 0]]
-    hang = braced_hang()
+def world_keyed(keys, root):
+    """A pose from keys in the clip's starting frame (the wall's), eased between keys in that frame and seen
+    from the root at t, so that a limb moving round the ledge's corner follows the path it is given there.
+    A key marked "local" is a pose relative to the root at its own time."""
+    def world_key(t, pose):
+        if pose.get("local"):
+            position, yaw = root_at(root, t)
+            return {n: add(rot_y(pose[n], yaw), position) for n in POINTS}
+        return pose
+
+    world = [(t, world_key(t, pose)) for t, pose in keys]
 
     def pose(t):
-        p = interpolate([
-            (0.0, hang),
-            (0.35, {"hips": (0.0, 0.45, 0.2), "head": (0.0, 0.85, 0.55), "leftFoot": (-0.15, 0.05, 0.15),
-                    "rightFoot": (0.15, 0.25, 0.25)}),
-            (0.6, {"hips": (0.0, 0.55, 0.05), "head": (0.0, 1.15, 0.35), "leftFoot": (-0.15, -0.35, -0.25),
-                   "rightFoot": (0.1, 0.05, 0.35)}),
-            (0.85, REST),
-            (1.0, REST)], t)
+        p = interpolate(world, t)
+        return {n: to_local(p[n], root, t) for n in POINTS}
+    return pose
+
+
+def climb_up_clip():
+    # In the wall's frame the ledge's top is at y = HAND_Y and its face at z = HAND_Z. The body rises with the
+    # legs hanging below it (knees forward but out of the wall), the hips pass over the edge, the right knee
+    # comes onto the top with the foot behind it, then the left leg follows and the climber stands.
+    root = [[0, 0, 0, 0, 0], [0.35, 0, 1.2, 0.05, 0], [0.6, 0, 1.85, 0.5, 0], [0.85, 0, 1.9, 1.15, 0],
+            [1, 0, 1.9, 1.15, 0]]
+    top, face = HAND_Y, HAND_Z
+    hang = braced_hang()
+    keys = [
+        (0.0, hang),
+        (0.25, {"hips": (0.0, top - 0.3, -0.05), "head": (0.0, top + 0.3, 0.22),
+                "leftFoot": (-0.15, top - 1.15, -0.1), "rightFoot": (0.15, top - 1.1, -0.05)}),
+        (0.42, {"hips": (0.0, top + 0.25, 0.2), "head": (0.0, top + 0.7, face + 0.22),
+                "leftFoot": (-0.15, top - 0.65, -0.15), "rightFoot": (0.15, top - 0.6, -0.1)}),
+        (0.55, {"hips": (0.0, top + 0.55, 0.35), "head": (0.0, top + 1.05, face + 0.32),
+                "leftFoot": (-0.15, top - 0.35, -0.1), "rightFoot": (0.15, top + 0.15, face - 0.25)}),
+        (0.66, {"hips": (0.0, top + 0.75, face + 0.2), "head": (0.0, top + 1.4, face + 0.5),
+                "leftFoot": (-0.15, top + 0.15, face - 0.3), "rightFoot": (0.15, top + 0.05, face + 0.35)}),
+        (0.85, dict(REST, local=True)),
+        (1.0, dict(REST, local=True)),
+    ]
+    # Before the hands let go they are planted on the edge below; then they push on the top and swing up.
+    for t, pose in keys:
+        if not pose.get("local"):
+            reach = {0.55: (top + 0.45, face + 0.3), 0.66: (top + 0.8, face + 0.45)}.get(t, (top, face))
+            pose.setdefault("leftHand", (-HAND_X, reach[0], reach[1]))
+            pose.setdefault("rightHand", (HAND_X, reach[0], reach[1]))
+    body = world_keyed(keys, root)
+
+    def pose(t):
+        p = body(t)
         for name, x in (("leftHand", -HAND_X), ("rightHand", HAND_X)):
-            planted(p, name, (x, HAND_Y, HAND_Z), root, t, 0.42, 0.3)
+            planted(p, name, (x, GRIP_Y, GRIP_Z), root, t, 0.42, 0.15)
         return p
-    return sampled(1.6, pose, 32, root={"keys": root},
-                   curves={"LeftHand": [[0, 1], [0.45, 1], [0.6, 0], [1, 0]],
-                           "RightHand": [[0, 1], [0.45, 1], [0.6, 0], [1, 0]],
+    return sampled(1.6, pose, 64, root={"keys": root},
+                   curves={"LeftHand": [[0, 1], [0.4, 1], [0.5, 0], [1, 0]],
+                           "RightHand": [[0, 1], [0.4, 1], [0.5, 0], [1, 0]],
                            "FootIK": [[0, 1], [0.3, 0], [1, 0]], "HandHorOffset": constant(1)})
 
 
@@ -627,11 +672,11 @@ def hop_right_clip():
     keys = [
         (0.0, hang),
         (0.3, {"rightHand": (0.6, HAND_Y + 0.05, HAND_Z), "leftHand": (-0.1, HAND_Y, HAND_Z),
-               "hips": (0.2, 1.0, 0.15), "head": (0.25, 1.55, 0.25), "leftFoot": (0.0, 0.5, 0.25),
-               "rightFoot": (0.35, 0.6, 0.25)}),
+               "hips": (0.2, 1.0, -0.1), "head": (0.25, 1.6, 0.15), "leftFoot": (0.0, 0.35, 0.15),
+               "rightFoot": (0.35, 0.45, 0.15)}),
         (0.7, {"rightHand": (0.3, HAND_Y, HAND_Z), "leftHand": (-0.35, HAND_Y + 0.05, HAND_Z),
-               "hips": (-0.05, 0.95, 0.12), "head": (-0.03, 1.5, 0.22), "leftFoot": (-0.2, 0.45, 0.3),
-               "rightFoot": (0.15, 0.4, 0.3)}),
+               "hips": (-0.05, 0.95, -0.12), "head": (-0.03, 1.56, 0.15), "leftFoot": (-0.2, 0.4, 0.18),
+               "rightFoot": (0.15, 0.33, 0.18)}),
         (1.0, hang),
     ]
     return sampled(0.5, lambda t: interpolate(keys, t), 10, curves=hang_curves(1))
@@ -642,8 +687,8 @@ def hop_up_clip():
     keys = [
         (0.0, hang),
         (0.4, {"rightHand": (0.2, HAND_Y + 0.3, HAND_Z), "leftHand": (-0.2, HAND_Y + 0.3, HAND_Z),
-               "hips": (0.0, 1.15, 0.15), "head": (0.0, 1.75, 0.25), "leftFoot": (-0.15, 0.8, 0.3),
-               "rightFoot": (0.15, 0.7, 0.3)}),
+               "hips": (0.0, 1.2, -0.1), "head": (0.0, 1.8, 0.15), "leftFoot": (-0.15, 0.6, 0.18),
+               "rightFoot": (0.15, 0.52, 0.18)}),
         (1.0, hang),
     ]
     return sampled(0.4, lambda t: interpolate(keys, t), 8,
@@ -656,8 +701,8 @@ def hop_drop_clip():
     keys = [
         (0.0, hang),
         (0.4, {"rightHand": (0.28, HAND_Y + 0.1, HAND_Z - 0.05), "leftHand": (-0.28, HAND_Y + 0.15, HAND_Z - 0.05),
-               "hips": (0.0, 1.05, 0.2), "head": (0.0, 1.65, 0.25), "leftFoot": (-0.12, 0.2, 0.3),
-               "rightFoot": (0.12, 0.15, 0.3)}),
+               "hips": (0.0, 1.05, -0.05), "head": (0.0, 1.65, 0.18), "leftFoot": (-0.12, 0.2, 0.1),
+               "rightFoot": (0.12, 0.15, 0.1)}),
         (1.0, hang),
     ]
     return sampled(0.4, lambda t: interpolate(keys, t), 8,
@@ -670,8 +715,8 @@ def hop_side_clip():
     keys = [
         (0.0, hang),
         (0.2, {"rightHand": (0.6, HAND_Y, HAND_Z - 0.1), "leftHand": (-0.05, HAND_Y - 0.1, HAND_Z - 0.1),
-               "hips": (0.15, 0.95, 0.1), "head": (0.25, 1.5, 0.2), "leftFoot": (-0.05, 0.3, 0.2),
-               "rightFoot": (0.3, 0.4, 0.2)}),
+               "hips": (0.15, 0.95, -0.1), "head": (0.25, 1.55, 0.12), "leftFoot": (-0.05, 0.3, 0.12),
+               "rightFoot": (0.3, 0.4, 0.12)}),
         (0.6, {"rightHand": (0.55, 1.5, 0.1), "leftHand": (-0.4, 1.3, 0.1), "hips": (0.0, 0.95, 0.0),
                "head": (0.1, 1.6, 0.05), "leftFoot": (-0.15, 0.2, 0.0), "rightFoot": (0.2, 0.3, 0.05)}),
         (1.0, falling_pose(0.0)),
@@ -684,8 +729,8 @@ def hop_side_clip():
 def jump_from_wall_clip():
     hang = braced_hang()
     crouch = {"leftHand": (-HAND_X, HAND_Y, HAND_Z), "rightHand": (HAND_X, HAND_Y, HAND_Z),
-              "leftFoot": (-0.18, 0.75, 0.32), "rightFoot": (0.18, 0.7, 0.32),
-              "hips": (0.05, 1.0, 0.05), "head": (-0.08, 1.55, 0.2)}
+              "leftFoot": (-0.18, 0.62, 0.18), "rightFoot": (0.18, 0.58, 0.18),
+              "hips": (0.05, 1.05, -0.12), "head": (-0.08, 1.62, 0.12)}
     # At 0.6 the climbing code turns the character away from the wall and launches it: the pose after that
     # is seen from the turned character.
     launch = {"leftHand": (-0.35, 1.45, 0.05), "rightHand": (0.35, 1.5, 0.1), "leftFoot": (-0.12, 0.25, -0.3),
@@ -702,8 +747,8 @@ def corner_out_right_clip():
     keys = [
         (0.0, hang),
         (0.45, {"rightHand": (0.5, HAND_Y, HAND_Z + 0.15), "leftHand": (-0.05, HAND_Y, HAND_Z),
-                "hips": (0.15, 0.95, 0.15), "head": (0.2, 1.5, 0.28), "leftFoot": (0.0, 0.45, 0.3),
-                "rightFoot": (0.3, 0.4, 0.35)}),
+                "hips": (0.15, 0.95, 0.0), "head": (0.2, 1.6, 0.2), "leftFoot": (0.0, 0.4, 0.18),
+                "rightFoot": (0.3, 0.35, 0.22)}),
         (1.0, hang),
     ]
     return sampled(0.5, lambda t: interpolate(keys, t), 10, curves=hang_curves(1))
@@ -719,7 +764,7 @@ def braced_drop_clip():
                                 "rightHand": (0.35, 1.7, 0.25)}),
                          (1.0, falling_pose(0.0))], t)
         for name, x in (("leftHand", -HAND_X), ("rightHand", HAND_X)):
-            planted(p, name, (x, HAND_Y, HAND_Z), root, t, 0.08, 0.3)
+            planted(p, name, (x, GRIP_Y, GRIP_Z), root, t, 0.08, 0.3)
         return p
     return sampled(0.6, pose, 12, root={"keys": root},
                    curves={"LeftHand": [[0, 1], [0.3, 0], [1, 0]], "RightHand": [[0, 1], [0.3, 0], [1, 0]],
@@ -728,26 +773,41 @@ def braced_drop_clip():
 
 def drop_to_ledge_below_clip():
     # Starts standing DistanceOnLedgeToDrop (0.5 m) back from the edge face, facing out; steps to the edge,
-    # turns round to face the wall, and lowers itself into the braced hang below the edge.
+    # crouches, turns round to face the wall and lowers itself into the braced hang below the edge. From the
+    # crouch on, the body is keyed in the starting frame, where the wall is below y = 0 and behind z = 0.5:
+    # the hips and feet go out past the face before they go down.
     root = [[0, 0, 0, 0, 0], [0.25, 0, 0, 0.45, 0], [0.55, 0, -0.7, 0.75, 180], [0.9, 0, -2.0, 0.9, 180],
             [1, 0, -2.0, 0.9, 180]]
     edge_z = 0.5
+    crouch = dict(REST, hips=(0.0, 0.8, 0.05), head=(0.0, 1.45, 0.15), local=True)
+    keys = [
+        (0.0, dict(REST, local=True)),
+        (0.25, crouch),
+        (0.4, {"hips": (0.0, 0.45, edge_z + 0.05), "head": (0.0, 0.95, edge_z),
+               "leftFoot": (-0.15, 0.0, edge_z - 0.15), "rightFoot": (0.15, 0.0, edge_z - 0.1),
+               "leftHand": (-0.28, 0.4, edge_z), "rightHand": (0.28, 0.4, edge_z)}),
+        (0.47, {"hips": (0.0, 0.35, edge_z + 0.4), "head": (0.0, 0.9, edge_z + 0.3),
+                "leftFoot": (0.0, 0.05, edge_z + 0.38), "rightFoot": (-0.1, 0.05, edge_z + 0.4),
+                "leftHand": (0.22, 0.35, edge_z + 0.12), "rightHand": (-0.22, 0.35, edge_z + 0.12)}),
+        (0.55, {"hips": (0.0, -0.05, edge_z + 0.75), "head": (0.0, 0.55, edge_z + 0.5),
+                "leftFoot": (0.15, -0.9, edge_z + 0.4), "rightFoot": (-0.15, -0.8, edge_z + 0.4),
+                "leftHand": (HAND_X, -0.05, edge_z + 0.14), "rightHand": (-HAND_X, -0.05, edge_z + 0.14)}),
+        (0.9, dict(braced_hang(), local=True)),
+        (1.0, dict(braced_hang(), local=True)),
+    ]
+    body = world_keyed(keys, root)
 
     def pose(t):
-        p = interpolate([
-            (0.0, REST),
-            (0.25, {"hips": (0.0, 0.8, 0.05), "head": (0.0, 1.45, 0.15)}),
-            (0.45, {"hips": (0.0, 0.5, 0.0), "head": (0.0, 1.05, 0.2), "leftFoot": (-0.15, 0.05, 0.1),
-                    "rightFoot": (0.15, 0.05, -0.1)}),
-            (0.7, {"hips": (0.0, 0.9, 0.2), "head": (0.0, 1.45, 0.3), "leftFoot": (-0.15, 0.4, 0.3),
-                   "rightFoot": (0.15, 0.3, 0.3)}),
-            (0.9, braced_hang()),
-            (1.0, braced_hang())], t)
-        if t >= 0.5:
+        p = body(t)
+        if t >= 0.55:
             for name, x in (("leftHand", HAND_X), ("rightHand", -HAND_X)):
-                p[name] = to_local((x, -0.1, edge_z), root, t)
+                # On the top, just out from the face. In play the root reaches the edge about 0.1 m short of
+                # its keys (the capsule stops there) and the matching onto the ledge below closes that by
+                # 0.95: the hands keep out by as much until then.
+                lag = 0.1 * (1.0 - min(1.0, max(0.0, (t - 0.55) / 0.4)))
+                p[name] = to_local((x, -0.05, edge_z + 0.04 + lag), root, t)
         return p
-    return sampled(1.6, pose, 32, root={"keys": root},
+    return sampled(1.6, pose, 48, root={"keys": root},
                    curves={"LeftHand": [[0, 0], [0.6, 0], [0.9, 1], [1, 1]],
                            "RightHand": [[0, 0], [0.6, 0], [0.9, 1], [1, 1]],
                            "FootIK": [[0, 0], [0.85, 0], [1, 1]], "HandHorOffset": constant(1)})

@@ -33,11 +33,15 @@ struct Limb
     float lowerRadius;
     /// Where the joint bends when the animation gives no side: elbows back, knees forward (character frame).
     Vec3 bendInCharacter;
+    /// From the end bone to where the limb ends (character frame): a foot bone is the sole, the ankle stands
+    /// a foot's height above it, so a foot on the ground or on a wall rests on it instead of sinking in.
+    Vec3 endLift;
 };
 
-void AddCapsule(std::vector<MannequinPart>& out, const Vec3& from, const Vec3& to, float radius)
+void AddCapsule(std::vector<MannequinPart>& out, Bone bone, const Vec3& from, const Vec3& to, float radius)
 {
     MannequinPart part;
+    part.bone = bone;
     part.kind = MannequinPart::Kind::Capsule;
     part.from = from;
     part.to = to;
@@ -45,9 +49,11 @@ void AddCapsule(std::vector<MannequinPart>& out, const Vec3& from, const Vec3& t
     out.push_back(part);
 }
 
-void AddSphere(std::vector<MannequinPart>& out, const Vec3& center, float radius, bool accent = false)
+void AddSphere(std::vector<MannequinPart>& out, Bone bone, const Vec3& center, float radius,
+               bool accent = false)
 {
     MannequinPart part;
+    part.bone = bone;
     part.kind = MannequinPart::Kind::Sphere;
     part.from = center;
     part.to = center;
@@ -63,7 +69,7 @@ constexpr float BendTurns[] = {30.0f, 60.0f, 90.0f, 120.0f};
 LimbPose SolveLimb(const HumanoidPose& pose, const Limb& limb, const SolidTest& solid)
 {
     const Vec3 root = pose[limb.root];
-    const Vec3 target = pose[limb.end];
+    const Vec3 target = pose[limb.end] + pose.rotation * limb.endLift;
     const Vec3 fallbackBend = pose.rotation * limb.bendInCharacter;
     const Vec3 pole = pose.Has(limb.middle) ? pose[limb.middle] : root + fallbackBend;
     const LimbPose solved =
@@ -107,15 +113,16 @@ void AddLimb(const HumanoidPose& pose, const Limb& limb, const SolidTest& solid,
         return;
     }
     const LimbPose solved = SolveLimb(pose, limb, solid);
-    AddCapsule(out, solved.root, solved.middle, limb.upperRadius);
-    AddCapsule(out, solved.middle, solved.end, limb.lowerRadius);
+    AddCapsule(out, limb.root, solved.root, solved.middle, limb.upperRadius);
+    AddCapsule(out, limb.middle, solved.middle, solved.end, limb.lowerRadius);
     if (limb.end == Bone::LeftHand || limb.end == Bone::RightHand)
     {
-        AddSphere(out, solved.end, HandRadius);
+        AddSphere(out, limb.end, solved.end, HandRadius);
         return;
     }
-    // The foot sits on its heel joint and points along the character's forward.
+    // The foot hangs under the ankle, its sole on the foot bone, and points along the character's forward.
     MannequinPart foot;
+    foot.bone = limb.end;
     foot.kind = MannequinPart::Kind::Box;
     foot.rotation = pose.rotation;
     foot.size = FootSize;
@@ -129,7 +136,7 @@ void AddTrunk(const HumanoidPose& pose, std::vector<MannequinPart>& out)
     {
         if (pose.Has(from) && pose.Has(to))
         {
-            AddCapsule(out, pose[from], pose[to], radius);
+            AddCapsule(out, from, pose[from], pose[to], radius);
         }
     };
     chain(Bone::Hips, Bone::Spine, HipsRadius);
@@ -141,8 +148,9 @@ void AddTrunk(const HumanoidPose& pose, std::vector<MannequinPart>& out)
     if (pose.Has(Bone::Head))
     {
         const Vec3 head = pose[Bone::Head] + pose.rotation * Vec3(0.0f, HeadRadius * 0.6f, 0.0f);
-        AddSphere(out, head, HeadRadius);
-        AddSphere(out, head + pose.rotation * Vec3(0.0f, 0.0f, HeadRadius * 0.85f), FaceRadius, true);
+        AddSphere(out, Bone::Head, head, HeadRadius);
+        AddSphere(out, Bone::Head, head + pose.rotation * Vec3(0.0f, 0.0f, HeadRadius * 0.85f), FaceRadius,
+                  true);
     }
 }
 
@@ -155,15 +163,16 @@ void Build(const HumanoidPose& pose, const LimbLengths& limbs, std::vector<Manne
     AddTrunk(pose, out);
     const Vec3 elbowBend(0.0f, -0.3f, -1.0f);
     const Vec3 kneeBend(0.0f, 0.0f, 1.0f);
+    const Vec3 ankle(0.0f, FootSize.y, 0.0f);
     const Limb all[4] = {
         {Bone::LeftUpperArm, Bone::LeftLowerArm, Bone::LeftHand, limbs.upperArm, limbs.lowerArm,
-         UpperArmRadius, LowerArmRadius, elbowBend},
+         UpperArmRadius, LowerArmRadius, elbowBend, Vec3::Zero()},
         {Bone::RightUpperArm, Bone::RightLowerArm, Bone::RightHand, limbs.upperArm, limbs.lowerArm,
-         UpperArmRadius, LowerArmRadius, elbowBend},
+         UpperArmRadius, LowerArmRadius, elbowBend, Vec3::Zero()},
         {Bone::LeftUpperLeg, Bone::LeftLowerLeg, Bone::LeftFoot, limbs.upperLeg, limbs.lowerLeg,
-         UpperLegRadius, LowerLegRadius, kneeBend},
+         UpperLegRadius, LowerLegRadius, kneeBend, ankle},
         {Bone::RightUpperLeg, Bone::RightLowerLeg, Bone::RightFoot, limbs.upperLeg, limbs.lowerLeg,
-         UpperLegRadius, LowerLegRadius, kneeBend},
+         UpperLegRadius, LowerLegRadius, kneeBend, ankle},
     };
     for (const Limb& limb : all)
     {

@@ -55,6 +55,8 @@ struct MannequinPart
     Quat rotation;
     /// Drawn in a darker shade (the face, so the facing reads at a glance).
     bool accent = false;
+    /// The bone the part starts from (a forearm's is the lower arm), so a part can be named.
+    HumanBodyBones bone = HumanBodyBones::Count;
 };
 
 /// The character drawn as a mannequin of capsules and spheres from its humanoid bones. Each arm and leg

@@ -270,13 +270,8 @@ Mannequin::SolidTest SceneDrawer::SolidTestFor(const AnimationController& contro
     { return world->CheckSphere(center, radius, solids, QueryTriggers::Ignore); };
 }
 
-void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& palette)
+void SceneDrawer::BuildMannequin(AnimationController& controller, std::vector<MannequinPart>& out)
 {
-    if (std::find(_ragdolls.begin(), _ragdolls.end(), &controller) != _ragdolls.end() ||
-        !controller.GetGameObject().IsActiveInHierarchy())
-    {
-        return;
-    }
     HumanoidPose pose;
     pose.rotation = controller.Node().Rotation();
     for (int index = 0; index < HumanBodyBoneCount; ++index)
@@ -289,7 +284,17 @@ void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& 
     }
     const AnimationSkeleton& skeleton = controller.Asset()->skeleton;
     const LimbLengths limbs{skeleton.upperArm, skeleton.lowerArm, skeleton.upperLeg, skeleton.lowerLeg};
-    Mannequin::Build(pose, limbs, _parts, SolidTestFor(controller));
+    Mannequin::Build(pose, limbs, out, SolidTestFor(controller));
+}
+
+void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& palette)
+{
+    if (std::find(_ragdolls.begin(), _ragdolls.end(), &controller) != _ragdolls.end() ||
+        !controller.GetGameObject().IsActiveInHierarchy())
+    {
+        return;
+    }
+    BuildMannequin(controller, _parts);
     const auto* tint = controller.GetGameObject().GetComponent<RenderTint>();
     DrawParts(tint != nullptr ? tint->color : palette.ColorOf(Surface::Character));
 }

@@ -41,6 +41,10 @@ public:
 
     void Draw(Scene& scene, const Palette& palette);
 
+    /// The solids a character with an asset is drawn as, from its humanoid bones as they stand now (the
+    /// parts `Draw` gives the renderer for it).
+    static void BuildMannequin(AnimationController& controller, std::vector<MannequinPart>& out);
+
     /// Uploaded triangle meshes currently kept.
     size_t CachedMeshCount() const { return _meshes.size(); }
 

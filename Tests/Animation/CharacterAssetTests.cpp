@@ -159,6 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// A ledge whose wall faces -Z with its top edge at the grab point, and the character hanging from it as
 /// the climbing code places it: at grab + outward normal * hangOffset.x + up * hangOffset.y, facing the wall.
+/// Where hanging hands rest from the grab point on a wall facing `outward`: on the top, just out from the
+/// face, so that they lie on the edge instead of sinking into its corner.
+Vec3 RestingGrip(const Vec3& outward)
+{
+    return Vec3::Up() * 0.05f + outward * 0.04f;
+}
+
 struct HangingSetup
 {
     Vec3 grab{1.0f, 3.0f, 4.0f};
@@ -182,7 +189,7 @@ TEST_F(CharacterAssetTest, HangingHandsMeetTheGrabPointBracedAndFree)
         character.controller.SetFloat("HangWeight", hangWeight);
         character.controller.Play("Climb.Brace Idle");
         character.Run(0.5f);
-        EXPECT_TRUE(Near(HandsMidpoint(character.controller), ledge.grab, 0.02f))
+        EXPECT_TRUE(Near(HandsMidpoint(character.controller), ledge.grab + RestingGrip(ledge.outward), 0.02f))
             << "HangWeight " << hangWeight;
         EXPECT_NEAR(character.controller.GetFloat("LeftHand"), 1.0f, 1e-5f);
         EXPECT_NEAR(character.controller.GetFloat("FootIK"), 1.0f - hangWeight, 1e-5f);
@@ -234,7 +241,7 @@ TEST_F(CharacterAssetTest, DropToTheLedgeBelowEndsInTheHangUnderTheEdge)
         edgeFaceHit + Vec3::Forward() * asset->hangOffset.x + Vec3::Up() * asset->hangOffset.y;
     EXPECT_TRUE(Near(character.object.Node().Position(), hanging, 0.02f));
     EXPECT_TRUE(SameRotation(character.object.Node().Rotation(), Quat::LookRotation(Vec3::Back()), 0.5f));
-    EXPECT_TRUE(Near(HandsMidpoint(character.controller), edgeFaceHit, 0.02f));
+    EXPECT_TRUE(Near(HandsMidpoint(character.controller), edgeFaceHit + RestingGrip(Vec3::Forward()), 0.02f));
 }
 
 struct ShimmyCase

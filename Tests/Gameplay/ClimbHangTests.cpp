@@ -80,9 +80,10 @@ TEST_P(GrabAtFrameRate, AJumpAtAWallGrabsItsLedgeTweensIntoTheBracedHangAndPutsT
     EXPECT_NEAR(world.ik->WeightIK(), 1.0f, 1e-4f);
     for (const hh::IKGoal hand : {hh::IKGoal::LeftHand, hh::IKGoal::RightHand})
     {
+        // The hands rest on the top, just out from the face, by the climbing IK's hand offset.
         const hh::Vec3 goal = world.animator->GetIKPosition(hand);
-        EXPECT_NEAR(goal.y, LedgeScene::Top, 0.01f);
-        EXPECT_NEAR(goal.z, LedgeScene::Face, 0.01f);
+        EXPECT_NEAR(goal.y, LedgeScene::Top + world.ik->handIKOffset.y, 0.01f);
+        EXPECT_NEAR(goal.z, LedgeScene::Face + world.ik->handIKOffset.z, 0.01f);
         EXPECT_NEAR(world.animator->GetIKPositionWeight(hand), 1.0f, 1e-4f);
     }
 }
@@ -126,8 +127,8 @@ TEST(ClimbHangTests, AGrabPointSnapsTheHandsToIt)
     EXPECT_NEAR(world.Position().x, 0.6f, 0.01f);
     const hh::Vec3 hands = world.HandsMidpoint();
     EXPECT_NEAR(hands.x, 0.6f, 0.01f);
-    EXPECT_NEAR(hands.y, LedgeScene::Top, 0.01f);
-    EXPECT_NEAR(hands.z, LedgeScene::Face, 0.01f);
+    EXPECT_NEAR(hands.y, LedgeScene::Top + world.ik->handIKOffset.y, 0.01f);
+    EXPECT_NEAR(hands.z, LedgeScene::Face + world.ik->handIKOffset.z, 0.01f);
 }
 
 TEST(ClimbHangTests, AMovingLedgeCarriesTheHangingCharacter)
