@@ -122,17 +122,6 @@ MeshData UnitCylinder(int segments)
     return mesh;
 }
 
-MeshData UnitQuad()
-{
-    MeshData mesh;
-    const uint32_t a = AddVertex(mesh, {-1.0f, 0.0f, -1.0f}, Vec3::Up());
-    const uint32_t b = AddVertex(mesh, {1.0f, 0.0f, -1.0f}, Vec3::Up());
-    const uint32_t c = AddVertex(mesh, {1.0f, 0.0f, 1.0f}, Vec3::Up());
-    const uint32_t d = AddVertex(mesh, {-1.0f, 0.0f, 1.0f}, Vec3::Up());
-    AddQuad(mesh, a, b, c, d);
-    return mesh;
-}
-
 MeshData FlatMesh(const std::vector<Vec3>& vertices, const std::vector<int>& indices)
 {
     MeshData mesh;

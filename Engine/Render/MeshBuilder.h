@@ -19,8 +19,6 @@ MeshData UnitBox();
 MeshData UnitSphere(int segments, int rings);
 /// An open cylinder of radius 1 around +Y from y = 0 to y = 1 (no caps: capsules close it with spheres).
 MeshData UnitCylinder(int segments);
-/// A square from (-1, 0, -1) to (1, 0, 1) facing +Y: the blob shadow's quad.
-MeshData UnitQuad();
 /// A flat-shaded copy of a triangle mesh given as the physics meshes are (three indices per triangle):
 /// every triangle gets its own three vertices and its face normal cross(b - a, c - a). Triangles with an
 /// index out of range, and degenerate ones (no area), are left out.

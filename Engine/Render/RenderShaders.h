@@ -79,23 +79,25 @@ void main()
 
 /// The blob shadow: a dark disc that fades out towards its rim.
 inline constexpr const char* ShadowVertex = R"(layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 1) in vec3 aLocalAndOpacity;
 uniform mat4 uViewProjection;
 out vec2 vLocal;
+out float vOpacity;
 void main()
 {
-    vLocal = aPosition.xz;
-    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+    vLocal = aLocalAndOpacity.xy;
+    vOpacity = aLocalAndOpacity.z;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 inline constexpr const char* ShadowFragment = R"(in vec2 vLocal;
-uniform float uOpacity;
+in float vOpacity;
 out vec4 oColor;
 void main()
 {
     float radius = length(vLocal);
-    float alpha = uOpacity * (1.0 - smoothstep(0.35, 1.0, radius));
+    float alpha = vOpacity * (1.0 - smoothstep(0.35, 1.0, radius));
     oColor = vec4(0.0, 0.0, 0.0, alpha);
 }
 )";

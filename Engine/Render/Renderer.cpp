@@ -101,7 +101,7 @@ struct Renderer::Programs
     } litUniforms{};
     struct
     {
-        int model, viewProjection, opacity;
+        int viewProjection;
     } shadowUniforms{};
     struct
     {
@@ -120,8 +120,7 @@ struct Renderer::Programs
         }
         litUniforms = {lit->Uniform("uViewProjection"), lit->Uniform("uCameraPosition"),
                        lit->Uniform("uToLight"), lit->Uniform("uSkyColor"), lit->Uniform("uFogDensity")};
-        shadowUniforms = {shadow->Uniform("uModel"), shadow->Uniform("uViewProjection"),
-                          shadow->Uniform("uOpacity")};
+        shadowUniforms = {shadow->Uniform("uViewProjection")};
         lineUniforms = {line->Uniform("uViewProjection"), line->Uniform("uAlphaScale")};
         return true;
     }
@@ -132,6 +131,8 @@ Renderer::Renderer() : _programs(std::make_unique<Programs>()) {}
 Renderer::~Renderer()
 {
     glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteBuffers(1, &_shadowBuffer);
+    glDeleteVertexArrays(1, &_shadowArray);
     glDeleteBuffers(1, &_lineBuffer);
     glDeleteVertexArrays(1, &_lineArray);
 }
@@ -151,9 +152,19 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& outError)
     renderer->_cylinders = {std::make_unique<GpuMesh>(MeshBuilder::UnitCylinder(CylinderSegments)),
                             std::make_unique<GpuMesh>(MeshBuilder::UnitCylinder(MiddleCylinderSegments)),
                             std::make_unique<GpuMesh>(MeshBuilder::UnitCylinder(LeastCylinderSegments))};
-    renderer->_quad = std::make_unique<GpuMesh>(MeshBuilder::UnitQuad());
-
     glGenBuffers(1, &renderer->_instanceBuffer);
+    glGenVertexArrays(1, &renderer->_shadowArray);
+    glGenBuffers(1, &renderer->_shadowBuffer);
+    glBindVertexArray(renderer->_shadowArray);
+    glBindBuffer(GL_ARRAY_BUFFER, renderer->_shadowBuffer);
+    constexpr GLsizei shadowStride = sizeof(ShadowVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, shadowStride, nullptr);
+    glEnableVertexAttribArray(1);
+    // OpenGL takes buffer offsets as pointers.
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, shadowStride,
+                          reinterpret_cast<const void*>(offsetof(ShadowVertex, localX)));
+
     glGenVertexArrays(1, &renderer->_lineArray);
     glGenBuffers(1, &renderer->_lineBuffer);
     glBindVertexArray(renderer->_lineArray);
@@ -192,14 +203,10 @@ void Renderer::AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& ro
     const Vec3 safeScale = AtLeast(scale);
     const Vec3 boundsCenter = position + rotation * Vec3::Scale(mesh.BoundsCenter(), safeScale);
     const float boundsRadius = mesh.BoundsRadius() * std::max({safeScale.x, safeScale.y, safeScale.z});
-    for (const auto& plane : _frustum)
+    if (IsOutsideView(boundsCenter, boundsRadius))
     {
-        if (plane[0] * boundsCenter.x + plane[1] * boundsCenter.y + plane[2] * boundsCenter.z + plane[3] <
-            -boundsRadius)
-        {
-            ++_culled;
-            return;
-        }
+        ++_culled;
+        return;
     }
     Item item;
     item.mesh = &mesh;
@@ -210,6 +217,18 @@ void Renderer::AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& ro
     item.doubleSided = doubleSided;
     item.distance = Vec3::Distance(boundsCenter, _camera.position);
     (color.a < 1.0f ? _translucent : _opaque).push_back(item);
+}
+
+bool Renderer::IsOutsideView(const Vec3& center, float radius) const
+{
+    for (const auto& plane : _frustum)
+    {
+        if (plane[0] * center.x + plane[1] * center.y + plane[2] * center.z + plane[3] < -radius)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Renderer::DrawBox(const Vec3& center, const Quat& rotation, const Vec3& size, const Rgba& color,
@@ -259,12 +278,22 @@ void Renderer::DrawMesh(MeshHandle mesh, const Vec3& position, const Quat& rotat
 
 void Renderer::DrawBlobShadow(const Vec3& point, const Vec3& normal, float radius, float opacity)
 {
+    const float size = std::max(radius, MinScale);
+    if (IsOutsideView(point, size))
+    {
+        ++_culled;
+        return;
+    }
     const Vec3 up = normal.Normalized() == Vec3::Zero() ? Vec3::Up() : normal.Normalized();
-    Shadow shadow;
-    shadow.model =
-        Mat4::TRS(point, Quat::FromToRotation(Vec3::Up(), up), Vec3::One() * std::max(radius, MinScale));
-    shadow.opacity = MathUtil::Clamp01(opacity);
-    _shadows.push_back(shadow);
+    const Quat rotation = Quat::FromToRotation(Vec3::Up(), up);
+    const Vec3 across = rotation * Vec3::Right() * size;
+    const Vec3 along = rotation * Vec3::Forward() * size;
+    const float alpha = MathUtil::Clamp01(opacity);
+    const auto corner = [&](float x, float z) {
+        return ShadowVertex{point + across * x + along * z, x, z, alpha};
+    };
+    _shadows.insert(_shadows.end(), {corner(-1.0f, -1.0f), corner(1.0f, -1.0f), corner(1.0f, 1.0f),
+                                     corner(-1.0f, -1.0f), corner(1.0f, 1.0f), corner(-1.0f, 1.0f)});
 }
 
 void Renderer::DrawLine(const Vec3& from, const Vec3& to, const Rgba& color)
@@ -433,14 +462,13 @@ void Renderer::DrawShadows()
     // Pulled towards the camera so the disc never fights with the ground it lies on.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -2.0f);
-    for (const Shadow& shadow : _shadows)
-    {
-        GlProgram::Set(u.model, shadow.model);
-        GlProgram::Set(u.opacity, shadow.opacity);
-        _quad->Draw();
-        ++_stats.drawCalls;
-        _stats.triangles += _quad->TriangleCount();
-    }
+    glBindVertexArray(_shadowArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _shadowBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_shadows.size() * sizeof(ShadowVertex)),
+                 _shadows.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_shadows.size()));
+    ++_stats.drawCalls;
+    _stats.triangles += _shadows.size() / 3;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

@@ -108,9 +108,14 @@ private:
         std::array<float, 4> color{};
         float grid = 0.0f;
     };
-    struct Shadow
+    /// One corner of a blob shadow's quad as it lies in the shadow buffer: all of a frame's shadows are one
+    /// draw call.
+    struct ShadowVertex
     {
-        Mat4 model;
+        Vec3 position;
+        /// Where on the disc (-1 to 1 across), and how dark the whole disc is.
+        float localX = 0.0f;
+        float localZ = 0.0f;
         float opacity = 0.0f;
     };
     struct LineVertex
@@ -126,6 +131,7 @@ private:
     void DrawItems(const std::vector<Item>& items);
     void UploadInstances(const std::vector<Item>& items);
     void DrawBatch(const Item& item, size_t firstInstance, int count);
+    bool IsOutsideView(const Vec3& center, float radius) const;
     /// Which of the round meshes (0 finest) a shape of this radius at this place gets, by its size on screen.
     size_t DetailFor(const Vec3& center, float radius) const;
     void DrawShadows();
@@ -136,16 +142,17 @@ private:
     /// Finest first (see DetailFor).
     std::array<std::unique_ptr<GpuMesh>, 3> _spheres;
     std::array<std::unique_ptr<GpuMesh>, 3> _cylinders;
-    std::unique_ptr<GpuMesh> _quad;
     std::vector<std::unique_ptr<GpuMesh>> _meshes;
     uint32_t _instanceBuffer = 0;
     std::vector<Instance> _instances;
+    uint32_t _shadowArray = 0;
+    uint32_t _shadowBuffer = 0;
     uint32_t _lineArray = 0;
     uint32_t _lineBuffer = 0;
 
     std::vector<Item> _opaque;
     std::vector<Item> _translucent;
-    std::vector<Shadow> _shadows;
+    std::vector<ShadowVertex> _shadows;
     std::vector<LineVertex> _lines;
     CameraView _camera;
     Mat4 _viewProjection;

@@ -39,7 +39,6 @@ TEST(MeshBuilder, EveryUnitShapeFacesOutwards)
         {"box", MeshBuilder::UnitBox(), [](const Vec3& p) { return p; }, 12},
         {"sphere", MeshBuilder::UnitSphere(8, 6), [](const Vec3& p) { return p; }, 8 * 6 * 2 - 2 * 8},
         {"cylinder", MeshBuilder::UnitCylinder(8), [](const Vec3& p) { return Vec3(p.x, 0.0f, p.z); }, 16},
-        {"shadow quad", MeshBuilder::UnitQuad(), [](const Vec3&) { return Vec3::Up(); }, 2},
     };
     for (const Case& c : cases)
     {
