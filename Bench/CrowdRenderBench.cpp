@@ -117,6 +117,7 @@ double TimedFrame(Crowd& crowd, int characters, hh::RenderStats& stats)
     crowd.ShowCharacters(characters);
     const auto start = Clock::now();
     crowd.scene.Tick(FrameSeconds);
+    crowd.system->GetWindow().Finish();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     stats = crowd.system->GetRenderer()->Stats();
     return seconds;

@@ -204,6 +204,11 @@ void Window::Present()
     SDL_GL_SwapWindow(_window);
 }
 
+void Window::Finish()
+{
+    glFinish();
+}
+
 std::string Window::GlVersion() const
 {
     const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));

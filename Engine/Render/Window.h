@@ -79,6 +79,9 @@ public:
     int DrawableHeight() const;
     /// Shows the back buffer.
     void Present();
+    /// Waits until everything drawn so far has been drawn. A benchmark that times single frames calls it:
+    /// the software renderer otherwise goes on rasterising one frame while the next is being timed.
+    void Finish();
 
     /// "3.3 (Core Profile) Mesa 22.3.6" and the like.
     std::string GlVersion() const;
