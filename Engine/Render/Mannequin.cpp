@@ -38,7 +38,8 @@ struct Limb
     Vec3 endLift;
 };
 
-void AddCapsule(std::vector<MannequinPart>& out, Bone bone, const Vec3& from, const Vec3& to, float radius)
+void AddCapsule(std::vector<MannequinPart>& out, Bone bone, const Vec3& from, const Vec3& to, float radius,
+                bool drawStart = true, bool drawEnd = true)
 {
     MannequinPart part;
     part.bone = bone;
@@ -46,6 +47,8 @@ void AddCapsule(std::vector<MannequinPart>& out, Bone bone, const Vec3& from, co
     part.from = from;
     part.to = to;
     part.radius = radius;
+    part.drawStart = drawStart;
+    part.drawEnd = drawEnd;
     out.push_back(part);
 }
 
@@ -113,9 +116,12 @@ void AddLimb(const HumanoidPose& pose, const Limb& limb, const SolidTest& solid,
         return;
     }
     const LimbPose solved = SolveLimb(pose, limb, solid);
-    AddCapsule(out, limb.root, solved.root, solved.middle, limb.upperRadius);
-    AddCapsule(out, limb.middle, solved.middle, solved.end, limb.lowerRadius);
-    if (limb.end == Bone::LeftHand || limb.end == Bone::RightHand)
+    const bool isArm = limb.end == Bone::LeftHand || limb.end == Bone::RightHand;
+    // The shoulder or hip line draws the root joint, the upper segment the elbow or knee (it is the
+    // thicker), and the hand covers the wrist.
+    AddCapsule(out, limb.root, solved.root, solved.middle, limb.upperRadius, false, true);
+    AddCapsule(out, limb.middle, solved.middle, solved.end, limb.lowerRadius, false, !isArm);
+    if (isArm)
     {
         AddSphere(out, limb.end, solved.end, HandRadius);
         return;
@@ -132,17 +138,19 @@ void AddLimb(const HumanoidPose& pose, const Limb& limb, const SolidTest& solid,
 
 void AddTrunk(const HumanoidPose& pose, std::vector<MannequinPart>& out)
 {
-    const auto chain = [&](Bone from, Bone to, float radius)
+    const auto chain = [&](Bone from, Bone to, float radius, bool drawStart = true, bool drawEnd = true)
     {
         if (pose.Has(from) && pose.Has(to))
         {
-            AddCapsule(out, from, pose[from], pose[to], radius);
+            AddCapsule(out, from, pose[from], pose[to], radius, drawStart, drawEnd);
         }
     };
-    chain(Bone::Hips, Bone::Spine, HipsRadius);
+    // Each joint of the spine is drawn once, by the thicker of the two segments meeting there; the head
+    // covers the top of the neck.
+    chain(Bone::Hips, Bone::Spine, HipsRadius, true, false);
     chain(Bone::Spine, Bone::Chest, ChestRadius);
-    chain(Bone::Chest, Bone::Neck, NeckRadius);
-    chain(Bone::Neck, Bone::Head, NeckRadius);
+    chain(Bone::Chest, Bone::Neck, NeckRadius, false, true);
+    chain(Bone::Neck, Bone::Head, NeckRadius, false, false);
     chain(Bone::LeftUpperArm, Bone::RightUpperArm, UpperArmRadius);
     chain(Bone::LeftUpperLeg, Bone::RightUpperLeg, UpperLegRadius);
     if (pose.Has(Bone::Head))

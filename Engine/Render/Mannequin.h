@@ -57,6 +57,10 @@ struct MannequinPart
     bool accent = false;
     /// The bone the part starts from (a forearm's is the lower arm), so a part can be named.
     HumanBodyBones bone = HumanBodyBones::Count;
+    /// Capsule only: whether its end spheres need drawing. Where a chain of capsules meets at a joint, or a
+    /// bigger sphere sits on an end, one sphere is enough; the part's solid is still the whole capsule.
+    bool drawStart = true;
+    bool drawEnd = true;
 };
 
 /// The character drawn as a mannequin of capsules and spheres from its humanoid bones. Each arm and leg

@@ -29,9 +29,10 @@ constexpr float LeastDetailPixels = 8.0f;
 constexpr int MiddleSphereSegments = 12;
 constexpr int MiddleSphereRings = 8;
 constexpr int MiddleCylinderSegments = 12;
-constexpr int LeastSphereSegments = 8;
-constexpr int LeastSphereRings = 5;
-constexpr int LeastCylinderSegments = 8;
+// Under 8 pixels a hexagon reads as round; a crowd's far limbs are most of its triangles.
+constexpr int LeastSphereSegments = 6;
+constexpr int LeastSphereRings = 4;
+constexpr int LeastCylinderSegments = 6;
 constexpr int WireCircleSegments = 24;
 /// The sun comes from above, a little from the front left, so that the faces of a box all differ.
 const Vec3 ToSun = Vec3(-0.35f, 0.85f, -0.4f).Normalized();
@@ -254,13 +255,23 @@ void Renderer::DrawCapsule(const Vec3& point1, const Vec3& point2, float radius,
                            float grid)
 {
     DrawSphere(point1, radius, color, grid);
+    if (Vec3::Distance(point1, point2) < MinScale)
+    {
+        return;
+    }
+    DrawSphere(point2, radius, color, grid);
+    DrawCylinder(point1, point2, radius, color, grid);
+}
+
+void Renderer::DrawCylinder(const Vec3& point1, const Vec3& point2, float radius, const Rgba& color,
+                            float grid)
+{
     const Vec3 axis = point2 - point1;
     const float length = axis.Length();
     if (length < MinScale)
     {
         return;
     }
-    DrawSphere(point2, radius, color, grid);
     const Quat along = Quat::FromToRotation(Vec3::Up(), axis / length);
     AddItem(*_cylinders[DetailFor((point1 + point2) * 0.5f, radius)], point1, along, {radius, length, radius},
             color, grid, false);

@@ -61,6 +61,10 @@ public:
     /// A capsule between the centres of its end spheres.
     void DrawCapsule(const Vec3& point1, const Vec3& point2, float radius, const Rgba& color,
                      float grid = 0.0f);
+    /// The round side of a capsule without its end spheres, for shapes whose ends other solids cover (the
+    /// joints of a chain of capsules).
+    void DrawCylinder(const Vec3& point1, const Vec3& point2, float radius, const Rgba& color,
+                      float grid = 0.0f);
     /// An uploaded mesh placed at position and rotation, drawn from both sides.
     void DrawMesh(MeshHandle mesh, const Vec3& position, const Quat& rotation, const Rgba& color,
                   float grid = 0.0f);

@@ -313,7 +313,15 @@ void SceneDrawer::DrawParts(const Rgba& body)
         switch (part.kind)
         {
         case MannequinPart::Kind::Capsule:
-            _renderer.DrawCapsule(part.from, part.to, part.radius, color);
+            _renderer.DrawCylinder(part.from, part.to, part.radius, color);
+            if (part.drawStart)
+            {
+                _renderer.DrawSphere(part.from, part.radius, color);
+            }
+            if (part.drawEnd)
+            {
+                _renderer.DrawSphere(part.to, part.radius, color);
+            }
             break;
         case MannequinPart::Kind::Sphere:
             _renderer.DrawSphere(part.from, part.radius, color);
