@@ -94,6 +94,7 @@ void RenderSystem::OnRender(Scene& scene)
     _camera = FindCamera(scene);
     _renderer->BeginFrame(_camera, width, height);
     _drawer->Draw(scene, _palette);
+    _drawer->DrawNameTags(_ui->GetSafeArea().screenSize);
     _debugView.Draw(scene, *_renderer, _ui->GetSafeArea().screenSize, frameSeconds);
     _renderer->EndFrame();
     _ui->EndFrame();

@@ -86,6 +86,8 @@ public:
     Rgba SkyColor() const { return _skyColor; }
     void SetSkyColor(const Rgba& color) { _skyColor = color; }
 
+    /// The camera of the current frame.
+    const CameraView& Camera() const { return _camera; }
     /// World to clip space of the current frame.
     const Mat4& ViewProjection() const { return _viewProjection; }
     /// A world point in screen pixels of a screen of the given size (origin top-left, y down); false for

@@ -17,6 +17,7 @@
 #include "Engine/Render/RenderVisibility.h"
 #include "Engine/Render/SurfaceColor.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/UI/UiCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,10 @@ constexpr float ShadowOpacity = 0.55f;
 constexpr float ShadowSpread = 1.6f;
 /// Lift off the ground against depth fighting, on top of the polygon offset.
 constexpr float ShadowLift = 0.01f;
+/// Metres above the head joint where a name tag stands, and beyond which none is shown.
+constexpr float NameTagHeight = 0.45f;
+constexpr float NameTagRange = 30.0f;
+constexpr Rgba NameTagPlate{0.05f, 0.06f, 0.08f, 0.55f};
 
 Rgba Darker(const Rgba& color)
 {
@@ -118,6 +123,7 @@ void SceneDrawer::Draw(Scene& scene, const Palette& palette)
     _boneObjects.clear();
     _ragdolls.clear();
     _ghosts.clear();
+    _nameTags.clear();
     for (GameObject* root : scene.RootObjects())
     {
         CollectObjects(*root, false);
@@ -296,7 +302,15 @@ void SceneDrawer::DrawMannequin(AnimationController& controller, const Palette& 
     }
     BuildMannequin(controller, _parts);
     const auto* tint = controller.GetGameObject().GetComponent<RenderTint>();
-    DrawParts(tint != nullptr ? tint->color : palette.ColorOf(Surface::Character));
+    const Rgba body = tint != nullptr ? tint->color : palette.ColorOf(Surface::Character);
+    if (tint != nullptr && !tint->nameTag.empty())
+    {
+        const SceneNode* head = controller.GetBoneTransform(HumanBodyBones::Head);
+        const Vec3 top =
+            head != nullptr ? head->Position() : controller.Node().Position() + Vec3::Up() * 1.6f;
+        _nameTags.push_back({top + Vec3::Up() * NameTagHeight, tint->nameTag, body});
+    }
+    DrawParts(body);
 }
 
 void SceneDrawer::DrawGhost(const GhostFigure& ghost)
@@ -385,6 +399,27 @@ void SceneDrawer::DrawMovableShadow(const Collider& collider, const Palette& pal
     const float radius = footprint->radius * (1.0f - 0.5f * lift);
     const float opacity = ShadowOpacity * (1.0f - 0.8f * lift);
     _renderer.DrawBlobShadow(hit.point + hit.normal * ShadowLift, hit.normal, radius, opacity);
+}
+
+void SceneDrawer::DrawNameTags(Vec2 screenSize) const
+{
+    const Vec3 eye = _renderer.Camera().position;
+    for (const NameTag& tag : _nameTags)
+    {
+        Vec2 point;
+        if (Vec3::Distance(tag.point, eye) > NameTagRange ||
+            !_renderer.WorldToScreen(tag.point, screenSize, point))
+        {
+            continue;
+        }
+        // A dark plate under light text reads over sky and wall alike; the shade says whose it is.
+        const Vec2 size = UiCanvas::TextSize(tag.text);
+        const Vec2 half = size * 0.5f + Vec2(4.0f, 1.0f);
+        UiCanvas::FilledRect({point - half, point + half}, NameTagPlate);
+        const Rgba light{0.4f * tag.color.r + 0.6f, 0.4f * tag.color.g + 0.6f, 0.4f * tag.color.b + 0.6f,
+                         1.0f};
+        UiCanvas::TextCentered(point, tag.text, light);
+    }
 }
 
 Renderer::MeshHandle SceneDrawer::MeshFor(const MeshCollider& collider)

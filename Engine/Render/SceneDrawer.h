@@ -45,10 +45,20 @@ public:
     /// parts `Draw` gives the renderer for it).
     static void BuildMannequin(AnimationController& controller, std::vector<MannequinPart>& out);
 
+    /// The name tags of the characters drawn by the last `Draw`, over their heads, as text in the open UI
+    /// frame (screen size in pixels); tags farther than 30 m away are left out.
+    void DrawNameTags(Vec2 screenSize) const;
+
     /// Uploaded triangle meshes currently kept.
     size_t CachedMeshCount() const { return _meshes.size(); }
 
 private:
+    struct NameTag
+    {
+        Vec3 point;
+        std::string text;
+        Rgba color;
+    };
     struct CachedMesh
     {
         Renderer::MeshHandle handle = 0;
@@ -84,6 +94,7 @@ private:
     std::vector<const AnimationController*> _ragdolls;
     std::vector<const GhostFigure*> _ghosts;
     std::vector<MannequinPart> _parts;
+    std::vector<NameTag> _nameTags;
     uint64_t _frame = 0;
 };
 

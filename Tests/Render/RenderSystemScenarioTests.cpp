@@ -7,6 +7,7 @@
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Render/Palette.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/RenderTint.h"
 #include "Engine/Render/RenderVisibility.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Component.h"
@@ -188,6 +189,46 @@ TEST_F(RenderSystemScene, DrawsLevelMannequinAndShadowAndShowsWhereTheCharacterM
     const uint8_t* open = first.At(x(besideFeet), y(besideFeet));
     const uint8_t* shaded = second.At(x(besideFeet), y(besideFeet));
     EXPECT_LT(shaded[0] + 30, open[0]) << "shadow " << int(shaded[0]) << " vs open floor " << int(open[0]);
+}
+
+TEST_F(RenderSystemScene, AnotherPlayersCharacterWearsItsColourAndItsNameTagOverItsHead)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    const test::TemporaryDirectory directory("render-name-tag");
+    auto& tint = character->AddComponent<RenderTint>();
+    tint.color = {0.85f, 0.2f, 0.75f, 1.0f};
+    const auto picture = [&](const char* name)
+    {
+        system->RequestScreenshot(directory / name);
+        scene.Tick(Frame);
+        EXPECT_EQ(system->LastScreenshotError(), "");
+        return test::LoadPng(directory / name);
+    };
+    const Image untagged = picture("untagged.png");
+    tint.nameTag = "Player 2";
+    const Image tagged = picture("tagged.png");
+
+    EXPECT_EQ(CountPixels(tagged, IsCharacterGreen), 0) << "the mannequin wears the player's colour";
+    EXPECT_GT(CountPixels(tagged, [](const uint8_t* p) { return p[0] > p[1] + 60 && p[2] > p[1] + 40; }),
+              200);
+    // Light text on a dark plate just over the head, where the untagged picture shows the wall.
+    const Vec2 tag = OnScreen({0.0f, 2.07f, 0.0f});
+    const auto lightAroundTag = [&](const Image& image)
+    {
+        int light = 0;
+        for (int y = static_cast<int>(tag.y) - 8; y <= static_cast<int>(tag.y) + 8; ++y)
+        {
+            for (int x = static_cast<int>(tag.x) - 40; x <= static_cast<int>(tag.x) + 40; ++x)
+            {
+                const uint8_t* p = image.At(x, y);
+                light += p[0] > 200 && p[1] > 160 && p[2] > 200 ? 1 : 0;
+            }
+        }
+        return light;
+    };
+    EXPECT_EQ(lightAroundTag(untagged), 0);
+    EXPECT_GT(lightAroundTag(tagged), 20);
 }
 
 TEST_F(RenderSystemScene, ABlockThatMovesCastsAShadowUnderItWhereAStillBoxCastsNone)

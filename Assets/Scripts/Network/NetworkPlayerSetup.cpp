@@ -62,8 +62,9 @@ void NetworkPlayerSetup::Awake()
     }
     if (networkView)
     {
-        GetGameObject().AddComponent<hh::RenderTint>().color =
-            RemotePlayerColours::ForPlayer(networkView->OwnerActor());
+        auto& tint = GetGameObject().AddComponent<hh::RenderTint>();
+        tint.color = RemotePlayerColours::ForPlayer(networkView->OwnerActor());
+        tint.nameTag = "Player " + std::to_string(networkView->OwnerActor());
     }
 }
 
