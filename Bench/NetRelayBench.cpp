@@ -75,7 +75,7 @@ struct BenchClient
             joined = joined || std::holds_alternative<hh::JoinedMessage>(*decoded.message);
             if (const auto* created = std::get_if<hh::ObjectCreatedMessage>(&*decoded.message))
             {
-                viewId = created->requestId == 1 ? created->viewId : viewId;
+                viewId = created->requestId == 1 ? created->object.viewId : viewId;
             }
         }
     }
@@ -193,7 +193,7 @@ struct OurRelay
         PumpUntil(serve, clients, [](const BenchClient& c) { return c.joined; });
         for (BenchClient& client : clients)
         {
-            client.Send(hh::InstantiateMessage{1, "Player", {}, hh::Quat::Identity(), 0, {}});
+            client.Send(hh::InstantiateMessage{1, {"Player", {}, hh::Quat::Identity(), 0, {}}});
         }
         PumpUntil(serve, clients, [](const BenchClient& c) { return c.viewId != 0; });
     }

@@ -493,8 +493,7 @@ void RoomServer::Join(Peer& peer, ServerRoom& room)
     // never arrive before the object it belongs to.
     for (const auto& [viewId, object] : room.Objects())
     {
-        Send(peer.id, ObjectCreatedMessage{0, viewId, object.ownerActor, object.templateName, object.position,
-                                           object.rotation, object.group, object.data});
+        Send(peer.id, ObjectCreatedMessage{0, object.spawned});
         if (!object.latestStream.empty())
         {
             _host->Send(peer.id, NetProtocol::ControlChannel, object.latestStream);
@@ -527,7 +526,7 @@ void RoomServer::RemoveFromRoom(Peer& peer, const char* why)
     auto& objects = room->Objects();
     for (auto object = objects.begin(); object != objects.end();)
     {
-        if (object->second.ownerActor != peer.actor)
+        if (object->second.spawned.ownerActor != peer.actor)
         {
             ++object;
             continue;
@@ -556,10 +555,10 @@ void RoomServer::OnInstantiate(Peer& peer, const InstantiateMessage& message)
         RefuseRequest(peer, MessageType::Instantiate, message.requestId, "not in a room", true);
         return;
     }
-    if (!IsRegisteredTemplate(message.templateName))
+    if (!IsRegisteredTemplate(message.spawn.templateName))
     {
         RefuseRequest(peer, MessageType::Instantiate, message.requestId,
-                      "template " + Quoted(message.templateName) + " is not registered", true);
+                      "template " + Quoted(message.spawn.templateName) + " is not registered", true);
         return;
     }
     if (peer.room->ObjectsOwnedBy(peer.actor) >= _options.maxObjectsPerPlayer)
@@ -569,11 +568,8 @@ void RoomServer::OnInstantiate(Peer& peer, const InstantiateMessage& message)
         return;
     }
     const uint32_t viewId = _viewIds.Take();
-    ServerObject object{viewId,           peer.actor,    message.templateName, message.position,
-                        message.rotation, message.group, message.data,         {}};
-    ObjectCreatedMessage created{message.requestId, viewId,           peer.actor,    message.templateName,
-                                 message.position,  message.rotation, message.group, message.data};
-    peer.room->Objects().emplace(viewId, std::move(object));
+    ObjectCreatedMessage created{message.requestId, {viewId, peer.actor, message.spawn}};
+    peer.room->Objects().emplace(viewId, ServerObject{created.object, {}});
     Send(peer.id, created);
     created.requestId = 0;
     SendToRoom(*peer.room, created, &peer.id);
@@ -598,11 +594,11 @@ void RoomServer::OnDestroy(Peer& peer, const DestroyMessage& message)
                       "no object " + std::to_string(message.viewId) + " in the sender's room", true);
         return;
     }
-    if (object->ownerActor != peer.actor)
+    if (object->spawned.ownerActor != peer.actor)
     {
         RefuseRequest(peer, MessageType::Destroy, message.viewId,
                       "object " + std::to_string(message.viewId) + " belongs to player " +
-                          std::to_string(object->ownerActor),
+                          std::to_string(object->spawned.ownerActor),
                       true);
         return;
     }
@@ -623,11 +619,11 @@ void RoomServer::OnStream(Peer& peer, const StreamMessage& message, std::span<co
                       false);
         return;
     }
-    if (object->ownerActor != peer.actor)
+    if (object->spawned.ownerActor != peer.actor)
     {
         RefuseRequest(peer, MessageType::Stream, message.viewId,
                       "stream for object " + std::to_string(message.viewId) + " of player " +
-                          std::to_string(object->ownerActor),
+                          std::to_string(object->spawned.ownerActor),
                       false);
         return;
     }

@@ -38,7 +38,7 @@ size_t ServerRoom::ObjectsOwnedBy(uint16_t actor) const
 {
     return static_cast<size_t>(std::count_if(_objects.begin(), _objects.end(),
                                              [actor](const auto& entry)
-                                             { return entry.second.ownerActor == actor; }));
+                                             { return entry.second.spawned.ownerActor == actor; }));
 }
 
 } // namespace hh

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Engine/Core/Quat.h"
-#include "Engine/Core/Vec3.h"
 #include "Engine/Net/NetHost.h"
+#include "Engine/Net/NetMessage.h"
 #include "Engine/Net/StreamBatch.h"
 
 #include <cstdint>
@@ -18,13 +17,7 @@ namespace hh
 /// stream record its owner sent.
 struct ServerObject
 {
-    uint32_t viewId = 0;
-    uint16_t ownerActor = 0;
-    std::string templateName;
-    Vec3 position;
-    Quat rotation;
-    uint8_t group = 0;
-    std::vector<uint8_t> data;
+    SpawnedObject spawned;
     /// The whole stream message as received; empty until the first one.
     std::vector<uint8_t> latestStream;
 };

@@ -307,7 +307,7 @@ void LoadWorker::OnControl(size_t index, const uint8_t* data, size_t length)
     else if (std::holds_alternative<JoinedMessage>(message))
     {
         player.state = State::Instantiating;
-        SendControl(player, Encoded(InstantiateMessage{1, "Player", {}, Quat::Identity(), 0, {}}));
+        SendControl(player, Encoded(InstantiateMessage{1, {"Player", {}, Quat::Identity(), 0, {}}}));
         if (player.creator)
         {
             for (size_t other = index + 1; other < index + static_cast<size_t>(_plan.playersPerRoom); ++other)
@@ -324,7 +324,7 @@ void LoadWorker::OnControl(size_t index, const uint8_t* data, size_t length)
     {
         if (created->requestId == 1 && player.state == State::Instantiating)
         {
-            player.viewId = created->viewId;
+            player.viewId = created->object.viewId;
             Put32(player.record, ViewIdOffset, player.viewId);
             BecomeReady(player);
         }

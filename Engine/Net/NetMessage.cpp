@@ -55,6 +55,27 @@ std::string ReadName(ByteReader& reader, size_t maxLength = NetProtocol::MaxName
     return name;
 }
 
+void WriteSpawn(ByteWriter& writer, const ObjectSpawn& spawn)
+{
+    writer.Text(spawn.templateName);
+    WriteVector(writer, spawn.position);
+    WriteRotation(writer, spawn.rotation);
+    writer.U8(spawn.group);
+    writer.Blob(spawn.data);
+}
+
+ObjectSpawn ReadSpawn(ByteReader& reader)
+{
+    ObjectSpawn spawn;
+    spawn.templateName = ReadName(reader);
+    spawn.position = ReadVector(reader);
+    spawn.rotation = ReadRotation(reader);
+    spawn.group = reader.U8();
+    const auto data = reader.Blob(NetProtocol::MaxInstantiationDataBytes);
+    spawn.data.assign(data.begin(), data.end());
+    return spawn;
+}
+
 struct Encoder
 {
     ByteWriter& w;
@@ -77,11 +98,7 @@ struct Encoder
     void operator()(const InstantiateMessage& m)
     {
         w.U32(m.requestId);
-        w.Text(m.templateName);
-        WriteVector(w, m.position);
-        WriteRotation(w, m.rotation);
-        w.U8(m.group);
-        w.Blob(m.data);
+        WriteSpawn(w, m.spawn);
     }
     void operator()(const DestroyMessage& m) { w.U32(m.viewId); }
     void operator()(const StreamMessage& m)
@@ -121,13 +138,9 @@ struct Encoder
     void operator()(const ObjectCreatedMessage& m)
     {
         w.U32(m.requestId);
-        w.U32(m.viewId);
-        w.U16(m.ownerActor);
-        w.Text(m.templateName);
-        WriteVector(w, m.position);
-        WriteRotation(w, m.rotation);
-        w.U8(m.group);
-        w.Blob(m.data);
+        w.U32(m.object.viewId);
+        w.U16(m.object.ownerActor);
+        WriteSpawn(w, m.object.spawn);
     }
     void operator()(const ObjectDestroyedMessage& m) { w.U32(m.viewId); }
     void operator()(const RequestRefusedMessage& m)
@@ -396,12 +409,7 @@ std::optional<NetMessage> ReadBody(MessageType type, ByteReader& r)
     {
         InstantiateMessage m;
         m.requestId = r.U32();
-        m.templateName = ReadName(r);
-        m.position = ReadVector(r);
-        m.rotation = ReadRotation(r);
-        m.group = r.U8();
-        const auto data = r.Blob(NetProtocol::MaxInstantiationDataBytes);
-        m.data.assign(data.begin(), data.end());
+        m.spawn = ReadSpawn(r);
         return m;
     }
     case MessageType::Destroy:
@@ -451,14 +459,9 @@ std::optional<NetMessage> ReadBody(MessageType type, ByteReader& r)
     {
         ObjectCreatedMessage m;
         m.requestId = r.U32();
-        m.viewId = r.U32();
-        m.ownerActor = r.U16();
-        m.templateName = ReadName(r);
-        m.position = ReadVector(r);
-        m.rotation = ReadRotation(r);
-        m.group = r.U8();
-        const auto data = r.Blob(NetProtocol::MaxInstantiationDataBytes);
-        m.data.assign(data.begin(), data.end());
+        m.object.viewId = r.U32();
+        m.object.ownerActor = r.U16();
+        m.object.spawn = ReadSpawn(r);
         return m;
     }
     case MessageType::ObjectDestroyed:

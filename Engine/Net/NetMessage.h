@@ -68,15 +68,28 @@ struct LeaveRoomMessage
 {
     bool becomeInactive = false;
 };
-struct InstantiateMessage
+/// What a networked object is built from, as its creator asked for it and as everybody receives it.
+struct ObjectSpawn
 {
-    /// Chosen by the client to match the server's answer to its request; nothing else.
-    uint32_t requestId = 0;
     std::string templateName;
     Vec3 position;
     Quat rotation;
     uint8_t group = 0;
+    /// Read by the object's components when it is built, on every side.
     std::vector<uint8_t> data;
+};
+/// A networked object as the server gave it out: the number it goes by, whose it is, what it is built from.
+struct SpawnedObject
+{
+    uint32_t viewId = 0;
+    uint16_t ownerActor = 0;
+    ObjectSpawn spawn;
+};
+struct InstantiateMessage
+{
+    /// Chosen by the client to match the server's answer to its request; nothing else.
+    uint32_t requestId = 0;
+    ObjectSpawn spawn;
 };
 struct DestroyMessage
 {
@@ -130,13 +143,7 @@ struct ObjectCreatedMessage
 {
     /// The creator's request id when sent to the creator, 0 for everybody else.
     uint32_t requestId = 0;
-    uint32_t viewId = 0;
-    uint16_t ownerActor = 0;
-    std::string templateName;
-    Vec3 position;
-    Quat rotation;
-    uint8_t group = 0;
-    std::vector<uint8_t> data;
+    SpawnedObject object;
 };
 struct ObjectDestroyedMessage
 {

@@ -236,8 +236,8 @@ GameObject* RoomClient::Instantiate(std::string_view templateName, const Vec3& p
         return object;
     }
     _pending[requestId] = view;
-    SendControl(
-        InstantiateMessage{requestId, std::string(templateName), position, rotation, group, std::move(data)});
+    SendControl(InstantiateMessage{requestId,
+                                   {std::string(templateName), position, rotation, group, std::move(data)}});
     return object;
 }
 
@@ -515,11 +515,12 @@ void RoomClient::HandleObjectCreated(const ObjectCreatedMessage& message)
     {
         return;
     }
+    const SpawnedObject& spawned = message.object;
     const auto abandoned = std::find(_abandonedRequests.begin(), _abandonedRequests.end(), message.requestId);
     if (message.requestId != 0 && abandoned != _abandonedRequests.end())
     {
         _abandonedRequests.erase(abandoned);
-        SendControl(DestroyMessage{message.viewId});
+        SendControl(DestroyMessage{spawned.viewId});
         return;
     }
     if (const auto pending = _pending.find(message.requestId);
@@ -527,24 +528,25 @@ void RoomClient::HandleObjectCreated(const ObjectCreatedMessage& message)
     {
         if (NetworkView* view = pending->second.Get())
         {
-            view->_viewId = message.viewId;
-            view->_ownerActor = message.ownerActor;
-            _views[message.viewId] = view;
+            view->_viewId = spawned.viewId;
+            view->_ownerActor = spawned.ownerActor;
+            _views[spawned.viewId] = view;
         }
         _pending.erase(pending);
         return;
     }
-    GameObject* object = CreateNetworked(message.templateName, message.position, message.rotation,
-                                         [&message](NetworkView& view)
-                                         {
-                                             view._viewId = message.viewId;
-                                             view._ownerActor = message.ownerActor;
-                                             view._group = message.group;
-                                             view._instantiationData = message.data;
-                                         });
+    GameObject* object =
+        CreateNetworked(spawned.spawn.templateName, spawned.spawn.position, spawned.spawn.rotation,
+                        [&spawned](NetworkView& view)
+                        {
+                            view._viewId = spawned.viewId;
+                            view._ownerActor = spawned.ownerActor;
+                            view._group = spawned.spawn.group;
+                            view._instantiationData = spawned.spawn.data;
+                        });
     if (object != nullptr)
     {
-        _views[message.viewId] = object->GetComponent<NetworkView>();
+        _views[spawned.viewId] = object->GetComponent<NetworkView>();
     }
 }
 

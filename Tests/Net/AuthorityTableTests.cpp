@@ -135,7 +135,7 @@ const AuthorityRow authorityRows[] = {
     {"UnregisteredTemplate",
      [](Stage& stage) -> RawClient&
      {
-         stage.offender.Send(InstantiateMessage{5, "Dragon", {}, Quat::Identity(), 0, {}});
+         stage.offender.Send(InstantiateMessage{5, {"Dragon", {}, Quat::Identity(), 0, {}}});
          return stage.offender;
      },
      DisconnectReason::None, "template 'Dragon' is not registered"},
@@ -161,7 +161,7 @@ const AuthorityRow authorityRows[] = {
      [](Stage& stage) -> RawClient&
      {
          std::vector<uint8_t> bytes;
-         EncodeMessage(InstantiateMessage{5, "Player", {}, Quat::Identity(), 0, {}}, bytes);
+         EncodeMessage(InstantiateMessage{5, {"Player", {}, Quat::Identity(), 0, {}}}, bytes);
          bytes.resize(bytes.size() / 2);
          stage.offender.SendBytes(bytes);
          return stage.offender;
@@ -217,7 +217,7 @@ const AuthorityRow authorityRows[] = {
          stage.runUntil([&] { return hoarder.Last<JoinedMessage>() != nullptr; });
          for (uint32_t request = 1; request <= 17; ++request)
          {
-             hoarder.Send(InstantiateMessage{request, "Player", {}, Quat::Identity(), 0, {}});
+             hoarder.Send(InstantiateMessage{request, {"Player", {}, Quat::Identity(), 0, {}}});
          }
          return hoarder;
      },
@@ -226,9 +226,9 @@ const AuthorityRow authorityRows[] = {
      [](Stage& stage) -> RawClient&
      {
          RawClient& flooder = stage.offender;
-         flooder.Send(InstantiateMessage{5, "Player", {}, Quat::Identity(), 0, {}});
+         flooder.Send(InstantiateMessage{5, {"Player", {}, Quat::Identity(), 0, {}}});
          stage.runUntil([&] { return flooder.Last<ObjectCreatedMessage>() != nullptr; });
-         const uint32_t ownViewId = flooder.Last<ObjectCreatedMessage>()->viewId;
+         const uint32_t ownViewId = flooder.Last<ObjectCreatedMessage>()->object.viewId;
          for (uint32_t sequence = 1; sequence <= 1000; ++sequence)
          {
              flooder.SendBytes(ForgedRecord(ownViewId, sequence, 1), NetProtocol::StreamChannel);

@@ -188,7 +188,7 @@ TEST_F(RoomFlow, AVanishedPlayerIsCleanedUpAfterTheTimeout)
     JoinRandomOrCreate(watcher);
     RawClient& raw = AddRawClient();
     RawJoin(raw);
-    raw.Send(InstantiateMessage{7, "Player", {0, 0, 0}, Quat::Identity(), 0, {}});
+    raw.Send(InstantiateMessage{7, {"Player", {0, 0, 0}, Quat::Identity(), 0, {}}});
     ASSERT_TRUE(RunUntil([&] { return watcher.RemoteCopies().size() == 1; }));
 
     raw.Vanish();

@@ -31,14 +31,14 @@ protected:
                 raw.Send(JoinRoomMessage{"Tick"});
             }
             ASSERT_TRUE(RunUntil([&] { return raw.Last<JoinedMessage>() != nullptr; }));
-            raw.Send(InstantiateMessage{1, "Player", {}, Quat::Identity(), 0, {}});
+            raw.Send(InstantiateMessage{1, {"Player", {}, Quat::Identity(), 0, {}}});
             const auto ownCreated = [&]
             {
                 const auto* created = raw.Last<ObjectCreatedMessage>();
                 return created != nullptr && created->requestId == 1;
             };
             ASSERT_TRUE(RunUntil(ownCreated));
-            viewIds.push_back(raw.Last<ObjectCreatedMessage>()->viewId);
+            viewIds.push_back(raw.Last<ObjectCreatedMessage>()->object.viewId);
         }
         RunFrames(5);
     }

@@ -253,18 +253,18 @@ TEST_F(WebSocketWorld, ABrowserAndAnEnetClientShareARoomAndSeeEachOthersRecords)
     EXPECT_EQ(browser.Last<JoinedMessage>()->actorNumber, 2);
     ASSERT_TRUE(
         Run([&] { return browser.Last<ObjectCreatedMessage>().has_value() && browser.StreamFrames() > 2; }));
-    EXPECT_EQ(browser.Last<ObjectCreatedMessage>()->ownerActor, 1);
-    const Vec3 position = browser.Last<ObjectCreatedMessage>()->position;
+    EXPECT_EQ(browser.Last<ObjectCreatedMessage>()->object.ownerActor, 1);
+    const Vec3 position = browser.Last<ObjectCreatedMessage>()->object.spawn.position;
     EXPECT_EQ(position.y, 2.0f);
 
-    browser.Send(InstantiateMessage{5, "Player", {4, 0, 0}, Quat::Identity(), 0, {}});
+    browser.Send(InstantiateMessage{5, {"Player", {4, 0, 0}, Quat::Identity(), 0, {}}});
     ASSERT_TRUE(Run([&] { return desktop.RemoteCopies().size() == 1; }));
     uint32_t viewId = 0;
     ASSERT_TRUE(Run(
         [&]
         {
             const auto created = browser.Last<ObjectCreatedMessage>();
-            viewId = created && created->requestId == 5 ? created->viewId : 0;
+            viewId = created && created->requestId == 5 ? created->object.viewId : 0;
             return viewId != 0;
         }));
 
