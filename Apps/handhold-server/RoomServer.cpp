@@ -93,9 +93,11 @@ bool RoomServer::Start(std::string& error)
     _nextSweep = _startedAt + SweepInterval;
     if (_options.tickHz > 0.0)
     {
-        _tickPeriod =
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / _options.tickHz));
-        _nextTick = _startedAt + _tickPeriod;
+        // At least one unit of the clock: zero is how the rest of the server knows there is no tick.
+        _tickSlotPeriod = std::max(Clock::duration{1},
+                                   std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(1.0 / _options.tickHz / TickSlots)));
+        _nextTick = _startedAt + _tickSlotPeriod;
     }
     _nextStats = _startedAt + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(_options.statsSeconds));
@@ -169,7 +171,7 @@ void RoomServer::Service(uint32_t timeoutMs)
         return;
     }
     uint32_t wait = timeoutMs;
-    if (_tickPeriod != Clock::duration{})
+    if (_tickSlotPeriod != Clock::duration{})
     {
         // Records wait for the tick anyway, so the sockets are drained every couple of milliseconds rather
         // than at each datagram: ENet walks every peer slot at each wake-up, which under real-time arrivals
@@ -446,6 +448,7 @@ void RoomServer::OnCreateRoom(Peer& peer, const CreateRoomMessage& message)
     }
     auto& room = _rooms[message.name];
     room = std::make_unique<ServerRoom>(message.name, message.maxPlayers, message.visible);
+    room->SetTickSlot(_nextRoomSlot++ % TickSlots);
     Log::Info("server: room ", Quoted(message.name), " created by ", peer.address, " for ",
               static_cast<int>(message.maxPlayers), " players", message.visible ? "" : ", hidden");
     Join(peer, *room);
@@ -641,11 +644,6 @@ void RoomServer::OnStream(Peer& peer, const StreamMessage& message, std::span<co
         {
             continue;
         }
-        // A full batch goes now: it is as packed as it can be, and waiting would only delay it.
-        if (!member.batch.HasRoomFor(bytes.size()))
-        {
-            SendBatch(member);
-        }
         member.batch.Add(bytes);
         ++_counters.relayed;
     }
@@ -653,7 +651,7 @@ void RoomServer::OnStream(Peer& peer, const StreamMessage& message, std::span<co
 
 uint32_t RoomServer::WaitBeforeTick(uint32_t timeoutMs) const
 {
-    if (_tickPeriod == Clock::duration{})
+    if (_tickSlotPeriod == Clock::duration{})
     {
         return timeoutMs;
     }
@@ -663,14 +661,19 @@ uint32_t RoomServer::WaitBeforeTick(uint32_t timeoutMs) const
 
 void RoomServer::TickIfDue(Clock::time_point now)
 {
-    if (_tickPeriod == Clock::duration{} || now < _nextTick)
+    if (_tickSlotPeriod == Clock::duration{} || now < _nextTick)
     {
         return;
     }
-    // A server that fell more than a tick behind starts counting afresh rather than ticking in a burst.
-    _nextTick = now - _nextTick > _tickPeriod ? now + _tickPeriod : _nextTick + _tickPeriod;
+    // A server that fell more than a slot behind starts counting afresh rather than ticking in a burst.
+    _nextTick = now - _nextTick > _tickSlotPeriod ? now + _tickSlotPeriod : _nextTick + _tickSlotPeriod;
+    _tickSlot = (_tickSlot + 1) % TickSlots;
     for (auto& [name, room] : _rooms)
     {
+        if (room->TickSlot() != _tickSlot)
+        {
+            continue;
+        }
         for (ServerRoom::Member& member : room->Members())
         {
             if (!member.batch.IsEmpty())
@@ -683,7 +686,10 @@ void RoomServer::TickIfDue(Clock::time_point now)
 
 void RoomServer::SendBatch(ServerRoom::Member& member)
 {
-    _host->Send(member.peer, NetProtocol::StreamChannel, member.batch.Bytes());
+    for (const std::vector<uint8_t>& message : member.batch.Messages())
+    {
+        _host->Send(member.peer, NetProtocol::StreamChannel, message);
+    }
     member.batch.Clear();
 }
 

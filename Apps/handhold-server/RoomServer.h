@@ -150,8 +150,14 @@ private:
     Clock::time_point _startedAt;
     Clock::time_point _nextSweep;
     Clock::time_point _nextStats;
-    Clock::duration _tickPeriod{};
+    /// A tick's period is cut into slots, the rooms dealt out over them in turn: each room's batches still
+    /// leave once a period, but a server's thousands of sends do not all leave at one moment, which would
+    /// keep the last member of a full server waiting for the sends of all the others.
+    static constexpr size_t TickSlots = 10;
+    Clock::duration _tickSlotPeriod{};
     Clock::time_point _nextTick;
+    size_t _tickSlot = 0;
+    size_t _nextRoomSlot = 0;
     Clock::time_point _lastDrain;
 };
 

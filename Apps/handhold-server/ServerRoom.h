@@ -62,6 +62,10 @@ public:
     /// The peers of every member, or of every member but one.
     const std::vector<NetPeerId>& Peers(const NetPeerId* except = nullptr);
 
+    /// Which of the tick's slots the room's batches leave in.
+    size_t TickSlot() const { return _tickSlot; }
+    void SetTickSlot(size_t slot) { _tickSlot = slot; }
+
     std::map<uint32_t, ServerObject>& Objects() { return _objects; }
     size_t ObjectsOwnedBy(uint16_t actor) const;
 
@@ -70,6 +74,7 @@ private:
     uint8_t _maxPlayers;
     bool _visible;
     uint32_t _nextActor = 1;
+    size_t _tickSlot = 0;
     std::vector<Member> _members;
     std::vector<NetPeerId> _peerBuffer;
     std::map<uint32_t, ServerObject> _objects;

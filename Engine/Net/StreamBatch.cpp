@@ -6,19 +6,22 @@
 namespace hh
 {
 
-bool StreamBatch::HasRoomFor(size_t streamBytes) const
+bool StreamBatch::LastHasRoomFor(size_t streamBytes) const
 {
-    const size_t header = _bytes.empty() ? 1 : 0;
-    return _bytes.size() + header + 2 + streamBytes <= NetProtocol::MaxMessageBytes;
+    return _used > 0 && _messages[_used - 1].size() + 2 + streamBytes <= NetProtocol::MaxMessageBytes;
 }
 
 void StreamBatch::Add(std::span<const uint8_t> streamMessage)
 {
-    ByteWriter writer(_bytes);
-    if (_bytes.empty())
+    if (!LastHasRoomFor(streamMessage.size()))
     {
-        writer.U8(static_cast<uint8_t>(MessageType::StreamBatch));
+        if (_used == _messages.size())
+        {
+            _messages.emplace_back().reserve(NetProtocol::MaxMessageBytes);
+        }
+        _messages[_used++].assign(1, static_cast<uint8_t>(MessageType::StreamBatch));
     }
+    ByteWriter writer(_messages[_used - 1]);
     writer.U16(static_cast<uint16_t>(streamMessage.size()));
     writer.Raw(streamMessage);
     ++_records;
@@ -26,7 +29,7 @@ void StreamBatch::Add(std::span<const uint8_t> streamMessage)
 
 void StreamBatch::Clear()
 {
-    _bytes.clear();
+    _used = 0;
     _records = 0;
 }
 

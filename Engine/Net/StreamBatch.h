@@ -10,10 +10,11 @@
 namespace hh
 {
 
-/// Builds a StreamBatch message for one receiver out of Stream messages as the server received them,
-/// without decoding them again: a type byte, then per record a u16 length and the Stream message. The
-/// server fills one per room member between its ticks and sends it at the tick, or sooner when the next
-/// record would take it past the message limit.
+/// Builds the StreamBatch messages of one tick for one receiver out of Stream messages as the server
+/// received them, without decoding them again: each a type byte, then per record a u16 length and the
+/// Stream message. A record that the last message has no room for begins the next one. The server fills
+/// one per room member between its ticks and sends all of its messages at the tick, so that they leave
+/// together and ENet packs them into as few datagrams as its MTU allows (one, for a room of 15 at 20 Hz).
 class StreamBatch
 {
 public:
@@ -22,20 +23,22 @@ public:
 
     /// Whether any batch can carry a Stream message of this size; a larger one travels on its own.
     static bool CanCarry(size_t streamBytes) { return 1 + 2 + streamBytes <= NetProtocol::MaxMessageBytes; }
-    /// Whether this batch still has room for a Stream message of this size.
-    bool HasRoomFor(size_t streamBytes) const;
-    /// Appends a whole Stream message (its type byte included).
+    /// Appends a whole Stream message (its type byte included) that `CanCarry` allows.
     void Add(std::span<const uint8_t> streamMessage);
 
-    bool IsEmpty() const { return _bytes.empty(); }
+    bool IsEmpty() const { return _used == 0; }
     size_t RecordCount() const { return _records; }
-    /// The message, valid until the next Add or Clear.
-    std::span<const uint8_t> Bytes() const { return _bytes; }
+    /// The messages in the order of their records; valid until the next Add or Clear.
+    std::span<const std::vector<uint8_t>> Messages() const { return {_messages.data(), _used}; }
     /// Empties the batch, keeping its memory for the next tick.
     void Clear();
 
 private:
-    std::vector<uint8_t> _bytes;
+    bool LastHasRoomFor(size_t streamBytes) const;
+
+    /// The first `_used` are this tick's; the rest keep their memory for later ticks.
+    std::vector<std::vector<uint8_t>> _messages;
+    size_t _used = 0;
     size_t _records = 0;
 };
 

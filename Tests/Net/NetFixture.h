@@ -190,6 +190,7 @@ public:
                 else if (const auto* batch = std::get_if<StreamBatchMessage>(&*decoded.message))
                 {
                     batchBytes.push_back(event.bytes.size());
+                    batchArrivals.push_back(std::chrono::steady_clock::now());
                     for (const StreamMessage& each : batch->streams)
                     {
                         streams.emplace_back(each.viewId, each.sequence);
@@ -227,6 +228,7 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> streams;
     /// The size of every batch received.
     std::vector<size_t> batchBytes;
+    std::vector<std::chrono::steady_clock::time_point> batchArrivals;
 
 private:
     std::unique_ptr<NetHost> _host;

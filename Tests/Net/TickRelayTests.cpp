@@ -106,5 +106,19 @@ TEST_F(TickRelay, RecordsOfATickThatOneMessageCannotHoldAreSplitAtTheLimit)
     }
 }
 
+TEST_F(TickRelay, MessagesOfOneTickLeaveTogetherAtTheTickNotAheadOfIt)
+{
+    RawClient& watcher = *raws[2];
+    // Just after a tick, so that the next one is most of a period away.
+    SendRecords(0, 1, 1);
+    ASSERT_TRUE(RunUntil([&] { return watcher.streams.size() == 1; }));
+    // Four records of 332 bytes take two messages: three in the first, one in the second.
+    SendRecords(0, 2, 4, 64);
+    ASSERT_TRUE(RunUntil([&] { return watcher.streams.size() == 5; }));
+    ASSERT_EQ(watcher.batchArrivals.size(), 3u);
+    EXPECT_LT(watcher.batchArrivals[2] - watcher.batchArrivals[1], std::chrono::milliseconds(20))
+        << "a full message waits for the tick with the rest, so that ENet packs them into one datagram";
+}
+
 } // namespace
 } // namespace hh::nettest
