@@ -60,6 +60,9 @@ node "$tools/page-test.mjs" build/web build/web-phone.png | tee build/web-page-t
 echo "web-test: online, the page over WebSocket and a desktop run over ENet in one room"
 node "$tools/online-test.mjs" build/web build/release/handhold-server build/release/handhold
 
+echo "web-test: a page sent on by one server to another of the same room directory, over WebSocket"
+node "$tools/redirect-test.mjs" build/web build/release/handhold-server
+
 echo "web-test: frames per second, the page above against the desktop build drawing the same frames"
 page_fps=$(sed -n 's/.*fps \([0-9. ]*\), colours.*/\1/p' build/web-page-test.log | awk '{s=0; for(i=1;i<=NF;i++) s+=$i; if (NF) printf "%.1f", s/NF}')
 native_fps=$(build/release/Bench/handhold_bench --benchmark_filter=BM_ParkFrame_PhoneViewport --benchmark_min_time=2 2>/dev/null |

@@ -3,10 +3,8 @@
 // `handhold sim` that joins the same room over ENet, and checks that each side sees the other's player.
 // Usage: node online-test.mjs PAGE_DIR SERVER_BINARY GAME_BINARY
 import { chromium } from 'playwright-core';
-import { spawn } from 'node:child_process';
-import { createSocket } from 'node:dgram';
-import { createServer } from 'node:net';
 import { findChromium } from './chromium.mjs';
+import { freeTcpPort, freeUdpPort, launchBrowser, openPhoneTab, run, waitFor } from './processes.mjs';
 import { servePage } from './serve.mjs';
 
 const [pageDir, serverBinary, gameBinary] = process.argv.slice(2);
@@ -18,42 +16,6 @@ if (!pageDir || !serverBinary || !gameBinary) {
 const StartTimeoutMs = 180000;
 const SeeTimeoutMs = 60000;
 
-function freeTcpPort() {
-  return new Promise((done) => {
-    const probe = createServer().listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
-
-function freeUdpPort() {
-  return new Promise((done) => {
-    const probe = createSocket('udp4').bind(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
-
-async function waitFor(condition, timeoutMs, what) {
-  const end = Date.now() + timeoutMs;
-  while (!condition()) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
-// A child process whose output is kept, to wait on and to show when something fails.
-function run(binary, args) {
-  const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-  const state = { child, output: '', exited: false, code: null };
-  child.stdout.on('data', (chunk) => { state.output += chunk; });
-  child.stderr.on('data', (chunk) => { state.output += chunk; });
-  child.on('exit', (code) => { state.exited = true; state.code = code; });
-  return state;
-}
-
 async function main() {
   const page = await servePage(pageDir);
   const origin = new URL(page.url).origin;
@@ -62,18 +24,13 @@ async function main() {
                                     '--stats-seconds', '0', '--ws-origins', origin]);
   let desktop = null;
   let browser = null;
-  const console_ = { lines: [], errors: [] };
+  let console_ = { lines: [], errors: [] };
   try {
     await waitFor(() => server.output.includes('WebSocket on'), 10000, 'the server to listen');
-    browser = await chromium.launch({
-      executablePath: findChromium(),
-      headless: true,
-      args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-             '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
-    });
-    const tab = await (await browser.newContext({ viewport: { width: 390, height: 844 } })).newPage();
-    tab.on('console', (message) => console_.lines.push(message.text()));
-    tab.on('pageerror', (error) => console_.errors.push(String(error)));
+    browser = await launchBrowser(chromium, findChromium());
+    const opened = await openPhoneTab(browser);
+    ({ console_ } = opened);
+    const { tab } = opened;
     await tab.goto(`${page.url}?server=127.0.0.1:${wsPort}&mode=random`);
     await waitFor(() => /joined room .* as player 1/.test(server.output), StartTimeoutMs,
                   'the page to create a room over WebSocket');
