@@ -56,7 +56,7 @@ if [[ $redis == 1 ]]; then
   redis_port=$((port + 1000))
   $priority taskset -c "$redis_core" redis-server --port "$redis_port" --bind 127.0.0.1 --dir "$redis_dir" --save '' --appendonly no \
     --logfile "$redis_dir/redis.log" &
-  pids+=($!)
+  pids+=($!) pid_args+=(--other-pid "$!")
   for ((try = 0; try < 100; try++)); do
     redis-cli -p "$redis_port" ping >/dev/null 2>&1 && break
     sleep 0.05

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <random>
 #include <sys/epoll.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ constexpr size_t StampOffset = 12;
 constexpr uint8_t Int32Type = 3;
 constexpr int64_t MaintenanceUs = 100000;
 constexpr int64_t DrainUs = 1000000;
+constexpr size_t PollBatch = 16;
 constexpr auto SetupLimit = std::chrono::seconds(120);
 
 /// The game's record: a transform view's section (here opened by the stamp) and the animator's eight values.
@@ -168,7 +170,18 @@ void LoadWorker::Run()
     _windowStartUs = startUs + static_cast<int64_t>(_plan.warmupSeconds * 1e6);
     _windowEndUs = _windowStartUs + static_cast<int64_t>(_plan.measureSeconds * 1e6);
     ScheduleSends(startUs);
+    // From here on the threads poll each socket in turn rather than wait on them: on loopback the sender
+    // of a datagram pays for waking its receiver and for the receiver's epoll set, which on a real
+    // network each phone pays for itself.
+    for (const Player& player : _players)
+    {
+        if (player.host != nullptr)
+        {
+            epoll_ctl(_epoll, EPOLL_CTL_DEL, player.host->socket, nullptr);
+        }
+    }
     const auto periodUs = static_cast<int64_t>(1e6 / _plan.recordsPerSecond);
+    size_t nextPolled = 0;
     while (true)
     {
         int64_t nowUs = _shared.NowUs();
@@ -184,10 +197,21 @@ void LoadWorker::Run()
             _sends.emplace(dueUs + periodUs, index);
             nowUs = _shared.NowUs();
         }
-        // While sending the threads poll rather than sleep (the next send is under a millisecond away):
-        // on loopback a datagram to a sleeping receiver makes the sender, the server, pay for waking it,
-        // which on a real network each phone pays itself.
-        waitAndService(nowUs < _windowEndUs ? 0 : 10);
+        // A few players at a time, so that the sends above keep their times; ENet is asked only about a
+        // socket with a datagram waiting, and about every socket now and then for its own timers.
+        for (size_t polled = 0; polled < PollBatch && !_players.empty(); ++polled)
+        {
+            if (HasDatagram(_players[nextPolled]))
+            {
+                ServicePlayer(nextPolled);
+            }
+            nextPolled = (nextPolled + 1) % _players.size();
+        }
+        if (nowUs >= nextMaintenance)
+        {
+            Maintain();
+            nextMaintenance = nowUs + MaintenanceUs;
+        }
     }
     for (Player& player : _players)
     {
@@ -196,6 +220,12 @@ void LoadWorker::Run()
             enet_peer_disconnect_now(player.peer, 1);
         }
     }
+}
+
+bool LoadWorker::HasDatagram(const Player& player)
+{
+    uint8_t byte = 0;
+    return player.host != nullptr && ::recv(player.host->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
 }
 
 void LoadWorker::ScheduleSends(int64_t startUs)

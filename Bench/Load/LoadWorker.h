@@ -67,6 +67,8 @@ private:
 
     void Connect(Player& player, const LoadTarget& target);
     void ServicePlayer(size_t index);
+    /// Whether a datagram waits on the player's socket, asked without taking it.
+    static bool HasDatagram(const Player& player);
     void OnControl(size_t index, const uint8_t* data, size_t length);
     void OnRecords(const uint8_t* data, size_t length);
     void CountRecord(const uint8_t* stream, size_t length);

@@ -25,10 +25,12 @@ using hh::load::LoadPlan;
 
 const char* const Usage =
     "usage: handhold-load --server 127.0.0.1:PORT [--server ...] [--rooms N] [--players 15] [--rate 20]\n"
-    "                     [--seconds 10] [--warmup 2] [--threads 4] [--pid PID ...] [--bare]\n"
+    "                     [--seconds 10] [--warmup 2] [--threads 4] [--pid PID ...] [--other-pid PID ...]\n"
+    "                     [--bare]\n"
     "                     [--room-prefix load] [--game-version 0.01b]\n"
     "       handhold-load relay --port PORT [--max-peers 4095]\n"
-    "Rooms go to the servers in turn; --pid names server processes whose CPU time is reported;\n"
+    "Rooms go to the servers in turn; --pid names server processes whose CPU time is reported, --other-pid\n"
+    "other processes of the run (a room directory's Redis) whose CPU time is reported beside theirs;\n"
     "--bare speaks to `handhold-load relay` instead of handhold-server. Loopback addresses only.\n";
 
 bool ParseNumber(const std::string& text, double low, double high, double& out)
@@ -114,7 +116,23 @@ int RunRelay(const std::vector<std::string>& arguments)
     return hh::load::BareRelay::Run(static_cast<uint16_t>(port), static_cast<size_t>(maxPeers));
 }
 
-bool ParsePlan(const std::vector<std::string>& arguments, LoadPlan& plan, std::vector<int>& pids,
+/// What a process calls itself (/proc/PID/comm), for the report.
+std::string ProcessName(int pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(file, name);
+    return name.empty() ? "process" : name;
+}
+
+/// Processes whose CPU time over the measured window is reported: the servers, and the others of the run.
+struct WatchedProcesses
+{
+    std::vector<int> servers;
+    std::vector<int> others;
+};
+
+bool ParsePlan(const std::vector<std::string>& arguments, LoadPlan& plan, WatchedProcesses& watched,
                std::string& error)
 {
     for (size_t index = 0; index < arguments.size(); ++index)
@@ -148,7 +166,9 @@ bool ParsePlan(const std::vector<std::string>& arguments, LoadPlan& plan, std::v
         else if (flag == "--threads")
             ok = ParseNumber(value, 1, 64, number), plan.threads = static_cast<int>(number);
         else if (flag == "--pid")
-            ok = ParseNumber(value, 1, 1e9, number), pids.push_back(static_cast<int>(number));
+            ok = ParseNumber(value, 1, 1e9, number), watched.servers.push_back(static_cast<int>(number));
+        else if (flag == "--other-pid")
+            ok = ParseNumber(value, 1, 1e9, number), watched.others.push_back(static_cast<int>(number));
         else if (flag == "--room-prefix")
             plan.roomPrefix = value;
         else if (flag == "--game-version")
@@ -173,8 +193,8 @@ bool ParsePlan(const std::vector<std::string>& arguments, LoadPlan& plan, std::v
     return true;
 }
 
-void Report(const LoadPlan& plan, const hh::load::WorkerResult& total, const std::vector<int>& pids,
-            const std::vector<double>& serverCpu, double generatorCpu)
+void Report(const LoadPlan& plan, const hh::load::WorkerResult& total, const WatchedProcesses& watched,
+            const std::vector<double>& serverCpu, const std::vector<double>& otherCpu, double generatorCpu)
 {
     const double delivered = total.expected == 0 ? 0.0
                                                  : 100.0 * static_cast<double>(total.delivered) /
@@ -189,11 +209,16 @@ void Report(const LoadPlan& plan, const hh::load::WorkerResult& total, const std
                 static_cast<unsigned long long>(total.expected), total.latency.Percentile(0.5),
                 total.latency.Percentile(0.9), total.latency.Percentile(0.99),
                 total.latency.Percentile(0.999));
-    for (size_t index = 0; index < pids.size(); ++index)
+    for (size_t index = 0; index < watched.servers.size(); ++index)
     {
-        std::printf("server pid %d: %.1f %% of a core\n", pids[index],
+        std::printf("server pid %d: %.1f %% of a core\n", watched.servers[index],
                     100.0 * serverCpu[index] / plan.measureSeconds);
         serverSum += serverCpu[index];
+    }
+    for (size_t index = 0; index < watched.others.size(); ++index)
+    {
+        std::printf("%s pid %d: %.1f %% of a core\n", ProcessName(watched.others[index]).c_str(),
+                    watched.others[index], 100.0 * otherCpu[index] / plan.measureSeconds);
     }
     std::printf("generator: %.1f cores\n", generatorCpu / plan.measureSeconds);
     std::printf("RESULT rooms=%d delivered=%.3f p50=%.1f p99=%.1f p999=%.1f server_cpu=%.1f\n", plan.rooms,
@@ -217,9 +242,9 @@ int main(int argc, char** argv)
         return RunRelay(arguments);
     }
     LoadPlan plan;
-    std::vector<int> pids;
+    WatchedProcesses watched;
     std::string error;
-    if (!ParsePlan(arguments, plan, pids, error))
+    if (!ParsePlan(arguments, plan, watched, error))
     {
         std::cerr << "handhold-load: " << error << "\n" << Usage;
         return 2;
@@ -257,13 +282,25 @@ int main(int argc, char** argv)
     const auto at = [&](double seconds)
     { return shared.epoch + std::chrono::microseconds(startUs + static_cast<int64_t>(seconds * 1e6)); };
     std::this_thread::sleep_until(at(plan.warmupSeconds));
-    std::vector<double> serverCpu;
-    for (const int pid : pids)
-        serverCpu.push_back(ProcessCpuSeconds(pid));
+    const auto cpuOf = [](const std::vector<int>& pids)
+    {
+        std::vector<double> seconds;
+        for (const int pid : pids)
+            seconds.push_back(ProcessCpuSeconds(pid));
+        return seconds;
+    };
+    std::vector<double> serverCpu = cpuOf(watched.servers);
+    std::vector<double> otherCpu = cpuOf(watched.others);
     const double ownBefore = OwnCpuSeconds();
     std::this_thread::sleep_until(at(plan.warmupSeconds + plan.measureSeconds));
-    for (size_t index = 0; index < pids.size(); ++index)
-        serverCpu[index] = ProcessCpuSeconds(pids[index]) - serverCpu[index];
+    const auto since = [&cpuOf](const std::vector<int>& pids, std::vector<double>& seconds)
+    {
+        const std::vector<double> now = cpuOf(pids);
+        for (size_t index = 0; index < pids.size(); ++index)
+            seconds[index] = now[index] - seconds[index];
+    };
+    since(watched.servers, serverCpu);
+    since(watched.others, otherCpu);
     const double generatorCpu = OwnCpuSeconds() - ownBefore;
     for (std::thread& thread : threads)
         thread.join();
@@ -274,6 +311,6 @@ int main(int argc, char** argv)
         total.delivered += worker->Result().delivered;
         total.latency.Merge(worker->Result().latency);
     }
-    Report(plan, total, pids, serverCpu, generatorCpu);
+    Report(plan, total, watched, serverCpu, otherCpu, generatorCpu);
     return 0;
 }
