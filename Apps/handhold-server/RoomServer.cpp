@@ -16,7 +16,6 @@ namespace
 {
 
 constexpr std::chrono::seconds SweepInterval{1};
-constexpr std::chrono::milliseconds DrainInterval{2};
 
 std::string Quoted(const std::string& text)
 {
@@ -173,18 +172,16 @@ void RoomServer::Service(uint32_t timeoutMs)
     uint32_t wait = timeoutMs;
     if (_tickSlotPeriod != Clock::duration{})
     {
-        // Records wait for the tick anyway, so the sockets are drained every couple of milliseconds rather
-        // than at each datagram: ENet walks every peer slot at each wake-up, which under real-time arrivals
-        // would be once or twice per record.
-        const auto tickDue = Clock::now() + std::chrono::milliseconds(WaitBeforeTick(timeoutMs));
-        std::this_thread::sleep_until(std::min(_lastDrain + DrainInterval, tickDue));
-        _lastDrain = Clock::now();
+        // Records wait for their room's slot anyway, so the sockets are drained once a slot, just before
+        // it, rather than at each datagram: ENet walks every peer at each pass, which under real-time
+        // arrivals would be once or twice per record.
+        std::this_thread::sleep_until(
+            std::min(_nextTick, Clock::now() + std::chrono::milliseconds(timeoutMs)));
         wait = 0;
     }
     while (_host->Service(_event, wait))
     {
         wait = 0;
-        TickIfDue(Clock::now());
         switch (_event.kind)
         {
         case NetHostEvent::Kind::Connected:
@@ -647,16 +644,6 @@ void RoomServer::OnStream(Peer& peer, const StreamMessage& message, std::span<co
         member.batch.Add(bytes);
         ++_counters.relayed;
     }
-}
-
-uint32_t RoomServer::WaitBeforeTick(uint32_t timeoutMs) const
-{
-    if (_tickSlotPeriod == Clock::duration{})
-    {
-        return timeoutMs;
-    }
-    const auto untilTick = std::chrono::ceil<std::chrono::milliseconds>(_nextTick - Clock::now()).count();
-    return static_cast<uint32_t>(std::clamp<int64_t>(untilTick, 0, timeoutMs));
 }
 
 void RoomServer::TickIfDue(Clock::time_point now)

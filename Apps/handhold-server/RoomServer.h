@@ -110,7 +110,6 @@ private:
     void TickIfDue(Clock::time_point now);
     void SendBatch(ServerRoom::Member& member);
     /// Milliseconds Service may wait for events before the next tick is due.
-    uint32_t WaitBeforeTick(uint32_t timeoutMs) const;
 
     /// The object of the peer's room with the id, or nullptr (also when the peer is in no room).
     static ServerObject* FindInRoom(const Peer& peer, uint32_t viewId);
@@ -158,7 +157,6 @@ private:
     Clock::time_point _nextTick;
     size_t _tickSlot = 0;
     size_t _nextRoomSlot = 0;
-    Clock::time_point _lastDrain;
 };
 
 } // namespace hh
