@@ -159,7 +159,9 @@ TEST(CameraFraming, ACharacterThatComesIntoTheGameWithItsBackToAWallHasTheCamera
 {
     for (const Screen& screen : Screens)
     {
-        GameOnScreen on(screen, "camera-spawn");
+        GameLoop::Options noAds;
+        noAds.ads.fillRate = 0.0f;
+        GameOnScreen on(screen, "camera-spawn", noAds);
         GameLoop& game = *on.game;
         // The spawn point moved onto the lift, with the lift's tower right behind it (south, where the
         // camera of a character spawned facing north would stand).
@@ -183,5 +185,16 @@ TEST(CameraFraming, ACharacterThatComesIntoTheGameWithItsBackToAWallHasTheCamera
         expectBehindFromTheFirstFrame("the first spawn");
         game.Hud()->RespawnEvent();
         expectBehindFromTheFirstFrame("a respawn");
+
+        // A course's start keeps the heading its run was recorded with; its open start has the camera at
+        // the screen's framing from the first frame, not easing out to it.
+        game.Hud()->MainMenu();
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses")) << screen.name;
+        ASSERT_TRUE(game.Tap("Menu/Course List/Course 1")) << screen.name;
+        const GameObject& camera = *game.GetScene().MainCamera();
+        const FollowCamera& follow = *camera.GetComponent<FollowCamera>();
+        EXPECT_NEAR(Vec3::Distance(camera.Node().Position(), follow.target->Node().Position()),
+                    follow.Distance(), 0.05f)
+            << screen.name << ": a course's start";
     }
 }

@@ -36,7 +36,10 @@ void CameraFollow::Start()
     }
     _camera = follow;
     FrameForTheScreen();
-    FaceWhereTheCameraHasRoom();
+    if (!_headingGiven)
+    {
+        FaceWhereTheCameraHasRoom();
+    }
 }
 
 void CameraFollow::FrameForTheScreen()
@@ -103,7 +106,11 @@ void CameraFollow::TakeOverCamera()
     {
         return;
     }
+    _headingGiven = true;
+    _camera = follow;
     follow->SetTarget(CameraTarget.Get());
+    FrameForTheScreen();
+    CameraTarget->Node().SetRotation(RigRotation(_targetYaw));
     follow->SnapToTarget();
 }
 

@@ -30,9 +30,10 @@ class AbilityScheduler;
 /// `PortraitPitch` added to the pitch, with the picture lifted by `PortraitViewLift`: a narrow picture would
 /// otherwise be filled by the character, with the ground it is heading for hidden behind it.
 ///
-/// A character that comes into the game with its back to a wall (a spawn, a respawn, a course's restart)
-/// is turned first to the heading with the most room behind it, so that the camera starts behind it at its
-/// framing rather than risen over its head and looking down on it.
+/// A character that comes into the game with its back to a wall (a spawn or a respawn at a random place
+/// near a spawn point) is turned first to the heading with the most room behind it, so that the camera
+/// starts behind it at its framing rather than risen over its head and looking down on it; one whose
+/// heading is given (`TakeOverCamera`: a course's start or restart) keeps it.
 class CameraFollow : public hh::Component
 {
 public:
@@ -75,8 +76,9 @@ public:
     static float ClampAngle(float lfAngle, float lfMin, float lfMax);
 
     /// Makes the level's follow camera follow this character's target and puts it behind it at once, as
-    /// it stood before any frame: a spawn whose moves must not depend on where the camera last looked (a
-    /// course run, played again from its input) calls it.
+    /// it stood before any frame, at the screen's framing: a spawn whose moves must not depend on where the
+    /// camera last looked (a course run, played again from its input) calls it. The heading it was given
+    /// is kept, even with a wall behind.
     void TakeOverCamera();
 
     float TargetYaw() const { return _targetYaw; }
@@ -106,6 +108,7 @@ private:
     float _yawVelocity = 0.0f;
     float _pitchVelocity = 0.0f;
     float _framingPitch = 0.0f;
+    bool _headingGiven = false;
     hh::Ref<hh::FollowCamera> _camera;
     hh::Ref<QUIL::Mobile::Inputs::MobileInputs> inputs;
     hh::Ref<AbilityScheduler> _scheduler;
