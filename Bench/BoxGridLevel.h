@@ -6,6 +6,9 @@
 #include <LinearMath/btVector3.h>
 #include <string>
 
+namespace hh
+{
+
 namespace boxgrid
 {
 
@@ -45,3 +48,5 @@ inline std::string BoxLevel(int boxes)
 }
 
 } // namespace boxgrid
+
+} // namespace hh

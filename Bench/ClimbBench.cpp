@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace hh;
+
 namespace
 {
 

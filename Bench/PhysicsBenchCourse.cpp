@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace hh
+{
+
 namespace bench
 {
 
@@ -79,3 +82,5 @@ void BuildScene(hh::Scene& scene, const std::vector<BoxSpec>& boxes)
 }
 
 } // namespace bench
+
+} // namespace hh

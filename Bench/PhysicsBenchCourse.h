@@ -12,8 +12,8 @@
 
 namespace hh
 {
+
 class Scene;
-}
 
 namespace bench
 {
@@ -57,3 +57,5 @@ inline btVector3 Bt(const hh::Vec3& v)
 }
 
 } // namespace bench
+
+} // namespace hh

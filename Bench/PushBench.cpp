@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 
+using namespace hh;
+
 namespace
 {
 

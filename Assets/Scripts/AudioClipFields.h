@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// The registry's readers of sound fields, shared by every component that names sound files in level data.
 namespace AudioClipFields
 {
@@ -75,3 +78,5 @@ auto AudioClipListField(std::vector<std::shared_ptr<const hh::AudioClip>> Owner:
 }
 
 } // namespace AudioClipFields
+
+} // namespace hh

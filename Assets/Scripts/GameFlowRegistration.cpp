@@ -25,6 +25,9 @@
 #include "Engine/UI/UIPortraitRect.h"
 #include "Engine/UI/UIText.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -162,3 +165,5 @@ void RegisterGameFlow(hh::ComponentRegistry& registry)
     RegisterTutorialAndPlatforms(registry);
     RegisterCourses(registry);
 }
+
+} // namespace hh

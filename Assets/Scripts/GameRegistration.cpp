@@ -69,10 +69,12 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 namespace
 {
 
-using namespace QUIL::Mobile::Inputs;
 using namespace AudioClipFields;
 
 void RegisterCharacterCore(hh::ComponentRegistry& registry)
@@ -588,3 +590,5 @@ void RegisterGameComponents(hh::ComponentRegistry& registry)
     RegisterNetwork(registry);
     RegisterGameFlow(registry);
 }
+
+} // namespace hh

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <unistd.h>
 
+using namespace hh;
+
 namespace
 {
 

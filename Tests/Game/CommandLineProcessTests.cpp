@@ -4,6 +4,8 @@
 #include <cctype>
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 namespace
 {
 

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 namespace
 {
 

@@ -14,7 +14,6 @@
 
 using namespace hh;
 using namespace hh::test;
-using QUIL::Mobile::Inputs::UIVirtualButton;
 
 namespace
 {

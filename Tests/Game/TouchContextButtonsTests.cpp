@@ -10,7 +10,6 @@
 
 using namespace hh;
 using namespace hh::test;
-using QUIL::Mobile::Inputs::UIVirtualButton;
 
 namespace
 {

@@ -20,8 +20,6 @@
 
 using namespace hh;
 using namespace hh::test;
-using QUIL::Mobile::Inputs::UIVirtualButton;
-using QUIL::Mobile::Inputs::UIVirtualJoystick;
 
 namespace
 {

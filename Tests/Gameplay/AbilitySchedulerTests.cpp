@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+using namespace hh;
+
 namespace
 {
 
 using Journal = std::vector<std::string>;
-using QUIL::Mobile::Inputs::MobileInputs;
 
 /// An ability whose readiness the test sets, which notes every call it receives and, when told to, stops
 /// itself a set time after its start.

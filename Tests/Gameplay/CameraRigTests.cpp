@@ -15,6 +15,8 @@
 #include <limits>
 #include <vector>
 
+using namespace hh;
+
 namespace
 {
 
@@ -33,7 +35,7 @@ struct RigFixture
     hh::Scene scene;
     hh::GameObject* character = nullptr;
     hh::GameObject* target = nullptr;
-    QUIL::Mobile::Inputs::MobileInputs* inputs = nullptr;
+    hh::MobileInputs* inputs = nullptr;
     CameraFollow* rig = nullptr;
 
     explicit RigFixture(float yawDegrees = 0.0f)
@@ -42,7 +44,7 @@ struct RigFixture
         character = &scene.CreateObject("Character");
         target = &scene.CreateObject("CameraTarget");
         target->Node().SetRotation(hh::Quat::Euler(0.0f, yawDegrees, 0.0f));
-        inputs = &character->AddComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        inputs = &character->AddComponent<hh::MobileInputs>();
         rig = &character->AddComponent<CameraFollow>();
         rig->CameraTarget = target;
     }
@@ -256,7 +258,7 @@ TEST(CameraRigTests, ThePlayerTemplatesCameraTargetTrailsTheWalkingCharacterAndT
     ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
     hh::GameObject& hero = *scene.Find("Hero");
     hh::GameObject& target = *hero.GetComponent<CameraFollow>()->CameraTarget;
-    auto& inputs = *hero.GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+    auto& inputs = *hero.GetComponent<hh::MobileInputs>();
 
     inputs.MoveInput({0.0f, 1.0f});
     inputs.LookInput({1.0f, 0.0f});

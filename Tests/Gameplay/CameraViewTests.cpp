@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace hh;
+
 // The follow camera driven by the player template's camera rig, traced frame by frame on geometry of the
 // tests' own: it never enters the character or a ceiling, keeps the character in view, does not flicker,
 // and eases round behind a climber who is not looking.

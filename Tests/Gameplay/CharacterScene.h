@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 namespace CharacterSceneParts
 {
 
@@ -99,7 +102,7 @@ public:
     AirControlAbility* air = nullptr;
     Health* health = nullptr;
     hh::AnimationController* animator = nullptr;
-    QUIL::Mobile::Inputs::MobileInputs* inputs = nullptr;
+    hh::MobileInputs* inputs = nullptr;
     CharacterSceneParts::CallCounter* landings = nullptr;
     /// The character's ability (and, for a climber, climbing-state) changes, sampled after every frame.
     MoveRecorder recorder;
@@ -160,7 +163,7 @@ public:
         {
             health = &character->AddComponent<Health>();
         }
-        inputs = &character->AddComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        inputs = &character->AddComponent<hh::MobileInputs>();
         character->AddComponent<hh::PlayerInput>();
         recorder.Watch(scheduler);
     }
@@ -238,3 +241,5 @@ protected:
         }
     }
 };
+
+} // namespace hh

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace hh;
+
 // Every move ends, whatever the frame time the game is given: the short frames of a fast phone, the long
 // ones of a stalling one (which the clock clamps), and those between, where an animation state the move waits
 // for may be skipped within one frame.

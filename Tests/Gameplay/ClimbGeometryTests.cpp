@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace hh;
+
 // Ledges, walls and corners the park does not have, climbed at 30, 60 and 120 frames a second.
 
 namespace

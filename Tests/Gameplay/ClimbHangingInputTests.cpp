@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace hh;
+
 // What the stick and Jump mean to a hanging character, as a thumb and a finger give them: both landing in
 // one frame, and the stick pulled away from the wall. At 30, 60 and 120 frames a second and at 0.1 s frames.
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace hh;
+
 // Inside corners whose crossing wall is turned by other angles than a right one, from a wide corner to one
 // sharper than a right angle (at a sharper one still, the body finds no room between the two walls and the
 // turn is refused): the turn keeps the one grab from its start to its end (the climb never ends

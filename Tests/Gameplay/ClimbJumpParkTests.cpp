@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 // The park's hop and jump blocks with the player template: each does what it is there for.
 namespace
 {

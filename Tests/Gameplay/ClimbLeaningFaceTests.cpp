@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace hh;
+
 // A face that leans out over the hanging character: its edge is the farthest out, and its top rises
 // behind the edge. At 30, 60 and 120 frames a second and at 0.1 s frames.
 

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace hh;
+
 namespace
 {
 
@@ -84,7 +86,7 @@ TEST(ClimbLevelTests, ThePlayerTemplateJumpsOntoALedgeAndClimbsUpOntoIt)
     hh::GameObject& hero = *world.scene.Find("Hero");
     ClimbAbility* climb = hero.GetComponent<ClimbAbility>();
     auto* scheduler = hero.GetComponent<AbilityScheduler>();
-    auto& inputs = *hero.GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+    auto& inputs = *hero.GetComponent<hh::MobileInputs>();
     world.Run(0.5f);
 
     // Jump held until the ledge is grabbed: held on, it would climb straight up.

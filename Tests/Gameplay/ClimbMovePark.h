@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace hh
+{
+
 /// The park with the player template, for the tests of its climbing blocks: the player is put
 /// where a test wants it (hanging below an edge, or standing), and the test drives its input state.
 class ClimbMovePark
@@ -43,7 +46,7 @@ public:
     DropToClimb* drop = nullptr;
     Mover* mover = nullptr;
     AbilityScheduler* scheduler = nullptr;
-    QUIL::Mobile::Inputs::MobileInputs* inputs = nullptr;
+    hh::MobileInputs* inputs = nullptr;
     /// The player's ability and climbing-state changes, sampled after every frame.
     MoveRecorder recorder;
 
@@ -67,7 +70,7 @@ public:
         drop = player->GetComponent<DropToClimb>();
         mover = player->GetComponent<Mover>();
         scheduler = player->GetComponent<AbilityScheduler>();
-        inputs = player->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        inputs = player->GetComponent<hh::MobileInputs>();
         recorder.Watch(scheduler, climb);
     }
 
@@ -157,3 +160,5 @@ private:
         return false;
     }
 };
+
+} // namespace hh

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 /// The world of the hop, corner and drop scenarios: ground at 0, climbable blocks whose front faces lie on
 /// the plane z = `Face` (facing -Z, towards the character), and a climber that starts hanging below a
 /// chosen point of an edge, braced or free as the geometry makes it.
@@ -78,3 +81,5 @@ public:
                (animator->IsInTransition(0) && animator->GetNextStateInfo(0).IsName(state));
     }
 };
+
+} // namespace hh

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace hh;
+
 // A climbable block tagged "Platform" that travels along its face at about 1 m/s: the climb-up follows it to
 // its last frame and the character standing on it is carried. At 30, 60 and 120 frames a second and at
 // 0.1 s frames.

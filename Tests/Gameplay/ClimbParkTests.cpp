@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace hh;
+
 // The park's ledge-climbing section with the player template: each block does what it is there for.
 namespace
 {

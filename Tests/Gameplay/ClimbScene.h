@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace hh
+{
+
 /// Where the climbing test character starts.
 struct ClimberOptions
 {
@@ -86,7 +89,7 @@ public:
         drop = character->GetComponent<DropToClimb>();
         ik = character->GetComponent<ClimbIK>();
         debug = character->GetComponent<CastDebug>();
-        inputs = character->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        inputs = character->GetComponent<hh::MobileInputs>();
         grabReference = &climb->settings.grabReference->Owner();
         recorder.Watch(scheduler, climb);
     }
@@ -123,3 +126,5 @@ public:
     const ClimbStateBase* State() const { return climb->_context.CurrentClimbState; }
     float Parameter(const char* name) const { return animator->GetFloat(name); }
 };
+
+} // namespace hh

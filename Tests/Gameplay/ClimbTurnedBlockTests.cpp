@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace hh;
+
 // The outside corners of a block turned about the vertical by odd angles, so that none of its faces lies
 // along a world axis (the hanging sweeps and the corner's probes graze faces at odd angles): shimmied around
 // both ways and hopped along on the one grab (the climb never ends and starts again, its start animation does

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 // The park's corner blocks with the player template.
 namespace
 {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 // A course along +Z: the start gate at z 0, checkpoints at z 10 and 20, the finish at z 30, each a box
 // 4 m wide, 3 m high and 1 m deep centred 1.5 m up.
 namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 // Each move that searches for a ledge meets two that qualify, one of which its rule prefers, so that a
 // search that takes the wrong end of its ranking, or lets a candidate through that it must refuse, shows.
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 TEST(LedgeVisibility, AnInvisibleLedgeHidesItsShapesAtCreationAndAVisibleOneLeavesThemAlone)
 {
     for (const bool invisible : {false, true})

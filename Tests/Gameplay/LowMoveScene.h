@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace hh
+{
+
 /// A world for the low moves: the real frame, Bullet world and animation as in `CharacterScene`, with the
 /// shipped player template (its capsule, priorities and masks) as the character, and helpers for the
 /// obstacles these moves are about: ceilings with a sloped lip, vault boxes and low walls.
@@ -49,7 +52,7 @@ public:
         locomotion = character->GetComponent<Locomotion>();
         air = character->GetComponent<AirControlAbility>();
         animator = character->GetComponent<hh::AnimationController>();
-        inputs = character->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        inputs = character->GetComponent<hh::MobileInputs>();
         crouch = character->GetComponent<Crouch>();
         crawl = character->GetComponent<Crawl>();
         roll = character->GetComponent<Roll>();
@@ -134,3 +137,5 @@ public:
 private:
     std::vector<hh::Collider*> _overlaps;
 };
+
+} // namespace hh

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+namespace hh
+{
+
 /// Stands in for the window's debug view: keeps the lines of one colour that the sink holds at the last
 /// frame's rendering step.
 class MarkerDebugView : public hh::SceneSystem
@@ -32,3 +35,5 @@ public:
 private:
     hh::Rgba _color;
 };
+
+} // namespace hh

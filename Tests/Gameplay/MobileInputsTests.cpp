@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 namespace
 {
-
-using QUIL::Mobile::Inputs::MobileDisableAutoSwitchControls;
-using QUIL::Mobile::Inputs::MobileInputs;
-using QUIL::Mobile::Inputs::UICanvasControllerInput;
 
 /// A character object with only the input state and the engine's input component: no scheduler.
 struct InputOnlyScene : CharacterScene

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 // The park's modelled section: geometry from a glTF file, walked on and climbed as boxes are.
 namespace
 {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// Records, frame by frame, every change of a character's current ability and of its climbing state, so
 /// that a scenario can assert what the character did and in which order ("ClimbAbility", then "Climb Up",
 /// then "Locomotion") instead of peeking at the end position only. Sampled after each frame: a state that
@@ -106,3 +109,5 @@ private:
     std::string _ability;
     std::string _state;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <ostream>
 
+namespace hh
+{
+
 /// Watches a hanging climber frame by frame through a move that must keep hold of the wall (a corner turn, a
 /// hop): the climb ability never ends, never starts again (its start time and its start animation stay those
 /// of the first grab) and the body never drops below its hanging height. Sample it after every frame.
@@ -73,3 +76,5 @@ private:
     bool _playsStart;
     bool _replayedStart = false;
 };
+
+} // namespace hh

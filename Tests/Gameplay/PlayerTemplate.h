@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+namespace hh
+{
+
 /// The shipped player template (Assets/Templates/Player.json) registered with a test's scene, so that a
 /// scenario drives the character the game builds (its priorities, masks, capsule, grab reference, the drop
 /// into a hang, the IK) rather than a hand-built copy that drifts from it. A template that fails to load
@@ -54,3 +57,5 @@ private:
     hh::ComponentRegistry _registry;
     bool _loaded = false;
 };
+
+} // namespace hh

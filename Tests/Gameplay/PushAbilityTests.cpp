@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using namespace hh;
+
 namespace
 {
 

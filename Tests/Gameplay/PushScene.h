@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// A side of a block: the side the character stands on to hold it.
 enum class BlockSide
 {
@@ -228,3 +231,5 @@ private:
         return node;
     }
 };
+
+} // namespace hh

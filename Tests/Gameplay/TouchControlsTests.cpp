@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
+using namespace hh;
+
 namespace
 {
-
-using QUIL::Mobile::Inputs::UIVirtualButton;
-using QUIL::Mobile::Inputs::UIVirtualJoystick;
-using QUIL::Mobile::Inputs::UIVirtualTouchZone;
 
 constexpr float Frame = 1.0f / 60.0f;
 /// The headless screen is 1280 x 720; touches count from its bottom left, rectangles from its top left.

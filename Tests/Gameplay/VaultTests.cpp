@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+using namespace hh;
+
 namespace
 {
 

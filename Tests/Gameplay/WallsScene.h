@@ -10,6 +10,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 /// A frame of the test geometry: an origin on the ground and a yaw, so that the same course can be built
 /// along the world axes or turned.
 struct CourseFrame
@@ -57,7 +60,7 @@ public:
         mover = character->GetComponent<Mover>();
         locomotion = character->GetComponent<Locomotion>();
         air = character->GetComponent<AirControlAbility>();
-        inputs = character->GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+        inputs = character->GetComponent<hh::MobileInputs>();
         wallRun = character->GetComponent<WallRun>();
         ladderAbility = character->GetComponent<ClimbLadderAbility>();
     }
@@ -139,3 +142,5 @@ public:
 
     void HoldDrop(bool held) { input->held.drop = held; }
 };
+
+} // namespace hh

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// A scene with a physics world and helpers that build colliders in it.
 class PhysicsFixture : public ::testing::Test
 {
@@ -80,3 +83,5 @@ inline void ExpectNear(const hh::Vec3& actual, const hh::Vec3& expected, float t
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
+
+} // namespace hh

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 void AbstractAbility::StartAbility()
 {
     IsAbilityRunning = true;
@@ -54,7 +57,7 @@ bool AbstractAbility::HasFinishedAnimation(std::string_view state) const
     return pass >= 0.95f;
 }
 
-void AbstractAbility::SetActionReference(QUIL::Mobile::Inputs::MobileInputs& newAction)
+void AbstractAbility::SetActionReference(hh::MobileInputs& newAction)
 {
     _action = &newAction;
 }
@@ -73,3 +76,5 @@ float AbstractAbility::DeltaTime() const
 {
     return GetScene().Clock().DeltaTime();
 }
+
+} // namespace hh

@@ -8,13 +8,10 @@
 
 namespace hh
 {
-class AnimationController;
-}
 
-namespace QUIL::Mobile::Inputs
-{
+class AnimationController;
+
 class MobileInputs;
-}
 
 /// One thing the character can do with its body (walk, be in the air, climb...). Exactly one ability is
 /// current at a time; the character's `AbilityScheduler` asks every other one each frame whether it is
@@ -66,7 +63,7 @@ public:
     /// Whether layer 0, outside any transition, plays the named state in the last 5 % of its current pass.
     bool HasFinishedAnimation(std::string_view state) const;
     /// The input state the ability reads (handed over by the scheduler's `Init`).
-    void SetActionReference(QUIL::Mobile::Inputs::MobileInputs& newAction);
+    void SetActionReference(hh::MobileInputs& newAction);
 
 protected:
     /// Takes the character's animation controller before the first frame. Abilities gather their other
@@ -77,5 +74,7 @@ protected:
     float DeltaTime() const;
 
     hh::Ref<hh::AnimationController> _animator;
-    hh::Ref<QUIL::Mobile::Inputs::MobileInputs> _action;
+    hh::Ref<hh::MobileInputs> _action;
 };
+
+} // namespace hh

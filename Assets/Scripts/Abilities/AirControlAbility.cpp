@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 /// Damage of a hard landing from `heightForKillOnLand`.
@@ -267,3 +270,5 @@ float AirControlAbility::CameraYaw() const
     const hh::GameObject* camera = _camera.Get();
     return camera != nullptr ? camera->Node().Rotation().EulerAngles().y : 0.0f;
 }
+
+} // namespace hh

@@ -7,14 +7,14 @@
 
 #include <string>
 
+namespace hh
+{
+
 class IDamage;
 class IMover;
 
-namespace hh
-{
 class CharacterController;
 class GameObject;
-} // namespace hh
 
 /// The ability that is current whenever the character is off the ground, and the one that jumps. A jump
 /// launches at the speed that reaches `jumpHeight` under the motor's gravity; in flight the character keeps
@@ -90,3 +90,5 @@ private:
     bool _hasStandingHeight = false;
     int _framesOffGround = 0;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 bool HasPlayedPass(const hh::AnimationController& animator, std::string_view state, float share)
 {
     const hh::AnimatorStateInfo current = animator.GetCurrentStateInfo(0);
@@ -20,3 +23,5 @@ bool HasPlayedPass(const hh::AnimationController& animator, std::string_view sta
     const float pass = std::clamp(current.normalizedTime - std::floor(current.normalizedTime), 0.0f, 1.0f);
     return pass > share;
 }
+
+} // namespace hh

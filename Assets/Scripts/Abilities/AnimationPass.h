@@ -4,8 +4,8 @@
 
 namespace hh
 {
+
 class AnimationController;
-}
 
 /// Whether layer 0 has played the named state through the given share of one pass (0.95 for the wall run
 /// and the ladder's climb-off), outside any cross-fade into it. A state it has already left counts as
@@ -14,3 +14,5 @@ class AnimationController;
 /// move must not wait for the next state's pass to end it. A state that the controller never reached
 /// (the asset lacks it) counts the same way.
 bool HasPlayedPass(const hh::AnimationController& animator, std::string_view state, float share);
+
+} // namespace hh

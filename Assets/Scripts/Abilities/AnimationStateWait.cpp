@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 void AnimationStateWait::Begin(std::string state, float targetNormalizedTime)
 {
     _state = std::move(state);
@@ -29,3 +32,5 @@ bool AnimationStateWait::IsReached(const hh::AnimationController& animator)
     }
     return _seen;
 }
+
+} // namespace hh

@@ -4,8 +4,8 @@
 
 namespace hh
 {
+
 class AnimationController;
-} // namespace hh
 
 /// Waits for an animation state of layer 0 to play to a normalised time, for the abilities that end a move
 /// when its animation has (the climb's finish, the drop into a hang). Only the current pass of a looping
@@ -30,3 +30,5 @@ private:
     float _targetNormalizedTime = 0.0f;
     bool _seen = false;
 };
+
+} // namespace hh

@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -1125,3 +1128,5 @@ bool ClimbAbility::HasWall()
     }
     return hit;
 }
+
+} // namespace hh

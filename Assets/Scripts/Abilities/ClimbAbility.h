@@ -26,11 +26,11 @@
 
 namespace hh
 {
+
 class Collider;
 class GameObject;
 class PhysicsWorld;
 class SceneNode;
-} // namespace hh
 
 class ClimbIK;
 class ICapsule;
@@ -311,3 +311,5 @@ private:
     /// The last tracking found the held edge on a collider with an ignored tag.
     bool _trackedIgnoredLedge = false;
 };
+
+} // namespace hh

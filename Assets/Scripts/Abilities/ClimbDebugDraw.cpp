@@ -5,6 +5,9 @@
 
 #include <utility>
 
+namespace hh
+{
+
 void ClimbDebugDraw::Attach(CastDebug* debug)
 {
     _debug = debug;
@@ -47,3 +50,5 @@ void ClimbDebugDraw::Line(const hh::Vec3& from, const hh::Vec3& to, const hh::Rg
         debug->GetScene().Debug().Line(from, to, color, duration);
     }
 }
+
+} // namespace hh

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 class CastDebug;
 
 /// Where the climbing code draws its casts: forwarded to the character's `CastDebug`, and nothing at all when
@@ -27,3 +30,5 @@ public:
 private:
     hh::Ref<CastDebug> _debug;
 };
+
+} // namespace hh

@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -394,3 +397,5 @@ void ClimbLadderAbility::StopHandIK()
         ik->StopIK();
     }
 }
+
+} // namespace hh

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 class ClimbIK;
 class ICapsule;
 class IMover;
 class Ladder;
 
-namespace hh
-{
 class Collider;
 class PhysicsWorld;
 class SceneNode;
-} // namespace hh
 
 /// Climbs ladders and vertical pipes marked with a `Ladder`. A ladder is grabbed only from the air, when
 /// the character faces it within `overlapRange` of `grabReference` and fits between its limits (0.15 m of
@@ -147,3 +147,5 @@ private:
     /// Reused by the search so that a frame does not allocate.
     std::vector<hh::Collider*> _overlaps;
 };
+
+} // namespace hh

@@ -10,8 +10,8 @@
 
 namespace hh
 {
+
 class SceneNode;
-} // namespace hh
 
 /// The tunables of `ClimbAbility`, kept apart from its runtime state: what the ledge detection sweeps and
 /// where, the hanging casts, the start tween and the debug colour. Level data sets them under the ability's
@@ -80,3 +80,5 @@ struct ClimbSettings
     /// Colour of the shimmy debug drawing.
     hh::Rgba debugColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
+
+} // namespace hh

@@ -3,6 +3,9 @@
 #include "Engine/Core/MathUtil.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -70,3 +73,5 @@ hh::Vec3 ClimbTween::BezierLerp(const hh::Vec3& start, const hh::Vec3& end, cons
     const float u = 1.0f - t;
     return start * (u * u) + bezier * (2.0f * u * t) + end * (t * t);
 }
+
+} // namespace hh

@@ -6,8 +6,8 @@
 
 namespace hh
 {
+
 class SceneNode;
-} // namespace hh
 
 /// The tween that carries the hanging character onto a pose: the grab from the air, a corner turn, a hop.
 /// It eases from where the character was to a goal node (which may ride on a moving ledge), straight for a
@@ -54,3 +54,5 @@ private:
     hh::Vec3 _bezierPoint;
     hh::Curve _curve;
 };
+
+} // namespace hh

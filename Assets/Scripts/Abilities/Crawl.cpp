@@ -7,6 +7,9 @@
 #include "Assets/Scripts/Interfaces/IMover.h"
 #include "Engine/Animation/AnimationController.h"
 
+namespace hh
+{
+
 namespace
 {
 /// The getting-up animation ends the crawl once it has played this far.
@@ -127,3 +130,5 @@ void Crawl::OnStopAbility()
         _capsule->ResetCapsuleSize();
     }
 }
+
+} // namespace hh

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 class ICapsule;
 class IMover;
 
@@ -66,3 +69,5 @@ private:
     float _defaultCapsuleRadius = 0.0f;
     float _defaultCapsuleHeight = 0.0f;
 };
+
+} // namespace hh

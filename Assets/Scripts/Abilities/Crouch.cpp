@@ -6,6 +6,9 @@
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
 
+namespace hh
+{
+
 namespace
 {
 /// Animation state of crouched walking, a blend on the motor's "Speed".
@@ -82,3 +85,5 @@ void Crouch::OnStopAbility()
         _capsule->ResetCapsuleSize();
     }
 }
+
+} // namespace hh

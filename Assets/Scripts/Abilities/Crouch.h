@@ -4,6 +4,9 @@
 #include "Engine/Physics/PhysicsLayerMask.h"
 #include "Engine/Scene/Ref.h"
 
+namespace hh
+{
+
 class ICapsule;
 class IMover;
 
@@ -44,3 +47,5 @@ private:
     float _defaultCapsuleHeight = 0.0f;
     float _defaultCapsuleRadius = 0.0f;
 };
+
+} // namespace hh

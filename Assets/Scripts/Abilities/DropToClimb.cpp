@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -207,3 +210,5 @@ void DropToClimb::OnStopAbility()
         _capsule->EnableCollision();
     }
 }
+
+} // namespace hh

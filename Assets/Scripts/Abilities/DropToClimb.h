@@ -10,6 +10,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 class ClimbAbility;
 class ICapsule;
 class IMover;
@@ -87,3 +90,5 @@ private:
     /// The drop ends when its animation has played past 95 %.
     AnimationStateWait _dropWait;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include "Engine/Core/Rgba.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -75,3 +78,5 @@ std::optional<HangTracker::Found> HangTracker::TrackTopAbove(ILedgeClimber& clim
     }
     return std::nullopt;
 }
+
+} // namespace hh

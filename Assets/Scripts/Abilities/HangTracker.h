@@ -9,8 +9,8 @@
 
 namespace hh
 {
+
 class Collider;
-} // namespace hh
 
 class ClimbDebugDraw;
 class ILedgeClimber;
@@ -59,3 +59,5 @@ private:
     std::vector<hh::CastHit> _wallHits;
     std::vector<hh::CastHit> _topHits;
 };
+
+} // namespace hh

@@ -10,6 +10,9 @@
 
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -197,3 +200,5 @@ const ClimbablePoint* LedgeSearch::Best(Pick pick) const
     }
     return best;
 }
+
+} // namespace hh

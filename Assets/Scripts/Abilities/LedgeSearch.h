@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+namespace hh
+{
+
 class ILedgeClimber;
 
 /// The one search for a ledge to hang from, shared by every caller that looks for one: the climb ability
@@ -158,3 +161,5 @@ bool LedgeSearch::Collect(ILedgeClimber& climb, const WallSweep& sweep, const Ru
     return CollectWith(climb, sweep, rules, FunctionRef<bool(const hh::CastHit&)>(acceptsWall),
                        FunctionRef<std::optional<float>(const hh::CastHit&, const hh::CastHit&)>(score));
 }
+
+} // namespace hh

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace hh
+{
+
 Locomotion::Locomotion() : _animIDSpeed(hh::AnimationController::StringToHash("Speed")) {}
 
 void Locomotion::Awake()
@@ -54,3 +57,5 @@ float Locomotion::TargetSpeed() const
     }
     return 0.0f;
 }
+
+} // namespace hh

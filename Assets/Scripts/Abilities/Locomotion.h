@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+namespace hh
+{
+
 class IMover;
 
 /// How the sprint button shapes `Locomotion`'s target speed.
@@ -50,3 +53,5 @@ private:
     int _animIDSpeed = 0;
     float _speedCoef = 0.0f;
 };
+
+} // namespace hh

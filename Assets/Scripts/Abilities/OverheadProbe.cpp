@@ -5,6 +5,9 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -35,3 +38,5 @@ bool OverheadProbe::IsClear(const hh::Component& character, float radius, float 
     hh::CastHit hit;
     return !Sweep(character, radius, reach, mask, hit);
 }
+
+} // namespace hh

@@ -4,8 +4,8 @@
 
 namespace hh
 {
+
 class Component;
-}
 
 /// The look overhead that crouching and crawling share: a sphere swept straight up from the character's
 /// feet. It starts inside the ground under the feet, which a first-hit cast never reports, so only what
@@ -21,3 +21,5 @@ public:
     /// Whether the same sweep over `reach` metres meets nothing at all.
     static bool IsClear(const hh::Component& character, float radius, float reach, hh::PhysicsLayerMask mask);
 };
+
+} // namespace hh

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -348,3 +351,5 @@ const hh::GameObject* PushAbility::Camera()
     }
     return _camera.Get();
 }
+
+} // namespace hh

@@ -11,10 +11,10 @@
 
 namespace hh
 {
+
 class Collider;
 class GameObject;
 class SceneNode;
-} // namespace hh
 
 class ICapsule;
 class IDraggableObject;
@@ -118,3 +118,5 @@ private:
     /// Reused by the zone check so that a press does not allocate once it has grown.
     mutable std::vector<hh::Collider*> _overlaps;
 };
+
+} // namespace hh

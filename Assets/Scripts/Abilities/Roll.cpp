@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 /// Animation state of the roll.
@@ -101,3 +104,5 @@ float Roll::CameraYaw() const
     const hh::GameObject* camera = _camera.Get();
     return camera != nullptr ? camera->Node().Rotation().EulerAngles().y : 0.0f;
 }
+
+} // namespace hh

@@ -5,13 +5,13 @@
 #include "Engine/Core/Vec3.h"
 #include "Engine/Scene/Ref.h"
 
+namespace hh
+{
+
 class ICapsule;
 class IMover;
 
-namespace hh
-{
 class GameObject;
-}
 
 /// A forward roll on the ground, on a capsule lowered to `capsuleHeightOnRoll`, for as long as the roll
 /// animation plays. It rolls the way the stick points relative to the camera (straight ahead with the stick
@@ -49,3 +49,5 @@ private:
     hh::Ref<hh::GameObject> _camera;
     StatePlayout _playout;
 };
+
+} // namespace hh

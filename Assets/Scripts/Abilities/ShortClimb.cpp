@@ -11,6 +11,9 @@
 
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 /// Part of the climb, in normalised time, during which the feet are steered onto the top.
@@ -184,3 +187,5 @@ void ShortClimb::OnStopAbility()
     _mover->StopRootMotion();
     _mover->StopMovement();
 }
+
+} // namespace hh

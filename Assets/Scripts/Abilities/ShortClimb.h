@@ -8,6 +8,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 class CastDebug;
 class ICapsule;
 class IMover;
@@ -66,3 +69,5 @@ private:
     bool _hasMatchTarget = false;
     StatePlayout _playout;
 };
+
+} // namespace hh

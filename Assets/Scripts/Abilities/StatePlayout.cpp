@@ -2,6 +2,9 @@
 
 #include "Engine/Animation/AnimationController.h"
 
+namespace hh
+{
+
 bool StatePlayout::HasPlayedOut(const hh::AnimationController& animator, std::string_view state)
 {
     const hh::AnimatorStateInfo current = animator.GetCurrentStateInfo(0);
@@ -12,3 +15,5 @@ bool StatePlayout::HasPlayedOut(const hh::AnimationController& animator, std::st
     }
     return _seen;
 }
+
+} // namespace hh

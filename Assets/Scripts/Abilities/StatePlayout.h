@@ -4,8 +4,8 @@
 
 namespace hh
 {
+
 class AnimationController;
-}
 
 /// Tells an ability that waits for its animation to reach a late normalised time (the roll's 95 %, the
 /// vault's 90 %, the short climb's 95 %) that the animation is over even when no frame showed that time: a
@@ -24,3 +24,5 @@ public:
 private:
     bool _seen = false;
 };
+
+} // namespace hh

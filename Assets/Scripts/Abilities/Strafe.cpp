@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+namespace hh
+{
+
 namespace
 {
 /// Damping time of the stick-driven blend floats (seconds).
@@ -57,3 +60,5 @@ void Strafe::UpdateAbility()
         StopAbility();
     }
 }
+
+} // namespace hh

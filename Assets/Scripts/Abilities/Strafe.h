@@ -5,12 +5,12 @@
 
 #include <string>
 
-class IMover;
-
 namespace hh
 {
+
+class IMover;
+
 class GameObject;
-}
 
 /// Ground movement that keeps facing the camera's heading: the stick side-steps and backs the character
 /// relative to that heading, at up to 1 m/s. Ready whenever the character is grounded; stops itself as
@@ -40,3 +40,5 @@ private:
     int _animHorizontalID = 0;
     int _animVerticalID = 0;
 };
+
+} // namespace hh

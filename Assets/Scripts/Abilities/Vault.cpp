@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 /// How far below the landing point's height the ground is looked for (metres).
@@ -229,3 +232,5 @@ void Vault::OnStopAbility()
         _capsule->EnableCollision();
     }
 }
+
+} // namespace hh

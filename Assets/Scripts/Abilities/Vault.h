@@ -11,13 +11,13 @@
 
 #include <string>
 
+namespace hh
+{
+
 class ICapsule;
 class IMover;
 
-namespace hh
-{
 class SceneNode;
-}
 
 /// Jumps the character over a low obstacle in front of it (one whose top is at most `maxVaultHeight` above
 /// the feet) and lands it `distanceAfterVault` beyond the obstacle's far face. Ready while the stick is
@@ -89,3 +89,5 @@ private:
     hh::Ref<IMover> _mover;
     StatePlayout _playout;
 };
+
+} // namespace hh

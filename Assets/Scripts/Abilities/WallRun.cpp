@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -169,3 +172,5 @@ void WallRun::OnStopAbility()
         _mover->EnableGravity();
     }
 }
+
+} // namespace hh

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 class ICapsule;
 class IMover;
 class WallRunTrigger;
 
-namespace hh
-{
 class Collider;
-}
 
 /// Runs along a wall that the level marks with a `WallRunTrigger`. It is ready while the character rises
 /// through the air (faster than 1 m/s, as after a jump) with its capsule touching a marker that it does not
@@ -77,3 +77,5 @@ private:
     /// Reused by the overlap so that a frame does not allocate.
     std::vector<hh::Collider*> _overlaps;
 };
+
+} // namespace hh

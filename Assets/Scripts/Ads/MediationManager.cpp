@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+namespace hh
+{
+
 hh::Ref<MediationManager> MediationManager::instance;
 
 namespace
@@ -274,3 +277,5 @@ void MediationManager::ShowRewarded(std::function<void()> callback)
             }
         });
 }
+
+} // namespace hh

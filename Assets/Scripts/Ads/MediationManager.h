@@ -11,9 +11,9 @@
 
 namespace hh
 {
+
 class AdClient;
 struct AdError;
-} // namespace hh
 
 /// Keeps one interstitial and one rewarded ad loaded from the scene's ad client and shows them when the game
 /// asks: an interstitial when the player pauses or goes back to the menu, a rewarded ad before a respawn. It
@@ -90,3 +90,5 @@ private:
     Retry _interstitialRetry;
     Retry _rewardedRetry;
 };
+
+} // namespace hh

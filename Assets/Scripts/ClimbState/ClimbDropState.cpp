@@ -9,6 +9,9 @@
 
 #include <optional>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -114,3 +117,5 @@ void ClimbDropState::ExitState(ClimbStateContext&)
 {
     _startTime = 0.0f;
 }
+
+} // namespace hh

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// The climbing state of the Drop button. Braced with a ledge below the hands, the character hops down to
 /// it (a tween with the hop-down animation and the left hand sent ahead to the new ledge); hanging free,
 /// or with nothing below, it lets go: the climb finishes with the letting-go animation, the ledge left is
@@ -70,3 +73,5 @@ private:
 
     LedgeSearch _search;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Scene.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -57,3 +60,5 @@ void ClimbIdleState::ExitState(ClimbStateContext& context)
 {
     _exitTime = GameTime(context);
 }
+
+} // namespace hh

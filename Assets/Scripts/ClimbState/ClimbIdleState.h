@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 /// Hanging on the ledge, shimmying with the stick (the hanging blend's root motion moves the character; the
 /// climb ability re-pins it to the edge each frame). Every other move starts from here.
 class ClimbIdleState : public ClimbStateBase
@@ -29,3 +32,5 @@ public:
 private:
     float _exitTime = 0.0f;
 };
+
+} // namespace hh

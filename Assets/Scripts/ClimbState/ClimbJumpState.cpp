@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -476,3 +479,5 @@ float ClimbJumpState::HangWeight(const ClimbStateContext& context) const
 {
     return context.animator ? context.animator->GetFloat(HangWeightHash) : 0.0f;
 }
+
+} // namespace hh

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// The climbing state that carries a hanging character from its ledge to another one by a short jump, or
 /// throws it off the wall. The idle state switches here when Jump is pressed with the stick off centre.
 ///
@@ -194,3 +197,5 @@ private:
     LedgeSearch _search;
     ClimbablePoint _chosen;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Scene/Scene.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -51,3 +54,5 @@ void ClimbStateBase::HandsBackToLedge(const ClimbStateContext& context)
         context.ik->SetRightHandIKTarget(ClimbIK::TargetHandIK::OnLedge);
     }
 }
+
+} // namespace hh

@@ -7,8 +7,8 @@
 
 namespace hh
 {
+
 class Scene;
-} // namespace hh
 
 class ClimbStateContext;
 
@@ -48,3 +48,5 @@ protected:
     /// Sends both hands' IK back to the held ledge (if the character has climbing IK).
     static void HandsBackToLedge(const ClimbStateContext& context);
 };
+
+} // namespace hh

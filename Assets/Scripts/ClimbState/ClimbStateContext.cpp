@@ -1,5 +1,8 @@
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 
+namespace hh
+{
+
 void ClimbStateContext::SetState(ClimbStateBase& newState)
 {
     if (CurrentClimbState != nullptr)
@@ -9,3 +12,5 @@ void ClimbStateContext::SetState(ClimbStateBase& newState)
     CurrentClimbState = &newState;
     newState.EnterState(*this);
 }
+
+} // namespace hh

@@ -12,10 +12,10 @@
 
 namespace hh
 {
+
 class AnimationController;
 class Collider;
 class SceneNode;
-} // namespace hh
 
 class ClimbAbility;
 class ClimbIK;
@@ -62,3 +62,5 @@ public:
     /// inside this call.
     void SetState(ClimbStateBase& newState);
 };
+
+} // namespace hh

@@ -7,6 +7,9 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Scene/Scene.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -145,3 +148,5 @@ std::string ClimbUpState::StateToWait(const std::string& animation)
 {
     return animation.find("Hang") != std::string::npos ? std::string(HangClimbUpEndState) : animation;
 }
+
+} // namespace hh

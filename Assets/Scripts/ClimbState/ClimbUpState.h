@@ -8,8 +8,8 @@
 
 namespace hh
 {
+
 class PhysicsWorld;
-} // namespace hh
 
 /// Climbing up onto the ledge. On entry it looks for a landing spot beyond the edge with headroom and room
 /// for the standing character; without one it goes straight back to the idle state. With one, it plays the
@@ -67,3 +67,5 @@ private:
     hh::Vec3 _targetPos;
     bool _hasClimb = false;
 };
+
+} // namespace hh

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -109,3 +112,5 @@ bool CornerInState::IsTurning(const ClimbStateContext& context) const
 {
     return SceneOf(context).Clock().Time() - _startTime < cornerDuration;
 }
+
+} // namespace hh

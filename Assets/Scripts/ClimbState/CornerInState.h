@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// The climbing state that turns a hanging character into an inside corner: the edge it holds runs into
 /// a wall that stands across its path to the side. The climb ability sends `CornerIn` every hanging frame
 /// and the idle state switches here each time; unless the stick is pushed clearly sideways and a corner
@@ -56,3 +59,5 @@ private:
     float _startTime = 0.0f;
     LedgeSearch _search;
 };
+
+} // namespace hh

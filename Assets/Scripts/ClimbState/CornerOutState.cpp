@@ -7,6 +7,9 @@
 
 #include <optional>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -93,3 +96,5 @@ bool CornerOutState::IsTurning(const ClimbStateContext& context) const
 {
     return SceneOf(context).Clock().Time() - _startTime < cornerDuration;
 }
+
+} // namespace hh

@@ -14,8 +14,8 @@
 
 namespace hh
 {
+
 class Collider;
-}
 
 /// The climbing state that turns a hanging character around an outside corner: the edge ends to the side
 /// and the block's side face continues around the corner. The climb ability requests it (through
@@ -71,3 +71,5 @@ private:
 
     LedgeSearch _search;
 };
+
+} // namespace hh

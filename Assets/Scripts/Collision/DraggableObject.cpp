@@ -4,6 +4,9 @@
 #include "Engine/Physics/RigidBody.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 void DraggableObject::Awake()
 {
     _rigidbody = GetComponent<hh::RigidBody>();
@@ -76,3 +79,5 @@ void DraggableObject::Freeze()
     _rigidbody->SetKinematic(true);
     _rigidbody->SetVelocity(hh::Vec3::Zero());
 }
+
+} // namespace hh

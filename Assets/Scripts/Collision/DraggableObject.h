@@ -6,8 +6,8 @@
 
 namespace hh
 {
+
 class RigidBody;
-}
 
 /// A movable block: the rigid body on its object is simulated while a character drags it (it slides with
 /// friction, falls off edges, is stopped by walls) and kinematic otherwise, so that it stands still as a
@@ -45,3 +45,5 @@ private:
     int _restingSteps = 0;
     hh::Vec3 _lastPosition;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Message.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -92,3 +95,5 @@ void GrabTrigger::SetStandInEnabled(bool enabled)
         characterRefCollider->SetEnabled(enabled);
     }
 }
+
+} // namespace hh

@@ -6,9 +6,9 @@
 
 namespace hh
 {
+
 class Collider;
 class GameObject;
-} // namespace hh
 
 class DraggableObject;
 
@@ -53,3 +53,5 @@ private:
 
     hh::Ref<DraggableObject> _block;
 };
+
+} // namespace hh

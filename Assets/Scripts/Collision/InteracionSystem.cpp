@@ -5,6 +5,9 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 void InteracionSystem::Awake()
 {
     const hh::SceneNode* parent = Node().Parent();
@@ -74,3 +77,5 @@ void InteracionSystem::AdvanceTutorial(hh::GameObject& checkpoint)
         tutorial->NextPoint();
     }
 }
+
+} // namespace hh

@@ -8,6 +8,9 @@
 
 #include <string_view>
 
+namespace hh
+{
+
 class Tutorial;
 
 /// Reacts to what the character's capsule touches while it moves: a tutorial checkpoint advances the
@@ -41,3 +44,5 @@ private:
     /// The parent at creation (empty: the scene root), which the character goes back to off a platform.
     hh::Ref<hh::GameObject> _localPlayer;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -38,3 +41,5 @@ void WallRunTrigger::Update()
     debug.Line(place, place + contact->Forward() * NormalLength, color);
     debug.Line(place, place + WallMoveDirection() * DirectionLength, color);
 }
+
+} // namespace hh

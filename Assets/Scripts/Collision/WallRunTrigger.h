@@ -6,9 +6,9 @@
 
 namespace hh
 {
+
 class GameObject;
 class SceneNode;
-} // namespace hh
 
 /// Marks a wall that `WallRun` can run along. It sits on a level object whose collider (normally a trigger
 /// volume beside the wall) the runner's capsule overlaps, and says where the wall surface lies, which way
@@ -33,3 +33,5 @@ public:
 protected:
     void Update() override;
 };
+
+} // namespace hh

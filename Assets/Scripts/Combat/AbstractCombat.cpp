@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+namespace hh
+{
+
 void AbstractCombat::StartCombat()
 {
     IsCombatRunning = true;
@@ -22,7 +25,7 @@ void AbstractCombat::StopCombat()
     OnCombatStop.Invoke();
 }
 
-void AbstractCombat::SetActionReference(QUIL::Mobile::Inputs::MobileInputs& action)
+void AbstractCombat::SetActionReference(hh::MobileInputs& action)
 {
     _action = &action;
 }
@@ -38,3 +41,5 @@ void AbstractCombat::SetCurrentAbility(AbstractAbility* newAbility)
 {
     _abilityRunning = newAbility;
 }
+
+} // namespace hh

@@ -6,12 +6,12 @@
 
 #include <vector>
 
+namespace hh
+{
+
 class AbstractAbility;
 
-namespace QUIL::Mobile::Inputs
-{
 class MobileInputs;
-}
 
 /// An optional layer that runs on top of the current ability (none is defined by the game yet). The
 /// character's `AbilityScheduler` starts at most one combat at a time, the first one ready under the
@@ -36,17 +36,19 @@ public:
     /// Takes the stop time, clears the running mark, runs `OnStopCombat`, forgets the ability it ran
     /// under and fires `OnCombatStop`.
     void StopCombat();
-    void SetActionReference(QUIL::Mobile::Inputs::MobileInputs& action);
+    void SetActionReference(hh::MobileInputs& action);
     /// Whether `AllowedAbilities` holds this very ability. A destroyed or missing ability counts as empty,
     /// so an empty argument is allowed only when the list has an empty slot.
     bool IsAbilityAllowed(const AbstractAbility* abilityToCheck) const;
     void SetCurrentAbility(AbstractAbility* newAbility);
 
 protected:
-    hh::Ref<QUIL::Mobile::Inputs::MobileInputs> _action;
+    hh::Ref<hh::MobileInputs> _action;
     /// The ability that is current while this combat runs.
     hh::Ref<AbstractAbility> _abilityRunning;
     /// Game clock (seconds) when the combat started and stopped.
     float startedTime = 0.0f;
     float stoppedTime = 0.0f;
 };
+
+} // namespace hh

@@ -2,6 +2,9 @@
 
 #include "Engine/Scene/Scene.h"
 
+namespace hh
+{
+
 void CameraTargetFollow::Awake()
 {
     hh::SceneNode* parent = Node().Parent();
@@ -44,3 +47,5 @@ void CameraTargetFollow::Follow()
     }
     Node().SetPosition(_follow->Node().Position() + _offset);
 }
+
+} // namespace hh

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+namespace hh
+{
+
 /// Makes the camera target trail the node it was placed under at a fixed world offset, in step with the
 /// update the character moves in (its physics step, or after the frame's updates), so that the follow
 /// camera does not jitter against the character. The node is detached from its parent at creation: only
@@ -38,3 +41,5 @@ private:
     hh::Vec3 _offset;
     bool _hadFollow = false;
 };
+
+} // namespace hh

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+namespace hh
+{
+
 void CastDebug::DrawSphere(const hh::Vec3& center, float radius, const hh::Rgba& color, float duration)
 {
     Enqueue(sphereGizmosQueue, Sphere{center, radius, color, duration});
@@ -85,3 +88,5 @@ void CastDebug::DrawRecord(const Label& label)
 {
     GetScene().Debug().Text(label.center, label.label, label.color);
 }
+
+} // namespace hh

@@ -8,6 +8,9 @@
 #include <deque>
 #include <string>
 
+namespace hh
+{
+
 /// Leaves a visible trace of the invisible shapes the detection code works with: callers ask for a wire
 /// sphere, a wire capsule or a text label with a colour and a lifetime in seconds, and each debug-draw
 /// pass hands every live record to the scene's debug view once. A record is drawn at least once, even
@@ -77,3 +80,5 @@ private:
     template <class Record> void Enqueue(std::deque<Record>& queue, Record record);
     template <class Record> void DrawQueue(std::deque<Record>& queue, float frameTime);
 };
+
+} // namespace hh

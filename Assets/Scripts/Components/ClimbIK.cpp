@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -398,3 +401,5 @@ hh::SceneNode* ClimbIK::RightFootEffector() const
 {
     return NodeOf(_rightFootEffector);
 }
+
+} // namespace hh

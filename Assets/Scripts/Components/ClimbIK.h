@@ -13,11 +13,11 @@
 
 namespace hh
 {
+
 class AnimationController;
 class GameObject;
 class PhysicsWorld;
 class SceneNode;
-} // namespace hh
 
 /// Places the hanging character's hands and feet in the animation's IK pass: each hand is lifted onto the
 /// top of the held ledge and pushed to the wall's depth, the hands are drawn towards each other, a hand can
@@ -148,3 +148,5 @@ private:
     /// Reused by the probes so that an IK pass does not allocate once it has grown.
     std::vector<hh::CastHit> _probeHits;
 };
+
+} // namespace hh

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -125,3 +128,5 @@ Course* Course::Named(const hh::Scene& scene, std::string_view name)
     }
     return nullptr;
 }
+
+} // namespace hh

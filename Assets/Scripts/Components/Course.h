@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+namespace hh
+{
+
 class CourseGate;
 
 /// What a finish time earns, worst first (the order the prefs store).
@@ -57,3 +60,5 @@ public:
     /// The course of that name, or nullptr.
     static Course* Named(const hh::Scene& scene, std::string_view name);
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -74,3 +77,5 @@ bool CourseBests::Offer(const Course& course, double time, const std::vector<dou
     _prefs.SetInt(Key(course, "Medal"), static_cast<int>(course.MedalFor(time)));
     return _prefs.SetInt(Key(course, "Best"), Milliseconds(time));
 }
+
+} // namespace hh

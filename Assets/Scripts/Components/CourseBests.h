@@ -8,8 +8,8 @@
 
 namespace hh
 {
+
 class Prefs;
-}
 
 /// The best run of each course, kept in the prefs (named integers): its time and its splits in
 /// milliseconds and the medal it earned, under "Course.<name>.Best", "Course.<name>.Medal" and
@@ -44,3 +44,5 @@ private:
 
     hh::Prefs& _prefs;
 };
+
+} // namespace hh

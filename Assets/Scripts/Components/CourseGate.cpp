@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -55,3 +58,5 @@ std::optional<float> CourseGate::EntryFraction(const hh::Vec3& from, const hh::V
     }
     return enter;
 }
+
+} // namespace hh

@@ -5,6 +5,9 @@
 
 #include <optional>
 
+namespace hh
+{
+
 /// One gate of a course: a box the character passes through (start, checkpoint or finish). The box is
 /// centred on the object and turned with it; it has no collider, so it changes nothing the character
 /// touches or the climbing casts see. On its own object below the course's.
@@ -20,3 +23,5 @@ public:
     /// fraction from 0 (at `from`) to 1 (at `to`); nothing when the move starts inside the box or misses it.
     std::optional<float> EntryFraction(const hh::Vec3& from, const hh::Vec3& to) const;
 };
+
+} // namespace hh

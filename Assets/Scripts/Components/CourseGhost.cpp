@@ -8,6 +8,9 @@
 
 #include <sstream>
 
+namespace hh
+{
+
 std::optional<CourseGhost::Place> CourseGhost::Parse(const std::string& frame)
 {
     std::istringstream text(frame);
@@ -81,3 +84,5 @@ void CourseGhost::ShowFigure(bool shown)
         figure->SetEnabled(shown);
     }
 }
+
+} // namespace hh

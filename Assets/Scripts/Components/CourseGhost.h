@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// The ghost of a course run beside the player: from the frame after `Play`, its object stands each frame
 /// where the recorded character stood after the same frame of its run, turned as it was, and stays at the
 /// last place once the recording ends. Drawn by a `GhostFigure` on the same object (added when the level
@@ -45,3 +48,5 @@ private:
     std::uint64_t _beganAt = 0;
     size_t _shown = 0;
 };
+
+} // namespace hh

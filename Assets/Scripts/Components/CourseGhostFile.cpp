@@ -3,6 +3,9 @@
 #include <fstream>
 #include <system_error>
 
+namespace hh
+{
+
 std::filesystem::path CourseGhostFile::PathOf(const std::string& courseName) const
 {
     std::string name;
@@ -93,3 +96,5 @@ bool CourseGhostFile::Matches(const hh::CourseRunRecord& record, const std::stri
     }
     return true;
 }
+
+} // namespace hh

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+namespace hh
+{
+
 /// Where the best run of each course is kept as a course run record (a ghost file), beside the prefs:
 /// "<prefs folder>/Ghosts/<course name>.run.json", the name's characters other than letters and digits
 /// written as '-'. A ghost is only shown while it matches the game: one recorded on another level file, other
@@ -33,3 +36,5 @@ public:
 private:
     std::filesystem::path _folder;
 };
+
+} // namespace hh

@@ -20,6 +20,9 @@
 #include <array>
 #include <utility>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -415,3 +418,5 @@ bool CoursePlay::ReceiveMessage(std::string_view operation, const hh::Message& m
     }
     return Component::ReceiveMessage(operation, message);
 }
+
+} // namespace hh

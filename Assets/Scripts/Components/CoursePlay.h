@@ -12,6 +12,9 @@
 #include <optional>
 #include <vector>
 
+namespace hh
+{
+
 class CourseGhost;
 class CourseRecorder;
 class CourseRun;
@@ -122,3 +125,5 @@ private:
     std::string _notice;
     double _noticeAt = 0.0;
 };
+
+} // namespace hh

@@ -6,7 +6,10 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneNode.h"
 
-using QUIL::Mobile::Inputs::MobileInputs;
+namespace hh
+{
+
+using hh::MobileInputs;
 
 namespace
 {
@@ -102,3 +105,5 @@ hh::GameObject* CourseRecorder::Character()
     }
     return _character.Get();
 }
+
+} // namespace hh

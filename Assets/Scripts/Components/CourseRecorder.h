@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// Keeps what a course run needs to be played again: the character's input in each frame, as the abilities
 /// read it (keys, pad and the on-screen controls alike), and where the character was after the frame. Its
 /// steps are timed from the run's first frame, in the middle of each frame, so that a replay at the same
@@ -57,3 +60,5 @@ private:
     std::vector<std::string> _frames;
     hh::Ref<hh::GameObject> _character;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 bool CourseRun::Begin(Course& course)
 {
     _course = nullptr;
@@ -54,3 +57,5 @@ hh::GameObject* CourseRun::FindCharacter()
     }
     return _character.Get();
 }
+
+} // namespace hh

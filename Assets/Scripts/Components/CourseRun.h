@@ -8,6 +8,9 @@
 
 #include <optional>
 
+namespace hh
+{
+
 class Course;
 
 /// Times the character's run of one course: after every frame's moves it hands the character's move of the
@@ -47,3 +50,5 @@ private:
     hh::Vec3 _lastPosition;
     double _lastTime = 0.0;
 };
+
+} // namespace hh

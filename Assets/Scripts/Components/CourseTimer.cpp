@@ -3,6 +3,9 @@
 #include "Assets/Scripts/Components/Course.h"
 #include "Assets/Scripts/Components/CourseGate.h"
 
+namespace hh
+{
+
 CourseTimer::CourseTimer(const Course& course)
 {
     for (CourseGate* gate : course.GatesInOrder())
@@ -92,3 +95,5 @@ CourseGate* CourseTimer::LastGatePassed() const
 {
     return _gates[_passed == 0 ? 0 : _passed - 1].Get();
 }
+
+} // namespace hh

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace hh
+{
+
 class Course;
 class CourseGate;
 
@@ -73,3 +76,5 @@ private:
     double _finishTime = 0.0;
     std::vector<double> _splits;
 };
+
+} // namespace hh

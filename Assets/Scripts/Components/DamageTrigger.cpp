@@ -3,6 +3,9 @@
 #include "Assets/Scripts/Interfaces/IDamage.h"
 #include "Engine/Physics/Collider.h"
 
+namespace hh
+{
+
 void DamageTrigger::OnTriggerEnter(hh::Collider& other)
 {
     if (!IsEnabled())
@@ -19,3 +22,5 @@ void DamageTrigger::OnTriggerEnter(hh::Collider& other)
         damage->Damage(DamagePoints);
     }
 }
+
+} // namespace hh

@@ -5,6 +5,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 /// A damage volume of the level: on a trigger collider's object, it hurts whatever enters the volume and
 /// can be hurt (has an `IDamage`), once per entry. Objects carrying `ignoreTag` are spared.
 class DamageTrigger : public hh::Component, public hh::ITriggerListener
@@ -17,3 +20,5 @@ public:
 
     void OnTriggerEnter(hh::Collider& other) override;
 };
+
+} // namespace hh

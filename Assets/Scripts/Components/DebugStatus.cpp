@@ -4,6 +4,9 @@
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Engine/UI/DebugOverlay.h"
 
+namespace hh
+{
+
 std::string DebugStatus::ClimbStateName(const ClimbStateContext& context)
 {
     const ClimbStateBase* state = context.CurrentClimbState;
@@ -47,3 +50,5 @@ void DebugStatus::LateUpdate()
     overlay.AddLine("Ability: " + (ability.empty() ? std::string("none") : ability));
     overlay.AddLine("Climbing state: " + (_climb ? ClimbStateName(_climb->_context) : std::string("none")));
 }
+
+} // namespace hh

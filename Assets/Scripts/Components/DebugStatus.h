@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace hh
+{
+
 class AbilityScheduler;
 class ClimbAbility;
 class ClimbStateContext;
@@ -30,3 +33,5 @@ private:
     hh::Ref<AbilityScheduler> _scheduler;
     hh::Ref<ClimbAbility> _climb;
 };
+
+} // namespace hh

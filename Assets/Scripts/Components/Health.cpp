@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <limits>
 
+namespace hh
+{
+
 namespace
 {
 /// Hit-point sums are formed in 64 bits and brought back into int's range, so that no damage or healing,
@@ -55,3 +58,5 @@ void Health::Update()
         Damage(MaxHealthPoints);
     }
 }
+
+} // namespace hh

@@ -8,6 +8,9 @@
 
 #include <optional>
 
+namespace hh
+{
+
 /// The character's hit points. Everything that hurts the character goes through `Damage`; the points
 /// never drop below zero, and death, resurrection and every change are announced through events. Every
 /// character starts with a resurrection before its first frame, which puts its ragdoll into the animated
@@ -51,3 +54,5 @@ protected:
 private:
     int _currentHP = 100;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -78,3 +81,5 @@ void Ladder::Update()
         debug.Line(bar - side, bar + side, color);
     }
 }
+
+} // namespace hh

@@ -8,9 +8,9 @@
 
 namespace hh
 {
+
 class GameObject;
 class SceneNode;
-} // namespace hh
 
 /// Which climbing animation a ladder marker asks for.
 enum class ClimbUpType : int32_t
@@ -57,3 +57,5 @@ public:
 protected:
     void Update() override;
 };
+
+} // namespace hh

@@ -4,6 +4,9 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -73,3 +76,5 @@ void Ledge::Update()
         Node().SetRotation(_startRotation);
     }
 }
+
+} // namespace hh

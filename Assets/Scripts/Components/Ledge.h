@@ -10,9 +10,9 @@
 
 namespace hh
 {
+
 class GameObject;
 class SceneNode;
-} // namespace hh
 
 /// Marks a climbable edge in a level and lets its author pin the exact grab points along it. A grab point's
 /// position is where the hands hold; its forward axis points out of the wall. A grab point whose object is
@@ -61,3 +61,5 @@ private:
 
     hh::Quat _startRotation = hh::Quat::Identity();
 };
+
+} // namespace hh

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace hh
+{
+
 namespace
 {
 /// Vertical speed that keeps a grounded capsule pressed to the ground (m/s).
@@ -460,3 +463,5 @@ void Mover::SetAnimationFloat(int id, float value)
     }
     _animator->SetFloat(id, value);
 }
+
+} // namespace hh

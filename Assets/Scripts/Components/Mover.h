@@ -13,12 +13,12 @@
 
 namespace hh
 {
+
 class AnimationController;
 class CharacterController;
 class Collider;
 class GameObject;
 class PhysicsWorld;
-} // namespace hh
 
 /// The character motor: the one component that moves the character's body, through the capsule character
 /// controller on the same object. It owns the vertical velocity and the character's own gravity, its ground
@@ -138,3 +138,5 @@ private:
     std::vector<hh::CastHit> _hits;
     std::vector<hh::Collider*> _overlaps;
 };
+
+} // namespace hh

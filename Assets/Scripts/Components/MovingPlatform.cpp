@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace hh
+{
+
 void MovingPlatform::Awake()
 {
     _start = Node().LocalPosition();
@@ -31,3 +34,5 @@ hh::Vec3 MovingPlatform::PositionAt(float elapsed) const
     const float phase = 2.0f * hh::MathUtil::Pi * elapsed / period;
     return _start + travel * (0.5f - 0.5f * hh::PortableMath::Cos(phase));
 }
+
+} // namespace hh

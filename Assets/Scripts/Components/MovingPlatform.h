@@ -3,6 +3,9 @@
 #include "Engine/Core/Vec3.h"
 #include "Engine/Scene/Component.h"
 
+namespace hh
+{
+
 /// Moves its object back and forth between where the level put it and that place plus `travel`, easing in
 /// and out at both ends: a moving platform of a level (a ledge that travels, a lift). The motion is in the
 /// parent's frame, so a platform inside a moving group moves with the group too.
@@ -26,3 +29,5 @@ private:
     hh::Vec3 _start;
     float _elapsed = 0.0f;
 };
+
+} // namespace hh

@@ -6,6 +6,9 @@
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/RigidBody.h"
 
+namespace hh
+{
+
 void Ragdoll::Awake()
 {
     _health = GetComponent<Health>();
@@ -78,3 +81,5 @@ void Ragdoll::GetRagdollReferences()
         }
     }
 }
+
+} // namespace hh

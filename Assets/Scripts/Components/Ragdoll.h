@@ -7,10 +7,10 @@
 
 namespace hh
 {
+
 class AnimationController;
 class Collider;
 class RigidBody;
-} // namespace hh
 
 class Health;
 
@@ -48,3 +48,5 @@ private:
     std::vector<hh::Ref<hh::RigidBody>> _ragdollRigidbodies;
     std::vector<hh::Ref<hh::Collider>> _ragdollColliders;
 };
+
+} // namespace hh

@@ -6,8 +6,8 @@
 
 namespace hh
 {
+
 class Component;
-}
 
 /// Writes one error naming the object, the component and the part it lacks.
 void ReportMissingPart(const hh::Component& holder, std::string_view holderType, std::string_view part);
@@ -24,3 +24,5 @@ void RequirePart(const hh::Component& holder, std::string_view holderType, const
         ReportMissingPart(holder, holderType, part);
     }
 }
+
+} // namespace hh

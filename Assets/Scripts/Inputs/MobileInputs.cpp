@@ -2,7 +2,7 @@
 
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 void MobileInputs::Awake()
@@ -25,4 +25,4 @@ void MobileInputs::SetMuted(bool muted)
     }
 }
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

@@ -5,10 +5,10 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 
-class AbilityScheduler;
-
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
+
+class AbilityScheduler;
 
 /// The character's input state: two sticks and seven buttons, each the last value reported and kept until
 /// the next report (nothing is queued, latched or consumed, so a button reads true while held). Written by
@@ -68,4 +68,4 @@ private:
     bool _muted = false;
 };
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

@@ -4,8 +4,8 @@
 
 namespace hh
 {
+
 class SceneNode;
-}
 
 /// The collision-capsule side of the character motor: its size (metres) and its collision switch. The
 /// capsule always stands on the character's origin.
@@ -32,3 +32,5 @@ public:
     /// The capsule height at the character's creation: the standing height.
     virtual float GetStandingHeight() const = 0;
 };
+
+} // namespace hh

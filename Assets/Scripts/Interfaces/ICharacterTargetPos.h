@@ -2,8 +2,8 @@
 
 namespace hh
 {
+
 class SceneNode;
-}
 
 /// Where a character stands, and which way it faces, while it holds something.
 class ICharacterTargetPos
@@ -14,3 +14,5 @@ public:
     /// The node whose world position and rotation the holding character takes, or nullptr.
     virtual hh::SceneNode* GetTarget() const = 0;
 };
+
+} // namespace hh

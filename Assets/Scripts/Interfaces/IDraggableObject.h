@@ -4,6 +4,9 @@
 #include "Assets/Scripts/Interfaces/IHandIKTarget.h"
 #include "Engine/Core/Vec3.h"
 
+namespace hh
+{
+
 /// Something a character can grab, push and pull: the pushing ability talks to it only through this, so
 /// any object can be made movable. The drag runs from `StartDrag` to `StopDrag`; in between the holder
 /// hands it a velocity every frame.
@@ -18,3 +21,5 @@ public:
     /// Answers whether the object took the move.
     virtual bool Move(const hh::Vec3& velocity) = 0;
 };
+
+} // namespace hh

@@ -2,8 +2,8 @@
 
 namespace hh
 {
+
 class SceneNode;
-}
 
 /// Where a character's hands go on something it holds (a block's grab side). Either hand may have no
 /// target; the holder then leaves that hand to the animation.
@@ -17,3 +17,5 @@ public:
     /// The right hand's target node, or nullptr.
     virtual hh::SceneNode* GetRightHandTarget() const = 0;
 };
+
+} // namespace hh

@@ -5,8 +5,8 @@
 
 namespace hh
 {
+
 class PhysicsWorld;
-}
 
 /// What a ledge search asks of the character it searches for: the world to cast in, the layers of climbable
 /// geometry, and whether its body and its hands fit at a candidate ledge.
@@ -24,3 +24,5 @@ public:
     /// Whether the hands have room on the top at topHit's point.
     virtual bool HandsFreeAt(const hh::CastHit& topHit) = 0;
 };
+
+} // namespace hh

@@ -6,8 +6,8 @@
 
 namespace hh
 {
+
 class Collider;
-}
 
 /// The movement side of the character motor, as the abilities see it. Abilities never move the body
 /// themselves: they hand the motor a stick value, a velocity or a root-motion request, and the motor moves
@@ -49,3 +49,5 @@ public:
     /// A stick value as a world direction relative to the camera (flattened forward, not normalised).
     virtual hh::Vec3 GetRelativeInput(hh::Vec2 input) const = 0;
 };
+
+} // namespace hh

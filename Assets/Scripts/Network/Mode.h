@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+namespace hh
+{
+
 /// The game modes the main menu offers, and NONE once an online game has been left.
 enum class Mode : int32_t
 {
@@ -10,3 +13,5 @@ enum class Mode : int32_t
     CREATIVE = 2,
     NONE = 3,
 };
+
+} // namespace hh

@@ -8,6 +8,9 @@
 #include "Engine/Scene/Prefs.h"
 #include "Engine/Scene/Scene.h"
 
+namespace hh
+{
+
 hh::Ref<NetworkManager> NetworkManager::instance;
 std::filesystem::path NetworkManager::prefsFolder;
 
@@ -247,3 +250,5 @@ void NetworkManager::Status(const std::string& text)
 {
     onInfoUpdate.Invoke(text);
 }
+
+} // namespace hh

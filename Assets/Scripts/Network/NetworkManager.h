@@ -14,8 +14,8 @@
 
 namespace hh
 {
+
 class RoomClient;
-}
 
 /// Turns the player's choice of a game mode into a spawned local player: offline play or the room service,
 /// connecting, joining a random room or creating one, and creating the player near a spawn point. Its
@@ -92,3 +92,5 @@ private:
 
     hh::RoomClient* _client = nullptr;
 };
+
+} // namespace hh

@@ -6,6 +6,9 @@
 #include "Engine/Render/RenderTint.h"
 #include "Engine/Scene/Scene.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -82,3 +85,5 @@ void NetworkPlayerSetup::DestroyPlayer(bool leave)
         client->LeaveRoom(true);
     }
 }
+
+} // namespace hh

@@ -7,8 +7,8 @@
 
 namespace hh
 {
+
 class NetworkView;
-}
 
 /// Makes one player template serve the local player, its remote copies and offline play: at creation it
 /// switches off what this copy must not run (the networking parts offline; the listener, the local parts and
@@ -35,3 +35,5 @@ public:
 protected:
     void Awake() override;
 };
+
+} // namespace hh

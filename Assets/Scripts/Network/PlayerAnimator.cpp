@@ -4,6 +4,9 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Net/NetworkView.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -95,3 +98,5 @@ void PlayerAnimator::Read(hh::SyncStream& stream)
     animator->SetLayerWeight(0, layerWeight);
     animator->Play(stateHash, 0, normalizedTime);
 }
+
+} // namespace hh

@@ -6,9 +6,9 @@
 
 namespace hh
 {
+
 class AnimationController;
 class NetworkView;
-} // namespace hh
 
 /// Keeps a remote copy's animation in step with its owner: the owner writes eight values per record (four
 /// float parameters, the mirror flag, layer 0's weight, its current state and that state's normalised time),
@@ -38,3 +38,5 @@ private:
     int _motionSpeed = 0;
     int _mirror = 0;
 };
+
+} // namespace hh

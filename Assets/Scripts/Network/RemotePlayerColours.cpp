@@ -2,6 +2,9 @@
 
 #include <array>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -21,3 +24,5 @@ hh::Rgba RemotePlayerColours::ForPlayer(uint16_t playerNumber)
 {
     return Colours[playerNumber % Colours.size()];
 }
+
+} // namespace hh

@@ -7,6 +7,9 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -82,3 +85,5 @@ void AudioEventsListener::PlayAtCapsuleCentre(std::shared_ptr<const hh::AudioCli
     hh::AudioSystem::Of(GetScene())
         .Play(std::move(clip), Node().TransformPoint(controller->Center()), volume);
 }
+
+} // namespace hh

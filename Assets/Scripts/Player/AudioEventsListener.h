@@ -8,9 +8,9 @@
 
 namespace hh
 {
+
 class AudioClip;
 class CharacterController;
-} // namespace hh
 
 /// The character's footstep, crouched-step, ladder-step and landing sounds. The walking, crouching and
 /// ladder clips carry events naming `OnFootstep`, `OnCrouching` and `OnLadder` where a foot or hand lands;
@@ -52,3 +52,5 @@ private:
 
     hh::Ref<hh::CharacterController> _controller;
 };
+
+} // namespace hh

@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <limits>
 
+namespace hh
+{
+
 void CameraFollow::Awake()
 {
-    inputs = GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+    inputs = GetComponent<hh::MobileInputs>();
     _scheduler = GetComponent<AbilityScheduler>();
     if (CameraTarget)
     {
@@ -189,3 +192,5 @@ float CameraFollow::ClampAngle(float lfAngle, float lfMin, float lfMax)
     }
     return std::min(lfAngle, lfMax);
 }
+
+} // namespace hh

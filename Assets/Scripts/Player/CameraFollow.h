@@ -4,14 +4,11 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 
-namespace QUIL::Mobile::Inputs
-{
-class MobileInputs;
-}
 namespace hh
 {
+
+class MobileInputs;
 class FollowCamera;
-}
 class AbilityScheduler;
 
 /// The camera rig: turns the node the follow camera follows (`CameraTarget`) by the character's look
@@ -110,6 +107,8 @@ private:
     float _framingPitch = 0.0f;
     bool _headingGiven = false;
     hh::Ref<hh::FollowCamera> _camera;
-    hh::Ref<QUIL::Mobile::Inputs::MobileInputs> inputs;
+    hh::Ref<hh::MobileInputs> inputs;
     hh::Ref<AbilityScheduler> _scheduler;
 };
+
+} // namespace hh

@@ -6,6 +6,9 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/Scene/SceneNode.h"
 
+namespace hh
+{
+
 void FeedbackSounds::Awake()
 {
     _controller = GetComponent<hh::CharacterController>();
@@ -43,3 +46,5 @@ void FeedbackSounds::Play(const std::shared_ptr<const hh::AudioClip>& clip)
         controller != nullptr ? Node().TransformPoint(controller->Center()) : Node().Position();
     hh::AudioSystem::Of(GetScene()).Play(clip, centre, FeedbackAudioVolume);
 }
+
+} // namespace hh

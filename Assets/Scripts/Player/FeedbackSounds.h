@@ -7,9 +7,9 @@
 
 namespace hh
 {
+
 class AudioClip;
 class CharacterController;
-} // namespace hh
 
 /// The character's feedback sounds, each a one-shot at the centre of its capsule: a jump's launch, a grab
 /// of a ledge, and death. Level data wires `OnJump`, `OnGrab` and `OnDeath` to the air ability's, the
@@ -37,3 +37,5 @@ private:
 
     hh::Ref<hh::CharacterController> _controller;
 };
+
+} // namespace hh

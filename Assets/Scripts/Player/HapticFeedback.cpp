@@ -2,6 +2,9 @@
 
 #include "Engine/Input/Haptics.h"
 
+namespace hh
+{
+
 void HapticFeedback::OnHardLanding()
 {
     Pulse(hardLandingMilliseconds);
@@ -46,3 +49,5 @@ bool HapticFeedback::ReceiveMessage(std::string_view operation, const hh::Messag
     }
     return true;
 }
+
+} // namespace hh

@@ -2,6 +2,9 @@
 
 #include "Engine/Scene/Component.h"
 
+namespace hh
+{
+
 /// The character's vibrations on a device that has them (`hh::Haptics`): a short pulse when a landing is
 /// hard, when a ledge is grabbed and at death. Level data wires `OnHardLanding`, `OnGrab` and `OnDeath` to
 /// the air ability's, the climb's and the health's notices. The player's setting (the preference "Haptics")
@@ -23,3 +26,5 @@ public:
 private:
     void Pulse(int milliseconds) const;
 };
+
+} // namespace hh

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+namespace hh
+{
+
 void HeightCounter::Start()
 {
     if (PlayerUI* ui = playerUI.Get())
@@ -25,3 +28,5 @@ void HeightCounter::Update()
     _currentHeight = std::max(Node().Position().y, 0.0f);
     OnHeightChanged.Invoke(_currentHeight);
 }
+
+} // namespace hh

@@ -4,6 +4,9 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 
+namespace hh
+{
+
 class PlayerUI;
 
 /// Measures the height of its object (world y, never below 0) every frame and reports it through
@@ -28,3 +31,5 @@ private:
     hh::Ref<PlayerUI> _connected;
     PlayerUI* _connectedAddress = nullptr;
 };
+
+} // namespace hh

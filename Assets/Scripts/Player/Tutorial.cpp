@@ -11,6 +11,9 @@
 #include "Engine/UI/UiLayoutScale.h"
 #include "Engine/UI/UiTouchInput.h"
 
+namespace hh
+{
+
 namespace
 {
 
@@ -175,3 +178,5 @@ void Tutorial::SetPointActive(int index, bool active)
         point->SetActive(active);
     }
 }
+
+} // namespace hh

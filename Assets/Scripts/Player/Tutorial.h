@@ -10,9 +10,9 @@
 
 namespace hh
 {
+
 class AudioClip;
 class UIText;
-} // namespace hh
 
 /// The tutorial's checkpoints, in order: only the current one is active; touching it activates the next,
 /// and touching the last completes the tutorial for good (the "Tutorial" preference, read again at every
@@ -77,3 +77,5 @@ private:
     int _reached = 0;
     bool _completed = false;
 };
+
+} // namespace hh

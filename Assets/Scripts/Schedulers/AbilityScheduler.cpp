@@ -10,12 +10,15 @@
 #include <memory>
 #include <typeinfo>
 
+namespace hh
+{
+
 AbilityScheduler::~AbilityScheduler()
 {
     StopListening();
 }
 
-void AbilityScheduler::Init(QUIL::Mobile::Inputs::MobileInputs& inputs)
+void AbilityScheduler::Init(hh::MobileInputs& inputs)
 {
     CharAbilities.clear();
     for (AbstractAbility* ability : GetGameObject().GetComponents<AbstractAbility>())
@@ -228,12 +231,17 @@ std::string AbilityScheduler::CurrentAbilityName() const
     {
         return "";
     }
-    // Gameplay classes live in the global namespace, so the demangled name is the class name itself.
+    // Traces and replays name the ability by its class alone, as levels do, without the namespace.
     const char* mangled = typeid(*current).name();
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+    std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+    if (name.starts_with("hh::"))
+    {
+        name.erase(0, 4);
+    }
+    return name;
 }
 
 std::optional<bool> AbilityScheduler::MotorGrounded() const
@@ -244,3 +252,5 @@ std::optional<bool> AbilityScheduler::MotorGrounded() const
     }
     return std::nullopt;
 }
+
+} // namespace hh

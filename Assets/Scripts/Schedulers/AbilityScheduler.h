@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 class AbstractAbility;
 class AbstractCombat;
 class ICapsule;
 
-namespace QUIL::Mobile::Inputs
-{
 class MobileInputs;
-}
 
 /// What the scheduler tells a headless run about its character: the current ability's class name and the
 /// motor's ground test. A base of its own because the scheduler's `CurrentAbility` field hides the probe
@@ -58,7 +58,7 @@ public:
     ~AbilityScheduler() override;
 
     /// Collects the abilities and combats on this object and hands each the input state.
-    void Init(QUIL::Mobile::Inputs::MobileInputs& inputs);
+    void Init(hh::MobileInputs& inputs);
     /// Resumes choosing and updating (enables the scheduler).
     void Load();
     /// Stops a running combat and freezes the abilities: the current one stays current, un-updated.
@@ -90,3 +90,5 @@ private:
 
     hh::Ref<ICapsule> _capsule;
 };
+
+} // namespace hh

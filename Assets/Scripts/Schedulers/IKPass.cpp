@@ -2,6 +2,9 @@
 
 #include "Engine/Core/Smoothing.h"
 
+namespace hh
+{
+
 IKPass::IKPass(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, hh::IKGoal goal,
                float positionShare, float rotationShare)
     : position(targetPosition), rotation(targetRotation), ikGoal(goal), positionWeight(positionShare),
@@ -27,3 +30,5 @@ void IKPass::UpdateWeight(float smoothTime, float deltaTime)
 {
     weight = hh::Smoothing::SmoothDamp(weight, targetWeight, _vel, smoothTime, deltaTime);
 }
+
+} // namespace hh

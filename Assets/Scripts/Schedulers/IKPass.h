@@ -4,6 +4,9 @@
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Vec3.h"
 
+namespace hh
+{
+
 /// One request to pin a limb: the goal limb, its world target, the shares of position and rotation applied
 /// at full weight, and the faded weight that the `IKScheduler` moves towards `targetWeight`. Callers build a
 /// fresh pass every frame they want the limb held; the scheduler keeps its own copies.
@@ -42,3 +45,5 @@ public:
 private:
     float _vel = 0.0f;
 };
+
+} // namespace hh

@@ -4,6 +4,9 @@
 #include "Engine/Scene/GameClock.h"
 #include "Engine/Scene/Scene.h"
 
+namespace hh
+{
+
 void IKScheduler::Awake()
 {
     _animator = GetComponent<hh::AnimationController>();
@@ -70,3 +73,5 @@ IKPass* IKScheduler::FindPass(hh::IKGoal goal)
     }
     return nullptr;
 }
+
+} // namespace hh

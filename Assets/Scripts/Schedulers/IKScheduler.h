@@ -9,8 +9,8 @@
 
 namespace hh
 {
+
 class AnimationController;
-}
 
 /// Lets an ability pin a limb to a point: `ApplyIK` hands it a pass for a limb (every frame the limb is
 /// wanted), `StopIK` lets go of it. Each limb's weight fades in and out with critically damped smoothing in
@@ -52,3 +52,5 @@ private:
     hh::Ref<hh::AnimationController> _animator;
     std::vector<IKPass> _ikPassList;
 };
+
+} // namespace hh

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
+namespace hh
+{
+
 namespace
 {
 
@@ -126,3 +129,5 @@ void CourseHud::ShowResult(const CoursePlay& play)
         SetText(resultBest, "Best   " + TimeText(result.previousBest.value_or(result.time)));
     }
 }
+
+} // namespace hh

@@ -9,8 +9,8 @@
 
 namespace hh
 {
+
 class UIText;
-}
 class CoursePlay;
 
 /// What a course shows while it is played: the running time, the split at each checkpoint against the
@@ -51,3 +51,5 @@ private:
     void ShowRun(const CoursePlay& play);
     void ShowResult(const CoursePlay& play);
 };
+
+} // namespace hh

@@ -9,6 +9,9 @@
 #include "Engine/Scene/Prefs.h"
 #include "Engine/UI/UIButton.h"
 
+namespace hh
+{
+
 std::string CourseMenu::RowLabel(const Course& course, std::optional<double> best, std::string_view medal)
 {
     if (!best)
@@ -92,3 +95,5 @@ bool CourseMenu::ReceiveMessage(std::string_view operation, const hh::Message& m
     }
     return Component::ReceiveMessage(operation, message);
 }
+
+} // namespace hh

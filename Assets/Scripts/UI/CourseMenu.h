@@ -9,8 +9,8 @@
 
 namespace hh
 {
+
 class UIButton;
-}
 class Course;
 class CoursePlay;
 class UIMenu;
@@ -37,3 +37,5 @@ public:
 
     bool ReceiveMessage(std::string_view operation, const hh::Message& message) override;
 };
+
+} // namespace hh

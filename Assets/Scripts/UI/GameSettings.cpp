@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <utility>
 
+namespace hh
+{
+
 hh::Ref<GameSettings> GameSettings::instance;
 
 namespace
@@ -205,3 +208,5 @@ bool GameSettings::ReceiveMessage(std::string_view operation, const hh::Message&
     }
     return Component::ReceiveMessage(operation, message);
 }
+
+} // namespace hh

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+namespace hh
+{
+
 /// The player's settings: kept in the preferences file, applied at once, and changed on the settings panel,
 /// which the main menu and the pause panel open. On an object of its own in the level; the first one
 /// registers itself in `instance`.
@@ -95,3 +98,5 @@ private:
     uint64_t _closedInFrame = 0;
     bool _appliesToPlayers = false;
 };
+
+} // namespace hh

@@ -16,6 +16,9 @@
 #include <cmath>
 #include <utility>
 
+namespace hh
+{
+
 std::string PlayerUI::HeightText(float height)
 {
     // nearbyint under the default rounding mode rounds halves to even, as the label's fixed format does.
@@ -48,7 +51,7 @@ bool PlayerUI::IsShown(const hh::Ref<hh::GameObject>& panel)
 
 void PlayerUI::MuteCharacter(bool muted)
 {
-    if (auto* inputs = GetComponent<QUIL::Mobile::Inputs::MobileInputs>())
+    if (auto* inputs = GetComponent<hh::MobileInputs>())
     {
         inputs->SetMuted(muted);
     }
@@ -114,7 +117,7 @@ void PlayerUI::OpenSettings()
 bool PlayerUI::IsPaused() const
 {
     // The settings panel opened from the pause panel keeps the game paused while the pause panel is away.
-    const auto* inputs = GetComponent<QUIL::Mobile::Inputs::MobileInputs>();
+    const auto* inputs = GetComponent<hh::MobileInputs>();
     return IsShown(menuPause) || (inputs != nullptr && inputs->IsMuted());
 }
 
@@ -284,3 +287,5 @@ bool PlayerUI::ReceiveMessage(std::string_view operation, const hh::Message& mes
     }
     return Component::ReceiveMessage(operation, message);
 }
+
+} // namespace hh

@@ -7,8 +7,8 @@
 
 namespace hh
 {
+
 class UIText;
-}
 class NetworkPlayerSetup;
 
 /// The player's heads-up display: the height label, the play panel with its pause button, the pause panel
@@ -76,3 +76,5 @@ private:
     /// The hint's text as the level wrote it, once it has been replaced.
     std::string _respawnHintText;
 };
+
+} // namespace hh

@@ -6,6 +6,9 @@
 #include "Engine/UI/UiContext.h"
 #include "Engine/UI/UiTouchInput.h"
 
+namespace hh
+{
+
 SafeAreaFitter::Anchors SafeAreaFitter::AnchorsFor(hh::Vec2 safePosition, hh::Vec2 safeSize,
                                                    hh::Vec2 screenSize)
 {
@@ -66,3 +69,5 @@ void SafeAreaFitter::CreateSafeArea()
     element->rect.anchoredPosition = {0.0f, 0.0f};
     element->rect.sizeDelta = {0.0f, 0.0f};
 }
+
+} // namespace hh

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+namespace hh
+{
+
 /// Fits the rectangle of the user-interface element on its object to the part of the screen that notches
 /// and rounded corners leave free: at creation, and again in the first frame after the screen or its safe
 /// area changed (a phone turned, a browser that reports new insets, the safe area a scripted run sets after
@@ -39,3 +42,5 @@ private:
 
     std::optional<hh::SafeArea> _fittedFor;
 };
+
+} // namespace hh

@@ -8,6 +8,9 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Scene.h"
 
+namespace hh
+{
+
 void TouchContextButtons::Awake()
 {
     if (hh::GameObject* owner = character.Get())
@@ -57,3 +60,5 @@ void TouchContextButtons::Follow(hh::GameObject* button, bool used, Shown& shown
         button->SetActive(show);
     }
 }
+
+} // namespace hh

@@ -3,6 +3,9 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 
+namespace hh
+{
+
 class AbilityScheduler;
 class Mover;
 class PushAbility;
@@ -53,3 +56,5 @@ private:
     Shown _crouch;
     Shown _crawl;
 };
+
+} // namespace hh

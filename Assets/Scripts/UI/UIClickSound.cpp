@@ -5,6 +5,9 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UiClicks.h"
 
+namespace hh
+{
+
 void UIClickSound::Awake()
 {
     hh::UiClicks::Of(GetScene()).onClick.Add(this, &UIClickSound::OnClick);
@@ -19,3 +22,5 @@ void UIClickSound::OnClick()
 {
     hh::AudioSystem::Of(GetScene()).PlayAtListener(ClickAudioClip, ClickAudioVolume);
 }
+
+} // namespace hh

@@ -6,8 +6,8 @@
 
 namespace hh
 {
+
 class AudioClip;
-}
 
 /// Clicks every panel button of the scene audibly, menu and HUD alike, heard at the listener whatever the
 /// camera looks at. One in the level is enough; it lives as long as its object.
@@ -25,3 +25,5 @@ protected:
 private:
     void OnClick();
 };
+
+} // namespace hh

@@ -11,6 +11,9 @@
 #include <array>
 #include <utility>
 
+namespace hh
+{
+
 void UIMenu::Start()
 {
     if (NetworkManager* manager = NetworkManager::instance.Get())
@@ -188,3 +191,5 @@ bool UIMenu::ReceiveMessage(std::string_view operation, const hh::Message& messa
     }
     return Component::ReceiveMessage(operation, message);
 }
+
+} // namespace hh

@@ -7,8 +7,8 @@
 
 namespace hh
 {
+
 class UIText;
-}
 
 /// The main menu: the four mode buttons call its operations, each of which hides the panels and hands the
 /// choice to the network manager; the status label shows every status text the manager reports and stays
@@ -63,3 +63,5 @@ private:
     /// Whether the listeners sit on the manager (it may be gone before the menu is).
     bool _listening = false;
 };
+
+} // namespace hh

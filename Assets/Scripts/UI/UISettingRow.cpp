@@ -4,6 +4,9 @@
 #include "Engine/UI/UIButton.h"
 #include "Engine/UI/UIText.h"
 
+namespace hh
+{
+
 void UISettingRow::Increase()
 {
     if (GameSettings* settings = GameSettings::instance.Get())
@@ -52,3 +55,5 @@ bool UISettingRow::ReceiveMessage(std::string_view operation, const hh::Message&
     }
     return Component::ReceiveMessage(operation, message);
 }
+
+} // namespace hh

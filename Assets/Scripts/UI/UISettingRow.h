@@ -7,9 +7,9 @@
 
 namespace hh
 {
+
 class UIButton;
 class UIText;
-} // namespace hh
 
 /// One row of the settings panel: shows a setting of `GameSettings` as it is now, on a label or on the
 /// row's own button, and steps it when its buttons call `Increase` or `Decrease` (a switch flips).
@@ -31,3 +31,5 @@ public:
 protected:
     void Update() override;
 };
+
+} // namespace hh

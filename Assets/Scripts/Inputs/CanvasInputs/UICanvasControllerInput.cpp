@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 void UICanvasControllerInput::VirtualMoveInput(hh::Vec2 virtualMoveDirection)
@@ -116,4 +116,4 @@ bool UICanvasControllerInput::ReceiveMessage(std::string_view operation, const h
     return false;
 }
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

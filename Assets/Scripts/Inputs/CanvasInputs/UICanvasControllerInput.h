@@ -4,7 +4,7 @@
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 class MobileInputs;
@@ -32,4 +32,4 @@ public:
     bool ReceiveMessage(std::string_view operation, const hh::Message& message) override;
 };
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

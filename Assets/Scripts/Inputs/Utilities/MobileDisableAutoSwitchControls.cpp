@@ -2,7 +2,7 @@
 
 #include "Engine/Input/PlayerInput.h"
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 void MobileDisableAutoSwitchControls::DisableAutoSwitchControls()
@@ -13,4 +13,4 @@ void MobileDisableAutoSwitchControls::DisableAutoSwitchControls()
     }
 }
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

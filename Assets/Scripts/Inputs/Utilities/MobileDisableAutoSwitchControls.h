@@ -8,7 +8,7 @@ namespace hh
 class PlayerInput;
 }
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 /// Keeps the player's input component on its control scheme, so that touches on the on-screen controls do
@@ -26,4 +26,4 @@ protected:
     void Start() override { DisableAutoSwitchControls(); }
 };
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Rgba.h"
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 /// The on-screen controls' colours: dark, half see-through faces with light rims and words, which read on
@@ -17,4 +17,4 @@ struct TouchControlsLook
     static constexpr hh::Rgba Label{1.00f, 1.00f, 1.00f, 0.95f};
 };
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 namespace
 {
@@ -87,4 +87,4 @@ void UIVirtualButton::LateUpdate()
     hh::UiCanvas::TextCentered(rect.Center(), label, TouchControlsLook::Label, LabelScale());
 }
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

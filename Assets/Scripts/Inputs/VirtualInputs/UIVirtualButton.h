@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 /// An on-screen button: true when a finger comes down on it, false when that finger lets go, and a click
@@ -50,4 +50,4 @@ private:
     hh::UiTouchPointer _pointer;
 };
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 namespace
@@ -135,4 +135,4 @@ void UIVirtualJoystick::LateUpdate()
     }
 }
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 /// An on-screen thumb-stick: while a finger holds it, the finger's offset from the stick's centre becomes a
@@ -61,4 +61,4 @@ private:
     hh::UiTouchPointer _pointer;
 };
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

@@ -3,7 +3,7 @@
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/UiTouchInput.h"
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 void UIVirtualTouchZone::Awake()
@@ -81,4 +81,4 @@ hh::Vec2 UIVirtualTouchZone::ApplyInversionFilter(hh::Vec2 position) const
             invertYOutputValue ? InvertValue(position.y) : position.y};
 }
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh

@@ -10,7 +10,7 @@ namespace hh
 class UiTouchInput;
 }
 
-namespace QUIL::Mobile::Inputs
+namespace hh
 {
 
 /// A screen area for looking around: every frame it reports how far the first finger inside it moved since
@@ -49,4 +49,4 @@ private:
     hh::Vec2 _lastOutput;
 };
 
-} // namespace QUIL::Mobile::Inputs
+} // namespace hh
