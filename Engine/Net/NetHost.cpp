@@ -19,6 +19,11 @@ namespace hh
 namespace
 {
 
+/// How many datagrams one pass of ENet's service reads at most, and how many passes that bring no event
+/// one call makes before it leaves the rest for the next.
+constexpr enet_uint32 DatagramsPerPass = 256;
+constexpr int MaxEmptyPasses = 16;
+
 void InitialiseEnetOnce()
 {
     static std::once_flag once;
@@ -133,10 +138,24 @@ bool NetHost::Impl::ServiceEnet(NetHostEvent& event, uint32_t timeoutMs)
     {
         return true;
     }
+    // A pass reads at most ENet's 256 datagrams. One that brought no event may have left more behind (a
+    // flood of datagrams that are not ours, acknowledgements), which would wait for the next call and, on a
+    // server that calls once a tick slot, fill the socket's buffer; so such passes go on, up to a bound.
     ENetEvent raw{};
-    if (enet_host_service(host, &raw, timeoutMs) <= 0)
+    for (int pass = 0;; ++pass)
     {
-        return false;
+        const enet_uint32 receivedBefore = host->totalReceivedPackets;
+        const int result = enet_host_service(host, &raw, timeoutMs);
+        if (result > 0)
+        {
+            break;
+        }
+        if (result < 0 || pass + 1 == MaxEmptyPasses ||
+            host->totalReceivedPackets - receivedBefore < DatagramsPerPass)
+        {
+            return false;
+        }
+        timeoutMs = 0;
     }
     // Field by field rather than a fresh event, so a caller that reuses one keeps its byte buffer.
     event.kind = NetHostEvent::Kind::None;

@@ -216,5 +216,38 @@ TEST_F(ServerLimits, TheReceiveBufferIsTheOneAskedForAndItsDropsAreCounted)
     EXPECT_TRUE(RunUntil([&] { return client.connected; })) << "the server serves on after the flood";
 }
 
+TEST_F(ServerLimits, AFloodOfForeignDatagramsAheadOfAMessageIsReadThroughInOneCall)
+{
+    ServerOptions options = TestServerOptions();
+    options.receiveBufferBytes = 1 << 20;
+    StartServer(options);
+    RawClient& client = AddRawClient();
+    ASSERT_TRUE(RunUntil([&] { return client.connected; }));
+
+    // More than one of ENet's passes reads, none of them an event, and then the client's hello.
+    const int flood = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server->Port());
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    const std::vector<uint8_t> garbage(8, 0xAB);
+    for (int datagram = 0; datagram < 270; ++datagram)
+    {
+        ::sendto(flood, garbage.data(), garbage.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof(to));
+    }
+    ::close(flood);
+    client.Send(HelloMessage{NetProtocol::Version, "handhold", "0.01b"});
+
+    server->Service(0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (client.Last<WelcomeMessage>() == nullptr && std::chrono::steady_clock::now() < deadline)
+    {
+        client.Poll();
+    }
+    EXPECT_NE(client.Last<WelcomeMessage>(), nullptr)
+        << "the server's one call read past the flood to the hello";
+}
+
 } // namespace
 } // namespace hh::nettest
