@@ -1001,12 +1001,16 @@ void QueryEngine::TriggerContacts(World& world, const ColliderProxy& trigger, st
     filter.includeTriggers = false;
     filter.ignore = trigger.owner;
     const GameObject* triggerObject = &trigger.owner->GetGameObject();
+    // A trigger on a rigid body's object or its children (a block's grab zones) moves with the body as one
+    // of its shapes and, as shapes of one body do, never meets it; it would overlap it on every frame.
+    const RigidBody* carrier = triggerObject->GetComponentInParent<RigidBody>();
     ForEachCandidate(world.candidates, filter,
                      [&](const ColliderProxy& other, btCollisionObject*)
                      {
                          const bool moves = other.body != nullptr ||
                                             dynamic_cast<const CharacterController*>(other.owner) != nullptr;
-                         if (!moves || &other.owner->GetGameObject() == triggerObject)
+                         if (!moves || (carrier != nullptr && other.body == carrier) ||
+                             &other.owner->GetGameObject() == triggerObject)
                          {
                              return;
                          }

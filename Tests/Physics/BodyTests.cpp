@@ -2,6 +2,7 @@
 #include "Engine/Physics/Joint.h"
 #include "PhysicsFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,25 @@ TEST_F(Triggers, SwitchingATriggerOffCountsAsAnExitAndOnAgainAsANewEntry)
     scene.Destroy(body.GetGameObject());
     Steps(2);
     EXPECT_EQ(log.size(), 3u) << "a destroyed body leaves without a notice";
+}
+
+TEST_F(Triggers, AZoneCarriedByABodyMeetsOtherBodiesButNeverItsOwn)
+{
+    RigidBody& carrier = DynamicBox({0, 0, 0}, 1.0f);
+    carrier.SetUseGravity(false);
+    carrier.GetGameObject().SetName("Block");
+    BoxCollider& zone = Zone({0, 0, 0.6f}, {1.2f, 1.2f, 0.4f});
+    zone.Node().SetParent(&carrier.Node());
+    RigidBody& other = DynamicBox({0, 0, 3}, 0.5f);
+    other.SetUseGravity(false);
+    other.GetGameObject().SetName("Crate");
+    Steps(3);
+    EXPECT_TRUE(log.empty()) << "the zone overlaps its own block from the start";
+    other.SetVelocity({0, 0, -5});
+    Steps(20);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Zone enter Crate");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Zone enter Block"), 0);
 }
 
 TEST_F(Triggers, StaticSolidsInsideATriggerSendNothing)
