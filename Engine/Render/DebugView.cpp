@@ -31,6 +31,7 @@ DebugView::DebugView() : _overlay("Debug overlay")
 
 void DebugView::Draw(Scene& scene, Renderer& renderer, Vec2 screenSize, float frameSeconds)
 {
+    scene.Debug().SetShown(_visible);
     if (!_visible)
     {
         return;

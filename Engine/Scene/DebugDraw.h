@@ -57,6 +57,11 @@ public:
     void EndPass(double now);
 
     size_t Size() const { return _records.size(); }
+
+    /// Whether a debug view shows the records (it says so each frame it draws). Components that describe
+    /// themselves on every frame skip the work while nobody looks; records are taken either way.
+    bool IsShown() const { return _shown; }
+    void SetShown(bool shown) { _shown = shown; }
     void SetClock(double now) { _now = now; }
 
 private:
@@ -64,6 +69,7 @@ private:
 
     std::deque<DebugRecord> _records;
     double _now = 0.0;
+    bool _shown = false;
 };
 
 } // namespace hh

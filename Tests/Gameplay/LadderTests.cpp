@@ -13,7 +13,8 @@ namespace
 TEST(LadderTests, TheDebugViewShowsTheClimbingFrameAndBothLimitsInTheLadderColour)
 {
     WallsScene world;
-    auto& view = world.scene.AddSystem<MarkerDebugView>(hh::Palette().ColorOf(hh::Surface::Ladder));
+    auto& view =
+        world.scene.AddSystem<MarkerDebugView>(world.scene, hh::Palette().ColorOf(hh::Surface::Ladder));
     const CourseFrame turned{{1.0f, 0.0f, 2.0f}, 40.0f};
     Ladder& ladder = world.AddLadder(turned, 0.0f, 0.9f, 0.5f, 4.0f, 3.5f, false);
     world.Step();
@@ -30,11 +31,20 @@ TEST(LadderTests, TheDebugViewShowsTheClimbingFrameAndBothLimitsInTheLadderColou
     EXPECT_NEAR(bar.y, 0.0f, 1e-6f);
 }
 
+TEST(LadderTests, NothingIsDrawnWhileNoDebugViewShows)
+{
+    WallsScene world;
+    world.AddLadder({}, 0.0f, 0.9f, 0.5f, 4.0f, 3.5f, false);
+    world.Step();
+    EXPECT_EQ(world.scene.Debug().Size(), 0u);
+}
+
 TEST(LadderTests, ALadderMissingANodeIsNeitherDrawnNorGrabbed)
 {
     WallsScene world;
     world.AddGround();
-    auto& view = world.scene.AddSystem<MarkerDebugView>(hh::Palette().ColorOf(hh::Surface::Ladder));
+    auto& view =
+        world.scene.AddSystem<MarkerDebugView>(world.scene, hh::Palette().ColorOf(hh::Surface::Ladder));
     Ladder& ladder = world.AddLadder({}, 0.0f, 0.9f, 0.0f, 4.0f, 3.5f, false);
     world.scene.Destroy(*ladder.topLimit);
     world.AddPlayer({0.0f, 0.05f, 0.3f}, 0.0f);

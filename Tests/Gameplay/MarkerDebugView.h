@@ -10,12 +10,12 @@
 namespace hh
 {
 
-/// Stands in for the window's debug view: keeps the lines of one colour that the sink holds at the last
-/// frame's rendering step.
+/// Stands in for the window's debug view, shown from the start: keeps the lines of one colour that the sink
+/// holds at the last frame's rendering step.
 class MarkerDebugView : public hh::SceneSystem
 {
 public:
-    explicit MarkerDebugView(hh::Rgba color) : _color(color) {}
+    MarkerDebugView(hh::Scene& scene, hh::Rgba color) : _color(color) { scene.Debug().SetShown(true); }
 
     std::vector<hh::DebugRecord> lines;
 

@@ -12,7 +12,8 @@ namespace
 TEST(WallRunTriggerTests, TheDebugViewShowsTheWallNormalAndTheRunDirectionInTheWallRunColour)
 {
     WallsScene world;
-    auto& view = world.scene.AddSystem<MarkerDebugView>(hh::Palette().ColorOf(hh::Surface::WallRun));
+    auto& view =
+        world.scene.AddSystem<MarkerDebugView>(world.scene, hh::Palette().ColorOf(hh::Surface::WallRun));
     const CourseFrame turned{{1.0f, 0.0f, 2.0f}, -25.0f};
     const WallRunTrigger& marker = world.AddWallRunMarker(turned, -0.5f, -1, 0.0f, 8.0f, 0.0f, false);
     world.Step();

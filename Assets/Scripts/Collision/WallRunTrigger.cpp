@@ -29,6 +29,10 @@ hh::Vec3 WallRunTrigger::WallMoveDirection() const
 
 void WallRunTrigger::Update()
 {
+    if (!GetScene().Debug().IsShown())
+    {
+        return;
+    }
     const hh::SceneNode* contact = WallContact();
     if (contact == nullptr)
     {

@@ -63,7 +63,7 @@ hh::Vec3 Ladder::ClimbForward() const
 
 void Ladder::Update()
 {
-    if (!IsComplete())
+    if (!IsComplete() || !GetScene().Debug().IsShown())
     {
         return;
     }
