@@ -128,6 +128,47 @@ std::optional<CourseRunRecord> CourseSim::Record(const Course& course, const std
     return record;
 }
 
+std::optional<CourseSim::Result> CourseSim::PlayAgain(const CourseRunRecord& record,
+                                                      const std::string& levelFile, int maxFrames,
+                                                      std::string& error)
+{
+    Random::Shared().SetSeed(Random::DefaultSeed);
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    SimRunner runner(registry);
+    // As the recording run had it: the level's ad manager looks for the client when it is created.
+    LocalAdNetwork::Attach(runner.GetScene(),
+                           std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
+    const LoadResult loaded = runner.LoadLevel(levelFile);
+    Course* course = loaded.Ok() ? Course::Named(runner.GetScene(), record.course) : nullptr;
+    if (course == nullptr || !course->Problems().empty())
+    {
+        error =
+            loaded.Ok() ? "the level has no playable course \"" + record.course + "\"" : loaded.ErrorText();
+        return std::nullopt;
+    }
+    PlaceAtSpawn(runner, *course);
+    return Play(runner, *course, record.input, record.deltaTime, maxFrames);
+}
+
+std::optional<std::vector<std::string>> CourseSim::PathOf(const CourseRunRecord& record,
+                                                          const std::string& levelFile, std::string& error)
+{
+    // As long as the server's verifier lets it run.
+    std::optional<Result> played =
+        PlayAgain(record, levelFile, FramesFor(record.input, record.deltaTime), error);
+    if (!played)
+    {
+        return std::nullopt;
+    }
+    if (!played->finished || CourseRunRecord::PathHash(played->path) != record.pathHash)
+    {
+        error = "it does not play here the path it was recorded with";
+        return std::nullopt;
+    }
+    return std::move(played->path);
+}
+
 int CourseSim::Verify(const std::string& file, std::ostream& out, std::ostream& err)
 {
     std::string error;
@@ -154,26 +195,14 @@ int CourseSim::Verify(const std::string& file, std::ostream& out, std::ostream& 
             << "): the ghost is dropped\n";
         return 1;
     }
-    Random::Shared().SetSeed(Random::DefaultSeed);
-    ComponentRegistry registry;
-    RegisterAllComponents(registry);
-    SimRunner runner(registry);
-    // As the recording run had it: the level's ad manager looks for the client when it is created.
-    LocalAdNetwork::Attach(runner.GetScene(),
-                           std::string(HANDHOLD_SOURCE_DIR) + "/Assets/Ads/AdNetwork.json");
-    const LoadResult loaded = runner.LoadLevel(record->level);
-    Course* course = loaded.Ok() ? Course::Named(runner.GetScene(), record->course) : nullptr;
-    if (course == nullptr || !course->Problems().empty())
+    std::optional<Result> played =
+        PlayAgain(*record, record->level, static_cast<int>(record->frames.size()), error);
+    if (!played)
     {
-        err << file << ": "
-            << (loaded.Ok() ? "the level has no playable course \"" + record->course + "\""
-                            : loaded.ErrorText())
-            << '\n';
+        err << file << ": " << error << '\n';
         return 1;
     }
-    PlaceAtSpawn(runner, *course);
-    const Result result =
-        Play(runner, *course, record->input, record->deltaTime, static_cast<int>(record->frames.size()));
+    const Result& result = *played;
     for (size_t index = 0; index < record->frames.size(); ++index)
     {
         const std::string now = index < result.path.size() ? result.path[index] : "(no character)";

@@ -51,6 +51,15 @@ public:
     static std::optional<CourseRunRecord> Record(const Course& course, const std::string& levelFile,
                                                  const std::string& gameVersion, const InputScript& script,
                                                  float deltaTime, const Result& result, std::string& error);
+    /// Plays a record's input again in a fresh headless run of the level file, from the course's spawn, for
+    /// at most maxFrames frames; nothing (and `error`) when the level has no such course.
+    static std::optional<Result> PlayAgain(const CourseRunRecord& record, const std::string& levelFile,
+                                           int maxFrames, std::string& error);
+    /// The path of a record (a submission, which only names its path's hash) played again on the level file:
+    /// what a ghost fetched from a leaderboard shows; nothing (and `error`) when it does not finish there on
+    /// the path it names.
+    static std::optional<std::vector<std::string>> PathOf(const CourseRunRecord& record,
+                                                          const std::string& levelFile, std::string& error);
     /// Checks a course run against the game as it is: the level's and the rules' hashes, then the run played
     /// again frame for frame and its finish time. Prints "FILE: matches, ..." to `out` and answers 0, or
     /// the first thing that differs (the ghost is dropped) and answers 1.

@@ -3,6 +3,7 @@
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
 #include "Apps/handhold/ControlsHelp.h"
+#include "Apps/handhold/CourseSimReplayer.h"
 #include "Apps/handhold/FrameLoop.h"
 #include "Apps/handhold/GameOptions.h"
 #include "Apps/handhold/GameStart.h"
@@ -138,7 +139,11 @@ int RunScripted(SimRunner& runner, const GameOptions& options, RenderSystem* ren
 /// RunGame's own frame is gone.
 struct GameSession
 {
-    GameSession() { RegisterAllComponents(registry); }
+    GameSession()
+    {
+        RegisterAllComponents(registry);
+        CourseSimReplayer::Install();
+    }
 
     ComponentRegistry registry;
     SimRunner runner{registry};

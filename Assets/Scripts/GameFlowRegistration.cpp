@@ -11,6 +11,7 @@
 #include "Assets/Scripts/Network/NetworkPlayerSetup.h"
 #include "Assets/Scripts/Player/HeightCounter.h"
 #include "Assets/Scripts/Player/Tutorial.h"
+#include "Assets/Scripts/Network/CourseBoard.h"
 #include "Assets/Scripts/UI/CourseHud.h"
 #include "Assets/Scripts/UI/CourseMenu.h"
 #include "Assets/Scripts/UI/GameSettings.h"
@@ -143,6 +144,12 @@ void RegisterCourses(hh::ComponentRegistry& registry)
         .Operation("ShowCourses")
         .Operation("HideCourses")
         .Operation("PlayCourse");
+    registry.Register<CourseBoard>("CourseBoard")
+        .Field("coursePlay", &CourseBoard::coursePlay)
+        .Field("boardPanel", &CourseBoard::boardPanel)
+        .Field("statusText", &CourseBoard::statusText)
+        .Field("listText", &CourseBoard::listText)
+        .Operation("Watch");
     registry.Register<CourseHud>("CourseHud")
         .Field("coursePlay", &CourseHud::coursePlay)
         .Field("playPanel", &CourseHud::playPanel)

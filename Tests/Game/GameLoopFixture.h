@@ -2,6 +2,7 @@
 
 #include "Apps/Sim/SimRunner.h"
 #include "Apps/handhold/Components.h"
+#include "Apps/handhold/CourseSimReplayer.h"
 #include "Apps/handhold/GameStart.h"
 #include "Apps/handhold/OnlineSetup.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
@@ -59,6 +60,7 @@ public:
         : runner(Registered(registry)), adNetwork(runner.GetScene().AddSystem<LocalAdNetwork>(options.ads))
     {
         std::string error;
+        CourseSimReplayer::Install();
         EXPECT_TRUE(AttachRoomClient(runner.GetScene(), options.server, error)) << error;
         // Named after the process too: other checkouts on the machine run the same tests at the same time.
         prefsFolder = std::filesystem::temp_directory_path() /

@@ -93,6 +93,11 @@ void CoursePlay::StartCourse(int index)
     {
         return;
     }
+    // A course is no room game: a connection the course board opens must not start one.
+    if (NetworkManager* manager = NetworkManager::instance.Get())
+    {
+        manager->currentMode = Mode::NONE;
+    }
     Course& course = *courses[static_cast<size_t>(index)];
     _index = index;
     _lastSplit.reset();
@@ -321,6 +326,7 @@ void CoursePlay::OnFinished(double time)
     result.isNewBest = bests.Offer(course, time, _run->Timer()->Splits());
     _lastResult = result;
     KeepRecord(course, time, result.isNewBest);
+    ++_finishes;
     // The run is over: the on-screen controls would lie over the result panel's buttons.
     if (hh::GameObject* player = _player.Get())
     {

@@ -85,6 +85,8 @@ public:
     CourseTimer::Phase CurrentPhase() const;
     const std::optional<Split>& LastSplit() const { return _lastSplit; }
     const std::optional<Result>& LastResult() const { return _lastResult; }
+    /// Finishes since the level was loaded: a new one is a new result to show.
+    int Finishes() const { return _finishes; }
     /// The message of the last thing a run should know ("Checkpoint 2 missed"), and the game time it came.
     const std::string& Notice() const { return _notice; }
     double NoticeTime() const { return _noticeAt; }
@@ -122,6 +124,7 @@ private:
     std::optional<double> _respawnAt;
     std::optional<Split> _lastSplit;
     std::optional<Result> _lastResult;
+    int _finishes = 0;
     std::string _notice;
     double _noticeAt = 0.0;
 };

@@ -67,9 +67,20 @@ void CourseRecorder::SampleInput()
 
 void CourseRecorder::Stop()
 {
+    if (!_recording)
+    {
+        return;
+    }
     // The finish is seen in the frame's last moves, which may come before this recorder's own.
     RecordFrame();
     _recording = false;
+    // A step at the last frame, though nothing changed: a replay runs its script's length and a little more,
+    // so the script must reach the end of the run.
+    const double last = static_cast<double>(_recordedFrame - _beganAt) - 0.5;
+    if (!_steps.empty() && _steps.back().time < last * static_cast<double>(_deltaTime))
+    {
+        _steps.push_back({last * static_cast<double>(_deltaTime), _lastActions, {}});
+    }
 }
 
 void CourseRecorder::RecordFrame()

@@ -183,6 +183,11 @@ void NetworkManager::OnDisconnected(hh::DisconnectReason)
         _client->SetOfflineMode(true);
         return;
     }
+    // Outside a room game (a course, whose board connects on its own) there is nothing to end.
+    if (currentMode == Mode::NONE)
+    {
+        return;
+    }
     ReturnToMenu();
 }
 

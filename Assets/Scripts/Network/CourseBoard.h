@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Engine/Net/IRoomCallbacks.h"
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Ref.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CoursePlay;
+class ICourseReplayer;
+
+namespace hh
+{
+class RoomClient;
+class UIText;
+} // namespace hh
+
+/// The course's leaderboard beside the result panel: at each finish whose run was recorded whole, it sends
+/// the run to the room server (connecting again first when the connection was lost) and shows the server's
+/// verdict, the board's top ten and the player's rank; "Watch" fetches the best record and plays it as the
+/// ghost of the next try. Only online: once the player has gone online in this launch (the room client is out
+/// of offline mode, which the launch starts in and Singleplayer goes back to); offline nothing is sent. On
+/// the course HUD, with the board panel and its texts.
+class CourseBoard : public hh::Component, public hh::IRoomCallbacks
+{
+public:
+    /// Plays fetched records headless; installed by the program (nothing: "Watch" says it cannot).
+    static std::shared_ptr<ICourseReplayer> replayer;
+
+    hh::Ref<CoursePlay> coursePlay;
+    /// Shown while a board is being asked for or shown.
+    hh::Ref<hh::GameObject> boardPanel;
+    hh::Ref<hh::UIText> statusText;
+    hh::Ref<hh::UIText> listText;
+
+    /// The name records are sent under: "Runner <n>", n drawn once and kept in the prefs ("PlayerNumber").
+    std::string PlayerName() const;
+    /// Asks for the course's best record to watch as the ghost of the next try.
+    void Watch();
+    bool ReceiveMessage(std::string_view operation, const hh::Message& message) override;
+
+    void OnConnectedToMaster() override;
+    void OnDisconnected(hh::DisconnectReason cause) override;
+    void OnRecordVerdict(const hh::RecordVerdictMessage& verdict) override;
+    void OnTopRecords(const hh::TopRecordsMessage& top) override;
+    void OnRecordReplay(const hh::RecordReplayMessage& replay) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    void OnFinished();
+    void Submit();
+    void Show(const std::string& status);
+
+    hh::RoomClient* _client = nullptr;
+    /// `CoursePlay::Finishes` when the last finish was handled.
+    int _handledFinishes = 0;
+    std::optional<std::string> _pendingSubmission;
+    std::string _course;
+    std::optional<uint32_t> _submitted;
+    std::optional<uint32_t> _fetch;
+    uint32_t _rank = 0;
+};
