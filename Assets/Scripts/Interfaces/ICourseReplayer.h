@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace hh
+{
+
 /// Plays a course run record again headless and answers where its character stood after each frame: how a
 /// record fetched from a leaderboard (which carries its input and the hash of its path, not the path) becomes
 /// a ghost. The game's simulation lives above the game code, so the program installs one
@@ -20,3 +23,5 @@ public:
     virtual std::optional<std::vector<std::string>>
     PathOf(const hh::CourseRunRecord& record, const std::string& levelFile, std::string& error) = 0;
 };
+
+} // namespace hh

@@ -14,6 +14,9 @@
 
 #include <random>
 
+namespace hh
+{
+
 std::shared_ptr<ICourseReplayer> CourseBoard::replayer;
 
 namespace
@@ -254,3 +257,5 @@ bool CourseBoard::ReceiveMessage(std::string_view operation, const hh::Message& 
     }
     return Component::ReceiveMessage(operation, message);
 }
+
+} // namespace hh

@@ -9,14 +9,13 @@
 #include <optional>
 #include <string>
 
-class CoursePlay;
-class ICourseReplayer;
-
 namespace hh
 {
+
+class CoursePlay;
+class ICourseReplayer;
 class RoomClient;
 class UIText;
-} // namespace hh
 
 /// The course's leaderboard beside the result panel: at each finish whose run was recorded whole, it sends
 /// the run to the room server (connecting again first when the connection was lost) and shows the server's
@@ -67,3 +66,5 @@ private:
     std::optional<uint32_t> _fetch;
     uint32_t _rank = 0;
 };
+
+} // namespace hh
