@@ -4,6 +4,7 @@
 #include "Apps/handhold/CourseCheck.h"
 #include "Apps/handhold/FlushLedgeCheck.h"
 #include "Apps/handhold/LadderClimbOffCheck.h"
+#include "Apps/handhold/ReachCheck.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Level/LevelLoader.h"
 #include "Engine/Registry/ComponentRegistry.h"
@@ -16,10 +17,32 @@ namespace hh
 namespace
 {
 
+/// The reach check's warnings; answers false when the picture could not be written.
+bool PrintReach(const std::string& file, Scene& scene, std::ostream& out, const std::string& picture)
+{
+    const ReachCheck::Result reach = ReachCheck::Run(scene);
+    for (const std::string& warning : reach.warnings)
+    {
+        out << file << ": " << warning << "\n";
+    }
+    if (picture.empty())
+    {
+        return true;
+    }
+    const std::string failure = Screenshot::SavePng(reach.picture, picture);
+    if (!failure.empty())
+    {
+        out << failure << "\n";
+        return false;
+    }
+    return true;
+}
+
 /// What a level that loads may still get wrong for the player: builds it and looks at its geometry
 /// (warnings) and its courses (errors). A template file builds nothing and gets neither. Answers whether
 /// there was an error.
-bool PrintBuiltLevelFindings(const std::string& file, const ComponentRegistry& registry, std::ostream& out)
+bool PrintBuiltLevelFindings(const std::string& file, const ComponentRegistry& registry, std::ostream& out,
+                             const ReachOptions& reach)
 {
     // What the level's components say as they start up is not the check's to report.
     const LogCapture quiet;
@@ -41,12 +64,12 @@ bool PrintBuiltLevelFindings(const std::string& file, const ComponentRegistry& r
     {
         out << file << ": " << problem << "\n";
     }
-    return !courseProblems.empty();
+    return !courseProblems.empty() || (reach.run && !PrintReach(file, scene, out, reach.picture));
 }
 
 } // namespace
 
-int RunCheckLevelCommand(const std::string& file, std::ostream& out)
+int RunCheckLevelCommand(const std::string& file, std::ostream& out, const ReachOptions& reach)
 {
     ComponentRegistry registry;
     RegisterAllComponents(registry);
@@ -54,7 +77,7 @@ int RunCheckLevelCommand(const std::string& file, std::ostream& out)
     const LoadResult result = LevelLoader(scene, registry).Check(file);
     if (result.Ok())
     {
-        if (PrintBuiltLevelFindings(file, registry, out))
+        if (PrintBuiltLevelFindings(file, registry, out, reach))
         {
             return 1;
         }

@@ -239,12 +239,40 @@ ParsedCommand ParseCheckLevel(const std::vector<std::string>& arguments)
 {
     ParsedCommand command;
     command.kind = ParsedCommand::Kind::CheckLevel;
-    if (arguments.size() != 2 || arguments[1].empty() || arguments[1].starts_with("--"))
+    std::vector<std::string> files;
+    for (size_t index = 1; index < arguments.size(); ++index)
+    {
+        const std::string& argument = arguments[index];
+        if (argument == "--reach")
+        {
+            command.reach = true;
+        }
+        else if (argument == "--picture" && index + 1 < arguments.size() && !arguments[index + 1].empty())
+        {
+            command.reachPicture = arguments[++index];
+        }
+        else if (argument.empty() || argument.starts_with("--"))
+        {
+            command.error = "check-level does not know \"" + argument + "\" (--reach, --picture FILE)";
+            return command;
+        }
+        else
+        {
+            files.push_back(argument);
+        }
+    }
+    if (files.size() != 1)
     {
         command.error = "check-level needs exactly one level or template file";
-        return command;
     }
-    command.levelFile = arguments[1];
+    else if (!command.reachPicture.empty() && !command.reach)
+    {
+        command.error = "check-level --picture FILE goes with --reach";
+    }
+    else
+    {
+        command.levelFile = files.front();
+    }
     return command;
 }
 
@@ -288,7 +316,7 @@ std::string CommandLine::Synopsis()
            "                    [--data-dir DIR] [--timing]\n"
            "       handhold sim --course NAME [--level FILE] [--input SCRIPT] [--frames N] [--dt SECONDS]\n"
            "                    [--record FILE]\n"
-           "       handhold check-level FILE\n"
+           "       handhold check-level [--reach [--picture PNG]] FILE\n"
            "       handhold replay record LEVEL SCRIPT OUT [--frames N] [--dt SECONDS] [--at X,Y,Z]\n"
            "                              [--facing DEGREES]\n"
            "       handhold replay verify FILE\n"
@@ -325,6 +353,10 @@ std::string CommandLine::Usage()
            "                        route, unless told otherwise) and prints its time and medal\n"
            "    --record FILE       with --course: writes the finished run's record there (a ghost file)\n"
            "  check-level  loads a level or template file and prints every problem in it, or \"ok\"\n"
+           "    --reach             also works out where a player can get to from the spawn points and "
+           "warns\n"
+           "                        about tutorial points, course gates, ledges and spawns that fail\n"
+           "    --picture PNG       with --reach: writes the level seen from above, coloured by reach\n"
            "  replay       record: runs a level with a script and writes every frame's state hash to OUT\n"
            "               (never one of its inputs); verify: runs a replay or a course run's record again "
            "and\n"

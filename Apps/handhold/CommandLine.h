@@ -72,6 +72,9 @@ struct ParsedCommand
     ReplayArguments replay;
     /// `check-level` file.
     std::string levelFile;
+    /// `check-level --reach`: also the reach check, and where its picture goes ("" for none).
+    bool reach = false;
+    std::string reachPicture;
     /// Everything after the program name, for the game.
     std::vector<std::string> gameArguments;
     /// Set when the arguments are wrong: a sentence saying what is wrong.

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     case hh::ParsedCommand::Kind::Sim:
         return hh::RunSimCommand(command.sim, std::cout, std::cerr);
     case hh::ParsedCommand::Kind::CheckLevel:
-        return hh::RunCheckLevelCommand(command.levelFile, std::cout);
+        return hh::RunCheckLevelCommand(command.levelFile, std::cout, {command.reach, command.reachPicture});
     case hh::ParsedCommand::Kind::ReplayRecord:
         return hh::RunReplayRecordCommand(command.replay, std::cout, std::cerr);
     case hh::ParsedCommand::Kind::ReplayVerify:
