@@ -251,7 +251,12 @@ ParsedCommand ParseCheckLevel(const std::vector<std::string>& arguments)
         {
             command.reachPicture = arguments[++index];
         }
-        else if (argument.empty() || argument.starts_with("--"))
+        else if (argument.empty())
+        {
+            command.error = "check-level needs exactly one level or template file";
+            return command;
+        }
+        else if (argument.starts_with("--"))
         {
             command.error = "check-level does not know \"" + argument + "\" (--reach, --picture FILE)";
             return command;
