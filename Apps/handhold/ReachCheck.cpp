@@ -269,6 +269,12 @@ private:
             const int hang = index - _graph.CellCount();
             if (hang >= static_cast<int>(_graph.Ledges().Hangs().size()))
             {
+                const std::vector<Vec3> climbed = _graph.LadderFeet(index - _graph.LadderNode(0));
+                if (std::any_of(climbed.begin(), climbed.end(),
+                                [&](const Vec3& feet) { return Touches(target, feet); }))
+                {
+                    return true;
+                }
                 continue;
             }
             const Vec3 feet = hang < 0 ? grid.FeetOf(grid.Cells()[node])

@@ -120,10 +120,11 @@ private:
                !_graph._physics->Raycast(from, along / length, hit, length, _t.solids, QueryTriggers::Ignore);
     }
 
-    bool WalkClear(const Vec3& a, const Vec3& b) const
+    /// Knee and head high, under a low roof as high as the lower of the two places lets the body be.
+    bool WalkClear(const Vec3& a, const Vec3& b, float room) const
     {
         const float y = std::max(a.y, b.y);
-        for (const float above : {_t.stepOffset + 0.1f, _t.height - 0.2f})
+        for (const float above : {std::min(_t.stepOffset + 0.1f, room * 0.5f), room - 0.2f})
         {
             if (!Clear({a.x, y + above, a.z}, {b.x, y + above, b.z}))
             {
@@ -165,6 +166,11 @@ private:
         {
             atEdge = !StepTo(index, cell.column + dx, cell.row + dz) || atEdge;
         }
+        // Crouched or crawling, the character only moves on.
+        if (cell.room < _t.height)
+        {
+            return;
+        }
         if (atEdge)
         {
             JumpFrom(feet);
@@ -194,7 +200,7 @@ private:
             if (std::abs(target.y - cell.y) <= WalkRise(cell, target, across))
             {
                 walkable = true;
-                if (WalkClear(feet, to))
+                if (WalkClear(feet, to, std::min(cell.room, target.room)))
                 {
                     Visit(other, ReachMove::Walk);
                 }
@@ -204,7 +210,7 @@ private:
         if (!walkable && below >= 0 && cell.y - CellAt(below).y <= _t.survivableFall)
         {
             const Vec3 to = _grid.FeetOf(CellAt(below));
-            if (WalkClear(feet, {to.x, feet.y, to.z}))
+            if (WalkClear(feet, {to.x, feet.y, to.z}, std::min(cell.room, CellAt(below).room)))
             {
                 Visit(below, ReachMove::Drop);
             }
@@ -339,7 +345,7 @@ private:
     {
         for (size_t ladder = 0; ladder < _graph._ladders.size(); ++ladder)
         {
-            const LadderNode& node = _graph._ladders[ladder];
+            const LadderPath& node = _graph._ladders[ladder];
             if (Flat(node.foot - feet).Length() <= LadderReach &&
                 std::abs(node.foot.y - feet.y) <= LadderReach)
             {
@@ -351,7 +357,7 @@ private:
 
     void FromLadder(int index)
     {
-        const LadderNode& ladder = _graph._ladders[static_cast<size_t>(index)];
+        const LadderPath& ladder = _graph._ladders[static_cast<size_t>(index)];
         if (!ladder.climbOff)
         {
             return;
@@ -424,6 +430,18 @@ std::vector<ReachMove> ReachGraph::Reach(const std::vector<int>& startCells) con
     }
     search.Run();
     return std::move(search.how);
+}
+
+std::vector<Vec3> ReachGraph::LadderFeet(int ladder) const
+{
+    const LadderPath& node = _ladders[static_cast<size_t>(ladder)];
+    std::vector<Vec3> feet;
+    // The climber's head stops at the top limit.
+    for (float y = node.foot.y; y <= node.top - _tunables.height + 1e-3f; y += ReachGrid::CellSize * 0.5f)
+    {
+        feet.push_back({node.foot.x, y, node.foot.z});
+    }
+    return feet;
 }
 
 int ReachGraph::CellUnder(const Vec3& feet) const

@@ -49,6 +49,13 @@ public:
     const ReachLedges& Ledges() const { return _ledges; }
     int CellCount() const { return static_cast<int>(_grid.Cells().size()); }
     int HangNode(int hang) const { return CellCount() + hang; }
+    int LadderNode(int ladder) const
+    {
+        return CellCount() + static_cast<int>(_ledges.Hangs().size()) + ladder;
+    }
+    int LadderCount() const { return static_cast<int>(_ladders.size()); }
+    /// Where the feet pass while climbing a ladder, from its foot to where the head meets its top limit.
+    std::vector<Vec3> LadderFeet(int ladder) const;
 
     /// How each node (cells, then hangs, then ladders) was first reached from the given cells; None: never.
     std::vector<ReachMove> Reach(const std::vector<int>& startCells) const;
@@ -56,7 +63,7 @@ public:
     int CellUnder(const Vec3& feet) const;
 
 private:
-    struct LadderNode
+    struct LadderPath
     {
         Vec3 foot;
         Vec3 forward;
@@ -79,7 +86,7 @@ private:
     PhysicsWorld* _physics = nullptr;
     ReachGrid _grid;
     ReachLedges _ledges;
-    std::vector<LadderNode> _ladders;
+    std::vector<LadderPath> _ladders;
     std::vector<WallRunNode> _wallRuns;
 };
 

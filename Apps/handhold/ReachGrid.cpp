@@ -112,14 +112,23 @@ void ReachGrid::SampleColumn(PhysicsWorld& physics, const ReachTunables& tunable
         }
         const Vec3 feet{x, hit.point.y, z};
         const float r = tunables.radius;
-        if (physics.CheckCapsule(feet + Vec3::Up() * (r + Clearance),
-                                 feet + Vec3::Up() * (tunables.height - r), r, tunables.solids,
-                                 QueryTriggers::Ignore))
+        float room = 0.0f;
+        for (const float height : {tunables.height, tunables.crouchHeight, tunables.crawlHeight})
+        {
+            const Vec3 low = feet + Vec3::Up() * (r + Clearance);
+            const Vec3 high = feet + Vec3::Up() * std::max(height - r, r + Clearance);
+            if (!physics.CheckCapsule(low, high, r, tunables.solids, QueryTriggers::Ignore))
+            {
+                room = height;
+                break;
+            }
+        }
+        if (room <= 0.0f)
         {
             continue;
         }
         _order.push_back(static_cast<int>(_cells.size()));
-        _cells.push_back(Cell{column, row, hit.point.y, hit.collider.Get(), hit.normal.y < 0.999f});
+        _cells.push_back(Cell{column, row, hit.point.y, hit.collider.Get(), hit.normal.y < 0.999f, room});
     }
 }
 

@@ -14,8 +14,8 @@ class PhysicsWorld;
 class Scene;
 
 /// The places of a level where the character can stand, sampled on a square grid seen from above: in each
-/// column, every collider top flat enough to stand on with room above it for the standing capsule. A mesh
-/// collider gives the highest of its tops in a column only.
+/// column, every collider top flat enough to stand on with room above it for the standing capsule, or for the
+/// crouching or crawling one (a low tunnel). A mesh collider gives the highest of its tops in a column only.
 class ReachGrid
 {
 public:
@@ -33,6 +33,8 @@ public:
         const Collider* collider = nullptr;
         /// The top leans (a ramp): walking may climb it faster than steps.
         bool sloped = false;
+        /// The tallest of the standing, crouching and crawling capsules that fits on it (metres).
+        float room = 0.0f;
     };
 
     static ReachGrid Sample(Scene& scene, const ReachTunables& tunables);

@@ -188,7 +188,8 @@ void ReachLedges::FindExits(const ReachGrid& grid, PhysicsWorld& physics, const 
         {
             for (const int index : grid.Column(column, row))
             {
-                if (std::abs(grid.Cells()[static_cast<size_t>(index)].y - hang.edgeY) <= EdgeStep)
+                const ReachGrid::Cell& top = grid.Cells()[static_cast<size_t>(index)];
+                if (std::abs(top.y - hang.edgeY) <= EdgeStep && top.room >= tunables.height)
                 {
                     hang.climbUpCell = index;
                 }

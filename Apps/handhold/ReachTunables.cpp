@@ -2,6 +2,8 @@
 
 #include "Assets/Scripts/Abilities/AirControlAbility.h"
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/Crawl.h"
+#include "Assets/Scripts/Abilities/Crouch.h"
 #include "Assets/Scripts/Abilities/Locomotion.h"
 #include "Assets/Scripts/Abilities/ShortClimb.h"
 #include "Assets/Scripts/Abilities/WallRun.h"
@@ -101,6 +103,14 @@ void TakeMoves(const GameObject& player, ReachTunables& tunables)
     if (const auto* run = player.GetComponentInChildren<WallRun>())
     {
         tunables.wallRunSpeed = run->wallRunSpeed;
+    }
+    if (const auto* crouch = player.GetComponentInChildren<Crouch>())
+    {
+        tunables.crouchHeight = crouch->capsuleHeightOnCrouch;
+    }
+    if (const auto* crawl = player.GetComponentInChildren<Crawl>())
+    {
+        tunables.crawlHeight = crawl->capsuleHeightOnCrawl;
     }
     if (const auto* climb = player.GetComponentInChildren<ShortClimb>())
     {

@@ -14,6 +14,9 @@ struct ReachTunables
 {
     float radius = 0.28f;
     float height = 1.8f;
+    /// The capsule's heights crouching and crawling, through low tunnels.
+    float crouchHeight = 1.0f;
+    float crawlHeight = 0.5f;
     float stepOffset = 0.25f;
     float slopeLimit = 45.0f;
     /// Downwards, positive.
