@@ -1,4 +1,5 @@
 #include "Assets/Scripts/Components/CourseBests.h"
+#include "Assets/Scripts/Components/CourseGhost.h"
 #include "Assets/Scripts/Components/CoursePlay.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Scene/Prefs.h"
@@ -228,4 +229,32 @@ TEST_F(GameLoopScreenshots, ACourseShowsItsClockAndAGreenSplitInPlayAndItsResult
     EXPECT_GT(Share(result, {420, 130, 860, 590}, IsText), 0.002f) << "its time, medal, best and buttons";
     EXPECT_EQ(game->Player()->Node().FindChild("Touch Controls")->Owner().IsActiveSelf(), false)
         << "no controls over the panel's buttons";
+}
+
+TEST_F(GameLoopScreenshots, TheBestRunsGhostIsDrawnAheadOfAPlayerWhoWaitsAtTheStart)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    std::string error;
+    const std::optional<InputScript> route =
+        InputScript::Load(SourcePath("Assets/Courses/FirstSteps.input.json"), error);
+    ASSERT_TRUE(route) << error;
+    ASSERT_TRUE(game->Tap("Menu/Main Menu/Courses"));
+    ASSERT_TRUE(game->Tap("Menu/Course List/Course 1"));
+    game->Play(*route, 9.0f);
+    ASSERT_TRUE(game->Tap("Course HUD/Result/Retry"));
+    game->Run(1.3f);
+    const Image withGhost = Screenshot("course-ghost.png");
+    game->Find("Course Ghost")->GetComponent<CourseGhost>()->Hide();
+    const Image without = Screenshot("course-ghost-hidden.png");
+    ASSERT_EQ(withGhost.pixels.size(), without.pixels.size());
+    int changed = 0;
+    for (size_t index = 0; index + 3 < withGhost.pixels.size(); index += 4)
+    {
+        changed += std::abs(withGhost.pixels[index + 2] - without.pixels[index + 2]) > 12 ? 1 : 0;
+    }
+    // The figure ahead on the route, a few metres off: a small share of the picture, and not the whole of it.
+    const int total = withGhost.width * withGhost.height;
+    EXPECT_GT(changed, total / 500) << "the translucent figure";
+    EXPECT_LT(changed, total / 10) << "only the figure";
 }
