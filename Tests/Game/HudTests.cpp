@@ -1,4 +1,4 @@
-#include "Assets/Scripts/Player/HeightCounter.h"
+#include "Assets/Scripts/UI/HeightCounter.h"
 #include "Assets/Scripts/UI/PlayerUI.h"
 #include "Assets/Scripts/UI/SafeAreaFitter.h"
 #include "Engine/Scene/GameObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
-#include "Assets/Scripts/Components/DebugStatus.h"
+#include "Assets/Scripts/Player/DebugStatus.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
 #include "Engine/Scene/Ref.h"
 

@@ -5,8 +5,9 @@
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 #include "Assets/Scripts/Interfaces/ICapsule.h"
 #include "Assets/Scripts/Interfaces/IDraggableObject.h"
+#include "Assets/Scripts/Interfaces/IIKScheduler.h"
+#include "Assets/Scripts/Interfaces/IKPass.h"
 #include "Assets/Scripts/Interfaces/IMover.h"
-#include "Assets/Scripts/Schedulers/IKScheduler.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -40,7 +41,7 @@ void PushAbility::Awake()
 {
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
-    _ikScheduler = GetComponent<IKScheduler>();
+    _ikScheduler = GetComponent<IIKScheduler>();
     RequirePart(*this, "PushAbility", _mover, "IMover");
     RequirePart(*this, "PushAbility", _capsule, "ICapsule");
     _camera = GetScene().MainCamera();

@@ -18,7 +18,7 @@ class SceneNode;
 
 class ICapsule;
 class IDraggableObject;
-class IKScheduler;
+class IIKScheduler;
 class IMover;
 
 /// Grabbing, pushing and pulling movable blocks. While the character stands in a block's grab zones (the
@@ -105,7 +105,7 @@ private:
 
     hh::Ref<IMover> _mover;
     hh::Ref<ICapsule> _capsule;
-    hh::Ref<IKScheduler> _ikScheduler;
+    hh::Ref<IIKScheduler> _ikScheduler;
     hh::Ref<hh::GameObject> _camera;
     hh::Ref<IDraggableObject> _draggable;
     std::vector<hh::Ref<hh::Collider>> _triggeredObjs;

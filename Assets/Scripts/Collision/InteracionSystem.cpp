@@ -1,6 +1,6 @@
 #include "Assets/Scripts/Collision/InteracionSystem.h"
 
-#include "Assets/Scripts/Player/Tutorial.h"
+#include "Assets/Scripts/Interfaces/ITutorial.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/SceneNode.h"
@@ -70,9 +70,9 @@ void InteracionSystem::AdvanceTutorial(hh::GameObject& checkpoint)
 {
     if (!_tutorial)
     {
-        _tutorial = checkpoint.GetComponentInParent<Tutorial>();
+        _tutorial = checkpoint.GetComponentInParent<ITutorial>();
     }
-    if (Tutorial* tutorial = _tutorial.Get())
+    if (ITutorial* tutorial = _tutorial.Get())
     {
         tutorial->NextPoint();
     }

@@ -11,7 +11,7 @@
 namespace hh
 {
 
-class Tutorial;
+class ITutorial;
 
 /// Reacts to what the character's capsule touches while it moves: a tutorial checkpoint advances the
 /// tutorial, and a moving platform carries the character, which hangs under the platform in the scene while
@@ -40,7 +40,7 @@ private:
     void AdvanceTutorial(hh::GameObject& checkpoint);
 
     bool _onPlatform = false;
-    hh::Ref<Tutorial> _tutorial;
+    hh::Ref<ITutorial> _tutorial;
     /// The parent at creation (empty: the scene root), which the character goes back to off a platform.
     hh::Ref<hh::GameObject> _localPlayer;
 };

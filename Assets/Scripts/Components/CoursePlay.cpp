@@ -8,9 +8,9 @@
 #include "Assets/Scripts/Components/CourseRun.h"
 #include "Assets/Scripts/Components/Health.h"
 #include "Assets/Scripts/Components/RequirePart.h"
+#include "Assets/Scripts/Interfaces/ICameraFollow.h"
+#include "Assets/Scripts/Interfaces/IPlayerUI.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
-#include "Assets/Scripts/Player/CameraFollow.h"
-#include "Assets/Scripts/UI/PlayerUI.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Prefs.h"
@@ -256,7 +256,7 @@ void CoursePlay::SpawnAt(const hh::Vec3& position, const hh::Quat& rotation)
         return;
     }
     _player = player;
-    if (CameraFollow* rig = player->GetComponentInChildren<CameraFollow>())
+    if (ICameraFollow* rig = player->GetComponentInChildren<ICameraFollow>())
     {
         rig->TakeOverCamera();
     }
@@ -385,7 +385,7 @@ void CoursePlay::OnCharacterDeath()
     // In a course the fall costs time, not an ad: the game-over panel stays away.
     if (hh::GameObject* player = _player.Get())
     {
-        if (PlayerUI* ui = player->GetComponentInChildren<PlayerUI>())
+        if (IPlayerUI* ui = player->GetComponentInChildren<IPlayerUI>())
         {
             ui->GameOverScreen(false);
         }

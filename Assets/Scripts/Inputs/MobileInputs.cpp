@@ -1,14 +1,14 @@
 #include "Assets/Scripts/Inputs/MobileInputs.h"
 
-#include "Assets/Scripts/Schedulers/AbilityScheduler.h"
+#include "Assets/Scripts/Interfaces/IAbilityScheduler.h"
 
 namespace hh
 {
 
 void MobileInputs::Awake()
 {
-    _scheduler = GetComponent<AbilityScheduler>();
-    if (AbilityScheduler* scheduler = _scheduler.Get())
+    _scheduler = GetComponent<IAbilityScheduler>();
+    if (IAbilityScheduler* scheduler = _scheduler.Get())
     {
         scheduler->Init(*this);
     }

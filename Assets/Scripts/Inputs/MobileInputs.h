@@ -8,7 +8,7 @@
 namespace hh
 {
 
-class AbilityScheduler;
+class IAbilityScheduler;
 
 /// The character's input state: two sticks and seven buttons, each the last value reported and kept until
 /// the next report (nothing is queued, latched or consumed, so a button reads true while held). Written by
@@ -64,7 +64,7 @@ protected:
 private:
     template <class T> void Set(T& value, T reported) { value = _muted ? T{} : reported; }
 
-    hh::Ref<AbilityScheduler> _scheduler;
+    hh::Ref<IAbilityScheduler> _scheduler;
     bool _muted = false;
 };
 

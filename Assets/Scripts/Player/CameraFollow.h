@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/Interfaces/ICameraFollow.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
@@ -31,7 +32,7 @@ class AbilityScheduler;
 /// near a spawn point) is turned first to the heading with the most room behind it, so that the camera
 /// starts behind it at its framing rather than risen over its head and looking down on it; one whose
 /// heading is given (`TakeOverCamera`: a course's start or restart) keeps it.
-class CameraFollow : public hh::Component
+class CameraFollow : public hh::Component, public ICameraFollow
 {
 public:
     /// The node the follow camera follows and takes its orientation from; set by the level.
@@ -76,7 +77,7 @@ public:
     /// it stood before any frame, at the screen's framing: a spawn whose moves must not depend on where the
     /// camera last looked (a course run, played again from its input) calls it. The heading it was given
     /// is kept, even with a wall behind.
-    void TakeOverCamera();
+    void TakeOverCamera() override;
 
     float TargetYaw() const { return _targetYaw; }
     float TargetPitch() const { return _targetPitch; }

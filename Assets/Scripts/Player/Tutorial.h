@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/Interfaces/ITutorial.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 #include "Engine/UI/UiRect.h"
@@ -24,7 +25,7 @@ class UIText;
 /// device in use (the touch controls' when they show, the keys' otherwise); reaching a checkpoint chimes
 /// at it and says so for a moment. The menu's hint (`menuHint`) tells a player who has done the tutorial
 /// something else than a newcomer.
-class Tutorial : public hh::Component
+class Tutorial : public hh::Component, public ITutorial
 {
 public:
     /// The preference that remembers a completed tutorial (1).
@@ -44,7 +45,7 @@ public:
     std::string completedMenuHint;
 
     /// Moves on from the current checkpoint; answers whether the last one has been reached.
-    bool NextPoint();
+    bool NextPoint() override;
 
     /// The prompt for the current step on this device, empty when there is none; and the line that
     /// confirms a reached checkpoint, empty when none was reached a moment ago.

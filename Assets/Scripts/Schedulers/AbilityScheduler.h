@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/Interfaces/IAbilityScheduler.h"
 #include "Engine/Core/Event.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/ISimProbe.h"
@@ -37,7 +38,7 @@ protected:
 /// current one becomes current (the first in attachment order among equals; while a combat runs only the
 /// abilities it allows), the current ability is updated, and then the running combat is updated or the
 /// first ready one started. `MobileInputs` calls `Init` at the character's creation.
-class AbilityScheduler : public hh::Component, public AbilitySchedulerProbe
+class AbilityScheduler : public hh::Component, public IAbilityScheduler, public AbilitySchedulerProbe
 {
 public:
     /// Every ability on the character, in attachment order (the tie-break order). Filled by `Init`.
@@ -58,7 +59,7 @@ public:
     ~AbilityScheduler() override;
 
     /// Collects the abilities and combats on this object and hands each the input state.
-    void Init(hh::MobileInputs& inputs);
+    void Init(hh::MobileInputs& inputs) override;
     /// Resumes choosing and updating (enables the scheduler).
     void Load();
     /// Stops a running combat and freezes the abilities: the current one stays current, un-updated.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Assets/Scripts/Schedulers/IKPass.h"
+#include "Assets/Scripts/Interfaces/IIKScheduler.h"
+#include "Assets/Scripts/Interfaces/IKPass.h"
 #include "Engine/Animation/IAnimatorIKReceiver.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
@@ -19,7 +20,7 @@ class AnimationController;
 ///
 /// The pushing ability uses it for both hands. It writes its limbs after the climbing IK when it comes
 /// after it on the character, and leaves a limb alone while that limb's weight is below 0.1.
-class IKScheduler : public hh::Component, public hh::IAnimatorIKReceiver
+class IKScheduler : public hh::Component, public IIKScheduler, public hh::IAnimatorIKReceiver
 {
 public:
     /// Smoothing time of the weight fades (seconds).
@@ -32,9 +33,9 @@ public:
 
     /// Holds the pass's limb at its targets: updates the limb's pass or appends a copy starting at weight 0,
     /// and fades it towards full weight.
-    void ApplyIK(const IKPass& ikPass);
+    void ApplyIK(const IKPass& ikPass) override;
     /// Fades the limb's pass out; a limb without a pass is left alone. Passes are never removed.
-    void StopIK(hh::IKGoal goal);
+    void StopIK(hh::IKGoal goal) override;
 
     /// The IK pass: writes the weighted targets of layer 0.
     void OnAnimatorIK(int layerIndex) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Assets/Scripts/Interfaces/IPlayerUI.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Ref.h"
 
@@ -18,7 +19,7 @@ class NetworkPlayerSetup;
 ///
 /// Pausing pauses the player: while the pause panel is up the character's input is muted. The back key
 /// (Escape, a phone's back button) opens the pause panel during play and closes it again.
-class PlayerUI : public hh::Component
+class PlayerUI : public hh::Component, public IPlayerUI
 {
 public:
     hh::Ref<hh::UIText> heightCounter;
@@ -52,7 +53,7 @@ public:
     void OpenSettings();
     /// "Health 60 %" below full health, "" at full.
     static std::string HealthText(int current, int maximum);
-    void GameOverScreen(bool state);
+    void GameOverScreen(bool state) override;
     /// Respawns once a rewarded ad has been watched; at once when no ad manager can be asked. With no ad
     /// ready it says so on the game-over panel instead of doing nothing.
     void Respawn();

@@ -1,4 +1,4 @@
-#include "Assets/Scripts/Schedulers/IKPass.h"
+#include "Assets/Scripts/Interfaces/IKPass.h"
 
 #include "Engine/Core/Smoothing.h"
 

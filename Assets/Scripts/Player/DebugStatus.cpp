@@ -1,4 +1,4 @@
-#include "Assets/Scripts/Components/DebugStatus.h"
+#include "Assets/Scripts/Player/DebugStatus.h"
 
 #include "Assets/Scripts/Abilities/ClimbAbility.h"
 #include "Assets/Scripts/Schedulers/AbilityScheduler.h"
