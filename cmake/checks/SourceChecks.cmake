@@ -6,6 +6,13 @@ add_test(NAME SourceChecks.Formatting
 add_test(NAME SourceChecks.IncludesFollowTheLayers
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                  -P ${PROJECT_SOURCE_DIR}/cmake/checks/CheckIncludes.cmake)
+# A small tree whose component includes the HUD, which includes the component back: only the upward one is named.
+add_test(NAME SourceChecks.AnIncludeUpBetweenGameFoldersIsRefused
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/Tests/SourceChecks/UpwardGameInclude
+                 -P ${PROJECT_SOURCE_DIR}/cmake/checks/CheckIncludes.cmake)
+set_tests_properties(SourceChecks.AnIncludeUpBetweenGameFoldersIsRefused PROPERTIES
+                     PASS_REGULAR_EXPRESSION "Components/CoursePlay.h: includes Assets/Scripts/UI/CourseHud.h, but layer Game/Components may not use layer Game/UI"
+                     FAIL_REGULAR_EXPRESSION "UI/CourseHud.h: includes")
 add_test(NAME SourceChecks.ArchitectureShowsTheIncludeTable
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DMODE=check
                  -P ${PROJECT_SOURCE_DIR}/cmake/checks/LayerTableDoc.cmake)

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "Assets/Scripts/Components/CoursePlay.h"
