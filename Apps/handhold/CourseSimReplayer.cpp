@@ -1,7 +1,7 @@
 #include "Apps/handhold/CourseSimReplayer.h"
 
 #include "Apps/handhold/CourseSim.h"
-#include "Assets/Scripts/Network/CourseBoard.h"
+#include "Assets/Scripts/UI/CourseBoard.h"
 #include "Engine/Core/Random.h"
 
 namespace hh

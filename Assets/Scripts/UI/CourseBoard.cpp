@@ -1,4 +1,4 @@
-#include "Assets/Scripts/Network/CourseBoard.h"
+#include "Assets/Scripts/UI/CourseBoard.h"
 
 #include "Assets/Scripts/Components/Course.h"
 #include "Assets/Scripts/Components/CoursePlay.h"
