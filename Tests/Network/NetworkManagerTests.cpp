@@ -185,8 +185,15 @@ TEST_F(NetworkManagerEdges, ARecordWithTheWrongTypeStopsAtThatValue)
         SyncStream::ForReading({0.5f, -0.5f, 2.0f, 1.0f, true, 1.0f, int32_t{jumpHash}, 0.25f});
     sync->OnNetSerialize(whole, {});
     EXPECT_TRUE(animator->GetBool("Mirror"));
-    EXPECT_EQ(animator->GetCurrentStateInfo(0).fullPathHash, jumpHash);
-    EXPECT_NEAR(animator->GetCurrentStateInfo(0).normalizedTime, 0.25f, 1e-4f);
+    EXPECT_EQ(animator->GetLayerWeight(0), 1.0f);
+    // A new state is faded to, as on the owner, not cut to.
+    ASSERT_TRUE(animator->IsInTransition(0));
+    EXPECT_EQ(animator->GetNextStateInfo(0).fullPathHash, jumpHash);
+    // The same state again leaves the fade running instead of cutting to it.
+    SyncStream again = SyncStream::ForReading({0.5f, -0.5f, 2.0f, 1.0f, true, 1.0f, int32_t{jumpHash}, 0.3f});
+    sync->OnNetSerialize(again, {});
+    EXPECT_TRUE(animator->IsInTransition(0));
+    EXPECT_EQ(animator->GetNextStateInfo(0).fullPathHash, jumpHash);
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Net/NetworkView.h"
+#include "Engine/Net/TransformView.h"
+#include "Engine/Scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace hh
 {
@@ -28,6 +33,7 @@ void PlayerAnimator::Awake()
 {
     animator = GetComponent<hh::AnimationController>();
     networkView = GetGameObject().GetComponentInParent<hh::NetworkView>();
+    _body = GetGameObject().GetComponentInParent<hh::TransformView>();
     _vertical = hh::AnimationController::StringToHash("Vertical");
     _horizontal = hh::AnimationController::StringToHash("Horizontal");
     _speed = hh::AnimationController::StringToHash("Speed");
@@ -38,6 +44,16 @@ void PlayerAnimator::Awake()
 void PlayerAnimator::Start()
 {
     _isMine = networkView && networkView->IsMine();
+}
+
+void PlayerAnimator::Update()
+{
+    const double now = GetScene().Clock().Time();
+    while (!_pending.empty() && _pending.front().applyAt <= now)
+    {
+        Apply(_pending.front());
+        _pending.pop_front();
+    }
 }
 
 void PlayerAnimator::OnNetSerialize(hh::SyncStream& stream, const hh::NetSerializeInfo&)
@@ -58,7 +74,9 @@ void PlayerAnimator::OnNetSerialize(hh::SyncStream& stream, const hh::NetSeriali
 
 void PlayerAnimator::Write(hh::SyncStream& stream) const
 {
-    const hh::AnimatorStateInfo state = animator->GetCurrentStateInfo(0);
+    // While fading, the state faded to: a copy then starts the same fade at the same moment.
+    const hh::AnimatorStateInfo state =
+        animator->IsInTransition(0) ? animator->GetNextStateInfo(0) : animator->GetCurrentStateInfo(0);
     stream.SendNext(animator->GetFloat(_vertical));
     stream.SendNext(animator->GetFloat(_horizontal));
     stream.SendNext(animator->GetFloat(_speed));
@@ -71,32 +89,76 @@ void PlayerAnimator::Write(hh::SyncStream& stream) const
 
 void PlayerAnimator::Read(hh::SyncStream& stream)
 {
-    float value = 0.0f;
-    const int floats[] = {_vertical, _horizontal, _speed, _motionSpeed};
-    for (int index = 0; index < 4; ++index)
+    Record record;
+    record.applyAt = GetScene().Clock().Time() + BodyDelay();
+    for (float& value : record.floats)
     {
-        if (!Take(stream, value, index + 1, "float"))
+        if (!Take(stream, value, record.values + 1, "float"))
         {
-            return;
+            break;
         }
-        animator->SetFloat(floats[index], value);
+        ++record.values;
     }
-    bool mirror = false;
-    if (!Take(stream, mirror, 5, "bool"))
+    if (record.values == 4 && Take(stream, record.mirror, 5, "bool"))
+    {
+        record.values = 5;
+        if (Take(stream, record.layerWeight, 6, "float") &&
+            Take(stream, record.stateHash, 7, "32-bit integer") &&
+            Take(stream, record.normalizedTime, 8, "float"))
+        {
+            record.values = 8;
+        }
+    }
+    if (record.values == 0)
     {
         return;
     }
-    animator->SetBool(_mirror, mirror);
-    float layerWeight = 0.0f;
-    int32_t stateHash = 0;
-    float normalizedTime = 0.0f;
-    if (!Take(stream, layerWeight, 6, "float") || !Take(stream, stateHash, 7, "32-bit integer") ||
-        !Take(stream, normalizedTime, 8, "float"))
+    if (_pending.empty() && record.applyAt <= GetScene().Clock().Time())
     {
+        Apply(record);
         return;
     }
-    animator->SetLayerWeight(0, layerWeight);
-    animator->Play(stateHash, 0, normalizedTime);
+    _pending.push_back(record);
+}
+
+void PlayerAnimator::Apply(const Record& record)
+{
+    const int floats[] = {_vertical, _horizontal, _speed, _motionSpeed};
+    for (int index = 0; index < std::min(record.values, 4); ++index)
+    {
+        animator->SetFloat(floats[index], record.floats[index]);
+    }
+    if (record.values >= 5)
+    {
+        animator->SetBool(_mirror, record.mirror);
+    }
+    if (record.values == 8)
+    {
+        animator->SetLayerWeight(0, record.layerWeight);
+        FollowState(record.stateHash, record.normalizedTime);
+    }
+}
+
+void PlayerAnimator::FollowState(int32_t stateHash, float normalizedTime)
+{
+    const bool fading = animator->IsInTransition(0);
+    const hh::AnimatorStateInfo playing =
+        fading ? animator->GetNextStateInfo(0) : animator->GetCurrentStateInfo(0);
+    if (playing.fullPathHash != stateHash)
+    {
+        animator->CrossFadeInFixedTime(stateHash, RemoteFadeTime, 0);
+        return;
+    }
+    const float drift = std::abs(playing.normalizedTime - normalizedTime) * playing.length;
+    if (!fading && drift > MaxDrift)
+    {
+        animator->Play(stateHash, 0, normalizedTime);
+    }
+}
+
+float PlayerAnimator::BodyDelay() const
+{
+    return _body && _body->IsActiveAndEnabled() ? std::clamp(_body->interpolationDelay, 0.0f, 1.0f) : 0.0f;
 }
 
 } // namespace hh
