@@ -15,7 +15,8 @@ inline constexpr const char* ImGuiVersionLine = "#version 330 core";
 
 /// Lit surfaces: one sun, a sky/ground ambient, a faint one-metre grid that helps judge distances and
 /// heights, and distance fog into the sky colour. Both sides of a face are lit (level meshes are drawn
-/// double-sided).
+/// double-sided). Level boxes also get their edges drawn dark and the foot of their sides shaded, so that a
+/// ledge's edge and a block's height read on a small screen.
 inline constexpr const char* LitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 // Per instance: many shapes of one mesh are drawn in one call.
@@ -28,11 +29,16 @@ layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in float iGrid;
+layout(location = 11) in float iEdges;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out float vGrid;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec3 vSize;
+out float vEdges;
 void main()
 {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
@@ -40,6 +46,10 @@ void main()
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
     vGrid = iGrid;
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
+    vSize = vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
+    vEdges = iEdges;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -48,6 +58,10 @@ inline constexpr const char* LitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in float vGrid;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec3 vSize;
+in float vEdges;
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;
 uniform vec3 uSkyColor;
@@ -70,6 +84,18 @@ void main()
         distanceToLine += abs(normal) * 1e3;
         float onLine = 1.0 - clamp(min(min(distanceToLine.x, distanceToLine.y), distanceToLine.z), 0.0, 1.0);
         color *= 1.0 - vGrid * onLine;
+    }
+    if (vEdges > 0.0)
+    {
+        // Metres to the face's border along the two axes in the face (the unit box spans -0.5 to 0.5); a
+        // band 3 cm or 1.5 pixels wide, whichever is wider, so that a far edge still shows.
+        vec3 toBorder = (0.5 - abs(vLocal)) * vSize + abs(vLocalNormal) * 1e3;
+        float edge = min(min(toBorder.x, toBorder.y), toBorder.z);
+        float band = max(0.03, 1.5 * fwidth(edge));
+        color *= 1.0 - 0.35 * vEdges * (1.0 - smoothstep(0.0, band, edge));
+        // The foot of a side darkens towards what it stands on, as the light under a ledge would.
+        if (abs(vLocalNormal.y) < 0.5)
+            color *= mix(0.8, 1.0, smoothstep(0.0, 0.6, (vLocal.y + 0.5) * vSize.y));
     }
     float distance = length(uCameraPosition - vWorld);
     float fog = 1.0 - exp(-uFogDensity * distance);

@@ -199,7 +199,7 @@ void Renderer::BeginFrame(const CameraView& camera, int width, int height)
 }
 
 void Renderer::AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale,
-                       const Rgba& color, float grid, bool doubleSided)
+                       const Rgba& color, float grid, bool doubleSided, float edges)
 {
     const Vec3 safeScale = AtLeast(scale);
     const Vec3 boundsCenter = position + rotation * Vec3::Scale(mesh.BoundsCenter(), safeScale);
@@ -215,6 +215,7 @@ void Renderer::AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& ro
     item.normalMatrix = NormalMatrix(rotation, safeScale);
     item.color = color;
     item.grid = grid;
+    item.edges = edges;
     item.doubleSided = doubleSided;
     item.distance = Vec3::Distance(boundsCenter, _camera.position);
     (color.a < 1.0f ? _translucent : _opaque).push_back(item);
@@ -235,7 +236,8 @@ bool Renderer::IsOutsideView(const Vec3& center, float radius) const
 void Renderer::DrawBox(const Vec3& center, const Quat& rotation, const Vec3& size, const Rgba& color,
                        float grid)
 {
-    AddItem(*_box, center, rotation, size, color, grid, false);
+    // Level geometry is what carries a grid; its boxes get the edge and foot shading too.
+    AddItem(*_box, center, rotation, size, color, grid, false, grid > 0.0f ? 1.0f : 0.0f);
 }
 
 size_t Renderer::DetailFor(const Vec3& center, float radius) const
@@ -416,6 +418,7 @@ void Renderer::UploadInstances(const std::vector<Item>& items)
         instance.normalMatrix = item.normalMatrix;
         instance.color = {item.color.r, item.color.g, item.color.b, item.color.a};
         instance.grid = item.grid;
+        instance.edges = item.edges;
     }
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance)),
@@ -434,7 +437,8 @@ void Renderer::DrawBatch(const Item& item, size_t firstInstance, int count)
     }
     item.mesh->Bind();
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    // Attributes 2-5: the model matrix's columns, 6-8: the normal matrix's, 9: colour, 10: grid strength.
+    // Attributes 2-5: the model matrix's columns, 6-8: the normal matrix's, 9: colour, 10: grid strength,
+    // 11: edge shading.
     constexpr GLsizei stride = sizeof(Instance);
     const size_t base = firstInstance * sizeof(Instance);
     const auto attribute = [&](GLuint location, GLint size, size_t offset)
@@ -455,6 +459,7 @@ void Renderer::DrawBatch(const Item& item, size_t firstInstance, int count)
     }
     attribute(9, 4, offsetof(Instance, color));
     attribute(10, 1, offsetof(Instance, grid));
+    attribute(11, 1, offsetof(Instance, edges));
     item.mesh->DrawInstanced(count);
     ++_stats.drawCalls;
     _stats.triangles += item.mesh->TriangleCount() * static_cast<size_t>(count);

@@ -103,6 +103,8 @@ private:
         std::array<float, 9> normalMatrix{};
         Rgba color;
         float grid = 0.0f;
+        /// 1 for a level box, whose edges and foot the shader shades.
+        float edges = 0.0f;
         float distance = 0.0f;
         bool doubleSided = false;
     };
@@ -113,6 +115,7 @@ private:
         std::array<float, 9> normalMatrix{};
         std::array<float, 4> color{};
         float grid = 0.0f;
+        float edges = 0.0f;
     };
     /// One corner of a blob shadow's quad as it lies in the shadow buffer: all of a frame's shadows are one
     /// draw call.
@@ -133,7 +136,7 @@ private:
 
     Renderer();
     void AddItem(const GpuMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale,
-                 const Rgba& color, float grid, bool doubleSided);
+                 const Rgba& color, float grid, bool doubleSided, float edges = 0.0f);
     void DrawItems(const std::vector<Item>& items);
     void UploadInstances(const std::vector<Item>& items);
     void DrawBatch(const Item& item, size_t firstInstance, int count);

@@ -231,6 +231,26 @@ TEST_F(RenderSystemScene, AnotherPlayersCharacterWearsItsColourAndItsNameTagOver
     EXPECT_GT(lightAroundTag(tagged), 20);
 }
 
+TEST_F(RenderSystemScene, ALevelBoxShowsItsEdgesAndTheFootOfItsSidesDarker)
+{
+    HH_REQUIRE_VIRTUAL_DISPLAY();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    const test::TemporaryDirectory directory("render-box-edges");
+    character->SetActive(false);
+    system->RequestScreenshot(directory / "edges.png");
+    scene.Tick(Frame);
+    ASSERT_EQ(system->LastScreenshotError(), "");
+    const Image image = test::LoadPng(directory / "edges.png");
+    // The ledge's front face (z = 3.5, from y = 0 to 2), away from the grid's whole metres.
+    const auto red = [&](float y)
+    {
+        const Vec2 point = OnScreen({1.5f, y, 3.5f});
+        return static_cast<int>(image.At(static_cast<int>(point.x), static_cast<int>(point.y))[0]);
+    };
+    EXPECT_LT(red(1.995f) + 25, red(1.6f)) << "the top edge, against the face below it";
+    EXPECT_LT(red(0.1f) + 15, red(1.6f)) << "the foot of the face, against its upper part";
+}
+
 TEST_F(RenderSystemScene, ABlockThatMovesCastsAShadowUnderItWhereAStillBoxCastsNone)
 {
     HH_REQUIRE_VIRTUAL_DISPLAY();
