@@ -61,6 +61,16 @@ void TransformView::Receive(SyncStream& stream, const NetSerializeInfo& info)
     }
 }
 
+double TransformView::SecondsUntilNewestShown() const
+{
+    if (_net == nullptr || _snapshots.empty())
+    {
+        return 0.0;
+    }
+    const double shownNow = OwnerTimeNow() - std::clamp(interpolationDelay, 0.0f, 1.0f);
+    return std::max(0.0, _snapshots.back().time - shownNow);
+}
+
 double TransformView::OwnerTimeNow() const
 {
     return _net->Client().Time() - _clockOffset;

@@ -25,6 +25,9 @@ public:
     float maxExtrapolation = 0.25f;
 
     void OnNetSerialize(SyncStream& stream, const NetSerializeInfo& info) override;
+    /// On a copy: seconds from now until it shows the newest record received (0 once shown or without
+    /// one). Parts of the same record read after this view's use it to keep to the body's timeline.
+    double SecondsUntilNewestShown() const;
 
 protected:
     void Start() override;

@@ -158,7 +158,7 @@ void PlayerAnimator::FollowState(int32_t stateHash, float normalizedTime)
 
 float PlayerAnimator::BodyDelay() const
 {
-    return _body && _body->IsActiveAndEnabled() ? std::clamp(_body->interpolationDelay, 0.0f, 1.0f) : 0.0f;
+    return _body && _body->IsActiveAndEnabled() ? static_cast<float>(_body->SecondsUntilNewestShown()) : 0.0f;
 }
 
 } // namespace hh

@@ -17,8 +17,8 @@ class TransformView;
 /// Keeps a remote copy's animation in step with its owner: the owner writes eight values per record (four
 /// float parameters, the mirror flag, layer 0's weight, the state layer 0 is in or fading to and that state's
 /// normalised time), the copies set them on their controller. A copy applies each record on its body's
-/// timeline: as late after its arrival as the copy's `TransformView` shows the body behind its owner, so that
-/// a jump's pose starts as the body rises, not before. A record naming the state the copy already plays
+/// timeline: when the copy's `TransformView` shows the moment the record was written, so that a jump's pose
+/// starts as the body rises, not before. A record naming the state the copy already plays
 /// leaves it running (corrected only when it has drifted), and a new state is cross-faded to, as on the
 /// owner, instead of restarting the pose with every record. On the object that carries the character's
 /// animation controller.
@@ -59,7 +59,8 @@ private:
     void Read(hh::SyncStream& stream);
     void Apply(const Record& record);
     void FollowState(int32_t stateHash, float normalizedTime);
-    /// Seconds the copy's body shows its owner behind: its transform view's delay, 0 without one.
+    /// Seconds until the copy's body shows the moment of the record just read: its transform view reads its
+    /// part of the same record first. 0 without one.
     float BodyDelay() const;
 
     bool _isMine = false;
