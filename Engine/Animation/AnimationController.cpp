@@ -372,12 +372,10 @@ void AnimationController::RunIKPass()
         {
             continue;
         }
-        // Index loop: a receiver may add components to the object.
-        const auto& components = GetGameObject().Components();
-        for (size_t index = 0; index < components.size(); ++index)
+        // A copy of the receivers: one may add components to the object.
+        for (IAnimatorIKReceiver* receiver : GetGameObject().GetComponents<IAnimatorIKReceiver>())
         {
-            auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(components[index].get());
-            if (receiver != nullptr && components[index]->IsActiveAndEnabled())
+            if (dynamic_cast<Component&>(*receiver).IsActiveAndEnabled())
             {
                 receiver->OnAnimatorIK(layer);
             }

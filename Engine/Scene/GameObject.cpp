@@ -59,7 +59,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, ComponentHoo
     component->_object = this;
     Component& attached = *component;
     _components.push_back(std::move(component));
-    _lookups.clear();
+    ForgetLookups();
     _scene->OnComponentAttached(attached, hooks);
     return attached;
 }

@@ -91,6 +91,20 @@ private:
         void* found;
     };
     mutable std::vector<Lookup> _lookups;
+    /// GetComponents' answers likewise, made only once something asks (most objects are never asked).
+    struct ListLookup
+    {
+        const void* typeKey;
+        std::vector<void*> found;
+    };
+    mutable std::unique_ptr<std::vector<ListLookup>> _listLookups;
+
+    /// The component list changed: what was found in it no longer holds.
+    void ForgetLookups()
+    {
+        _lookups.clear();
+        _listLookups.reset();
+    }
 };
 
 template <class T, class... Args> T& GameObject::AddComponent(Args&&... args)
@@ -125,13 +139,38 @@ template <class T> T* GameObject::GetComponent() const
 
 template <class T> std::vector<T*> GameObject::GetComponents() const
 {
-    std::vector<T*> found;
-    for (const auto& component : _components)
+    static const char typeKey = 0;
+    if (!_listLookups)
     {
-        if (auto* typed = dynamic_cast<T*>(component.get()))
+        _listLookups = std::make_unique<std::vector<ListLookup>>();
+    }
+    const ListLookup* cached = nullptr;
+    for (const ListLookup& lookup : *_listLookups)
+    {
+        if (lookup.typeKey == &typeKey)
         {
-            found.push_back(typed);
+            cached = &lookup;
+            break;
         }
+    }
+    if (cached == nullptr)
+    {
+        ListLookup lookup{&typeKey, {}};
+        for (const auto& component : _components)
+        {
+            if (auto* typed = dynamic_cast<T*>(component.get()))
+            {
+                lookup.found.push_back(const_cast<std::remove_const_t<T>*>(typed));
+            }
+        }
+        _listLookups->push_back(std::move(lookup));
+        cached = &_listLookups->back();
+    }
+    std::vector<T*> found;
+    found.reserve(cached->found.size());
+    for (void* component : cached->found)
+    {
+        found.push_back(static_cast<T*>(component));
     }
     return found;
 }

@@ -433,7 +433,7 @@ void Scene::RemoveDestroyed()
         if (std::erase_if(object->_components, [](const auto& component) { return component->_destroyed; }) >
             0)
         {
-            object->_lookups.clear();
+            object->ForgetLookups();
         }
     }
     std::erase_if(_objects, [](const auto& object) { return object->IsDestroyed(); });

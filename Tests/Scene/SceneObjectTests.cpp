@@ -3,6 +3,7 @@
 #include "Engine/Scene/Scene.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace hh;
 
@@ -120,6 +121,22 @@ TEST(GameObject, ComponentQueriesAndMessages)
     EXPECT_FALSE(child.SendMessage("OnLadder"));
     EXPECT_EQ(childMarker.messages, 1);
     EXPECT_FLOAT_EQ(childMarker.lastWeight, 0.25f);
+}
+
+TEST(GameObject, ComponentListsFollowComponentsAddedAndDestroyedAfterTheyWereAskedFor)
+{
+    Scene scene;
+    GameObject& object = scene.CreateObject("Object");
+    Marker& first = object.AddComponent<Marker>();
+    EXPECT_EQ(object.GetComponents<Marker>(), std::vector<Marker*>{&first});
+    EXPECT_EQ(object.GetComponent<Marker>(), &first);
+    Marker& second = object.AddComponent<Marker>();
+    EXPECT_EQ(object.GetComponents<Marker>(), (std::vector<Marker*>{&first, &second}));
+    EXPECT_EQ(object.GetComponents<const Component>().size(), 2u);
+    scene.Destroy(first);
+    scene.Tick(0.02f);
+    EXPECT_EQ(object.GetComponents<Marker>(), std::vector<Marker*>{&second});
+    EXPECT_EQ(object.GetComponent<Marker>(), &second);
 }
 
 TEST(Scene, TemplatesBuildWholeHierarchiesAtAPose)
