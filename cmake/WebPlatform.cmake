@@ -7,8 +7,14 @@ endif()
 set(web_prefix ${HANDHOLD_WEB_DEPS}/prefix)
 
 # Exceptions are on everywhere: the JSON reader reports through them, and emscripten leaves them off.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# WebAssembly's own (-fwasm-exceptions) cost nothing until one is thrown; emscripten's JavaScript ones sent
+# every call that may unwind through a JavaScript wrapper. Vector instructions (-msimd128, in every phone
+# browser since 2023) and link-time optimisation across the layers and Bullet, which scripts/web-deps.sh
+# builds with the same flags. A cache entry, so that a tree can be built with others to compare.
+set(HANDHOLD_WEB_CODE_GENERATION -fwasm-exceptions -msimd128 -flto CACHE STRING
+    "Code generation flags of the browser build and of the libraries linked into it")
+add_compile_options(${HANDHOLD_WEB_CODE_GENERATION} -Wno-deprecated-experimental-coroutine)
+add_link_options(${HANDHOLD_WEB_CODE_GENERATION})
 # The toolchain's libc++ has coroutines only as <experimental/coroutine>; a small header maps them into std.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/cmake/web/include)
 add_compile_definitions(HANDHOLD_WEB=1)

@@ -6,6 +6,10 @@
 set -euo pipefail
 
 deps_dir=$(realpath -m "${1:?usage: web-deps.sh DEPS_DIR}")
+# The C++ code generation of cmake/WebPlatform.cmake: the game links these libraries' code into its own
+# (link-time optimisation), and a library whose exceptions are of the other kind would not link.
+exceptions=-fwasm-exceptions
+code_generation="-msimd128 -flto"
 sources="$deps_dir/src"
 prefix="$deps_dir/prefix"
 jobs=${JOBS:-$(nproc)}
@@ -50,7 +54,7 @@ build_bullet() {
   emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_OPENGL3_DEMOS=OFF \
     -DBUILD_BULLET2_DEMOS=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF -DBUILD_EGL=OFF \
-    >"$deps_dir/bullet.log" 2>&1
+    "-DCMAKE_CXX_FLAGS=$code_generation" >"$deps_dir/bullet.log" 2>&1
   cmake --build "$build" -j "$jobs" --target BulletDynamics BulletCollision LinearMath >>"$deps_dir/bullet.log" 2>&1
   mkdir -p "$prefix/include/bullet"
   (cd "$src/src" && find . -name '*.h' -exec install -D -m 644 {} "$prefix/include/bullet/{}" \;)
@@ -73,7 +77,7 @@ build_googletest() {
   local build="$deps_dir/build/googletest"
   echo "web-deps: building GoogleTest"
   emcmake cmake -S /usr/src/googletest -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_CXX_FLAGS=-fexceptions >"$deps_dir/googletest.log" 2>&1
+    "-DCMAKE_CXX_FLAGS=$exceptions" >"$deps_dir/googletest.log" 2>&1
   cmake --build "$build" -j "$jobs" >>"$deps_dir/googletest.log" 2>&1
   cmake --install "$build" >>"$deps_dir/googletest.log" 2>&1
 }
@@ -89,17 +93,18 @@ install_header_libraries() {
   cp /usr/include/tiny_gltf.h "$headers/"
 }
 
+# The stamp holds the flags the library was built with: other flags build it again.
 run_once() {
-  local stamp="$deps_dir/.$1.done"
-  [ -f "$stamp" ] && return 0
+  local stamp="$deps_dir/.$1.done" flags="${2:-}"
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$flags" ] && return 0
   "$1"
-  touch "$stamp"
+  printf '%s' "$flags" >"$stamp"
 }
 
 [ -f "$sources/.fetched" ] || fetch_sources
 run_once build_sdl2
-run_once build_bullet
+run_once build_bullet "$code_generation"
 run_once install_imgui
-run_once build_googletest
+run_once build_googletest "$exceptions"
 # Copied every time, so that a prefix filled before a library joined the list gets it too.
 install_header_libraries

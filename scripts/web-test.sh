@@ -24,22 +24,30 @@ if ! cmp "$traces/desktop.trace" "$traces/browser.trace"; then
 fi
 echo "web-test: traces identical ($(wc -l <"$traces/desktop.trace") frames)"
 
-# The simulation's cost a frame on the demo route (the level's loading left out), the best of three runs of
-# each build, one after the other on the same machine.
-best_frame_cost() {
-  local best=""
-  for _ in 1 2 3; do
-    local cost
-    cost=$("$@" sim --level Assets/Levels/Park.json --input Assets/Demo/DemoRoute.json --timing |
-      sed -n 's/^timing: .* frames, \([0-9.]*\) us a frame$/\1/p')
-    best=$(awk -v a="$cost" -v b="$best" 'BEGIN { print (b == "" || a < b) ? a : b }')
-  done
-  echo "$best"
+# The simulation's cost a frame on the demo route (the level's loading left out), each build run in turn on
+# the same machine, five rounds, the best of each kept: the browser build once as a page's first seconds
+# run it (V8 compiling each function when first called, optimising the hot ones meanwhile), once with all its
+# code optimised before the first frame (as V8's code cache has it on later visits).
+frame_cost() {
+  "$@" sim --level Assets/Levels/Park.json --input Assets/Demo/DemoRoute.json --timing |
+    sed -n 's/^timing: .* frames, \([0-9.]*\) us a frame$/\1/p'
 }
-native_us=$(best_frame_cost build/release/handhold)
-wasm_us=$(best_frame_cost node --no-experimental-fetch build/web-tree/handhold.js)
-echo "web-test: simulation a frame: browser build ${wasm_us} us (node), desktop ${native_us} us;" \
-  "wasm/native speed $(awk -v n="$native_us" -v w="$wasm_us" 'BEGIN { printf "%.2f", n / w }')"
+best() { tr ' ' '\n' | grep . | sort -g | head -n 1; }
+browser=(node --no-experimental-fetch)
+optimised_from_start=(--no-liftoff --no-wasm-lazy-compilation)
+native_runs="" cold_runs="" warm_runs=""
+for _ in 1 2 3 4 5; do
+  native_runs+=" $(frame_cost build/release/handhold)"
+  cold_runs+=" $(frame_cost "${browser[@]}" build/web-tree/handhold.js)"
+  warm_runs+=" $(frame_cost "${browser[@]}" "${optimised_from_start[@]}" build/web-tree/handhold.js)"
+done
+native_us=$(best <<<"$native_runs")
+cold_us=$(best <<<"$cold_runs")
+warm_us=$(best <<<"$warm_runs")
+speed() { awk -v n="$native_us" -v w="$1" 'BEGIN { printf "%.2f", n / w }'; }
+echo "web-test: simulation a frame: desktop ${native_us} us; browser build (node) ${cold_us} us from a cold" \
+  "start, ${warm_us} us with its code optimised from the start; wasm/native speed $(speed "$cold_us") cold," \
+  "$(speed "$warm_us") optimised"
 
 echo "web-test: a replay recorded by the browser build verifies on the desktop, bit for bit"
 node --no-experimental-fetch build/web-tree/handhold.js replay record Assets/Levels/Park.json \
