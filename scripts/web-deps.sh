@@ -88,9 +88,10 @@ install_header_libraries() {
   local headers="$prefix/header-only"
   rm -rf "$headers"
   mkdir -p "$headers"
-  cp -r /usr/include/nlohmann "$headers/"
-  cp -r /usr/include/stb "$headers/"
-  cp /usr/include/tiny_gltf.h "$headers/"
+  # With their own times: a fresh copy that looked newer would make the game's build compile everything again.
+  cp -r --preserve=timestamps /usr/include/nlohmann "$headers/"
+  cp -r --preserve=timestamps /usr/include/stb "$headers/"
+  cp --preserve=timestamps /usr/include/tiny_gltf.h "$headers/"
 }
 
 # The stamp holds the flags the library was built with: other flags build it again.
