@@ -21,8 +21,10 @@ for (const name of readdirSync(pageDir).filter((name) => /\.(br|gz)$/.test(name)
 for (const [name, bytes] of Object.entries(makeIcons())) writeFileSync(join(pageDir, name), bytes);
 copyFileSync(join(here, 'manifest.webmanifest'), join(pageDir, 'manifest.webmanifest'));
 
-// The build's id is the hash of everything the worker caches, so any change makes a new worker.
-const files = readdirSync(pageDir).filter((name) => name !== 'service-worker.js').sort();
+// The build's id is the hash of everything the worker caches, so any change makes a new worker. The host's
+// page-settings.json is not the build's: the page asks the network for it at each start.
+const NotCached = new Set(['service-worker.js', 'page-settings.json']);
+const files = readdirSync(pageDir).filter((name) => !NotCached.has(name)).sort();
 const hash = createHash('sha256');
 for (const name of files) hash.update(name).update(readFileSync(join(pageDir, name)));
 const build = hash.digest('hex').slice(0, 16);

@@ -1,6 +1,7 @@
 // The browser build online: starts the room server with its WebSocket port (only the test page's origin on
-// its allow-list), opens the page in headless Chromium with ?server=...&mode=random, then runs a desktop
-// `handhold sim` that joins the same room over ENet, and checks that each side sees the other's player.
+// its allow-list), serves the page with that port as the host's default server (page-settings.json beside
+// the page), opens it in headless Chromium with ?mode=random, then runs a desktop `handhold sim` that joins
+// the same room over ENet, and checks that each side sees the other's player.
 // Usage: node online-test.mjs PAGE_DIR SERVER_BINARY GAME_BINARY
 import { chromium } from 'playwright-core';
 import { findChromium } from './chromium.mjs';
@@ -17,9 +18,10 @@ const StartTimeoutMs = 180000;
 const SeeTimeoutMs = 60000;
 
 async function main() {
-  const page = await servePage(pageDir);
-  const origin = new URL(page.url).origin;
   const [udpPort, wsPort] = await Promise.all([freeUdpPort(), freeTcpPort()]);
+  const settings = JSON.stringify({ server: `127.0.0.1:${wsPort}` });
+  const page = await servePage(pageDir, { extraFiles: { 'page-settings.json': settings } });
+  const origin = new URL(page.url).origin;
   const server = run(serverBinary, ['--port', String(udpPort), '--ws-port', String(wsPort), '--bind', '127.0.0.1',
                                     '--stats-seconds', '0', '--ws-origins', origin]);
   let desktop = null;
@@ -31,7 +33,7 @@ async function main() {
     const opened = await openPhoneTab(browser);
     ({ console_ } = opened);
     const { tab } = opened;
-    await tab.goto(`${page.url}?server=127.0.0.1:${wsPort}&mode=random`);
+    await tab.goto(`${page.url}?mode=random`);
     await waitFor(() => /joined room .* as player 1/.test(server.output), StartTimeoutMs,
                   'the page to create a room over WebSocket');
 

@@ -1,10 +1,11 @@
 // The browser build's end-to-end test, as a phone player meets the page: serves it on 127.0.0.1 and opens it
 // in headless Chromium at a phone's viewport with touch emulation and the safe-area insets of a notched
-// phone, first over an emulated 4G link (what it transfers, how soon the first frame comes). Then: the menu
-// (no Quit, online without a server says so, the log at the console's levels), a touch run with the
-// on-screen stick and Jump (every lift releases the finger it names), the tab hidden and shown again (the
-// game pauses where it was), the phone turned and a small phone (the layout follows the safe area), and a
-// second load with the network gone, from the page's service worker. Pictures: SCREENSHOT.png (the run),
+// phone, first as a first-time visitor over an emulated 4G link (what it transfers, how soon the first frame
+// comes). Then: the menu (no Quit, the host's bad default server named, online without a server says so,
+// the log at the console's levels), a touch run with the on-screen stick and Jump (every lift releases the
+// finger it names), the tab hidden and shown again (the game pauses where it was), the phone turned and a
+// small phone (the layout follows the safe area), and a second load with the network gone, from the page's
+// service worker. Pictures: SCREENSHOT.png (the run),
 // NAME-menu.png, NAME-landscape.png and NAME-small.png.
 // Usage: node page-test.mjs PAGE_DIR SCREENSHOT.png
 import { chromium } from 'playwright-core';
@@ -33,6 +34,10 @@ const Fast4G = { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploa
 // launch prints its seed; ?seed= plays one again).
 const RunSeed = '7';
 const OnlineNeedsAServer = 'Online play needs a game server, and none is set.';
+// The host's settings beside the page, with a server address that tries to be markup: the page names it on
+// the console and plays without a default server.
+const BadSettings = JSON.stringify({ server: '"><img src=x onerror=alert(1)>:80' });
+const BadSettingsLine = 'handhold-page: page-settings.json: "server" must be HOST:PORT';
 
 // The page's console: its status lines ("handhold-page: fps 59.8 position [x, y, z] ability Locomotion", no
 // ability while nobody plays; "handhold-page: buttons Singleplayer [195.0, 171.4], ..." when the buttons on
@@ -75,6 +80,11 @@ async function waitFor(condition, timeoutMs, what) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Whether a service worker answered the page's own load, before the page could register one.
+function recordControlAtStart() {
+  window.handholdControlledAtStart = navigator.serviceWorker.controller !== null;
+}
 
 // The identifiers of the fingers each touchend released, as the page's own listeners see them.
 function recordLifts() {
@@ -149,20 +159,32 @@ function safeAreaLine(phone) {
   return `handhold-page: safe area ${left} ${top} ${right} ${bottom}`;
 }
 
-// The first load over the emulated link: bytes on the wire (headers included) and the time from the
-// request of the page to its first frame.
-async function loadOver4G(page, session, status, url) {
-  let transferred = 0;
-  session.on('Network.loadingFinished', (event) => { transferred += event.encodedDataLength; });
+// The first load of a first-time visitor over the emulated link: a fresh profile, no service worker yet.
+// Answers the time from the request of the page to its first frame, the bytes the server had sent by then
+// and once the service worker had cached the build (every response as it went on the wire: encoded, headers
+// included, the worker's own requests too), and what the page's own network log counted at the first frame.
+async function loadOver4G(page, session, status, server, url) {
+  let pageLogged = 0;
+  let lastFileAt = 0;
+  session.on('Network.loadingFinished', (event) => {
+    pageLogged += event.encodedDataLength;
+    lastFileAt = Date.now();
+  });
   await session.send('Network.enable');
   await session.send('Network.emulateNetworkConditions', Fast4G);
   const start = Date.now();
   await page.goto(url);
   await waitFor(() => status.running, StartTimeoutMs, 'the first frame');
   const firstFrameSeconds = (Date.now() - start) / 1000;
+  const filesInSeconds = (lastFileAt - start) / 1000;
+  const atFirstFrame = server.bytesSent();
+  const pageLoggedAtFirstFrame = pageLogged;
+  const controlled = await page.evaluate(() => window.handholdControlledAtStart);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const inAll = server.bytesSent();
   await session.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1,
                                                            uploadThroughput: -1 });
-  return { transferred, firstFrameSeconds };
+  return { firstFrameSeconds, filesInSeconds, atFirstFrame, inAll, pageLogged: pageLoggedAtFirstFrame, controlled };
 }
 
 async function tapButton(fingers, status, label) {
@@ -266,7 +288,7 @@ function checkTheLogLevels(status, failures) {
 }
 
 async function main() {
-  const server = await servePage(pageDir);
+  const server = await servePage(pageDir, { extraFiles: { 'page-settings.json': BadSettings } });
   // A profile of its own rather than an incognito context, which can install nothing.
   const profile = mkdtempSync(join(tmpdir(), 'handhold-page-test-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -284,15 +306,27 @@ async function main() {
   const base = screenshotFile.replace(/\.png$/, '');
   try {
     await context.addInitScript(recordLifts);
+    await context.addInitScript(recordControlAtStart);
     const page = context.pages()[0] ?? await context.newPage();
     const status = watchConsole(page);
     const session = await context.newCDPSession(page);
     await session.send('Emulation.setSafeAreaInsetsOverride', { insets: Upright.insets });
-    const firstLoad = await loadOver4G(page, session, status, `${server.url}?seed=${RunSeed}`);
-    console.log(`page-test: first load over emulated 4G (9 Mbit/s, 60 ms): ` +
-                `${(firstLoad.transferred / 1e6).toFixed(2)} MB transferred, first frame after ` +
-                `${firstLoad.firstFrameSeconds.toFixed(2)} s`);
-    if (firstLoad.transferred > 1.5e6) failures.push('the first load transferred more than 1.5 MB');
+    page.on('dialog', (dialog) => {
+      failures.push(`the page opened a dialog: ${dialog.message()}`);
+      dialog.dismiss();
+    });
+    const firstLoad = await loadOver4G(page, session, status, server, `${server.url}?seed=${RunSeed}`);
+    const megabytes = (bytes) => (bytes / 1e6).toFixed(2);
+    console.log(`page-test: first load over emulated 4G (9 Mbit/s, 60 ms), fresh profile: first frame after ` +
+                `${firstLoad.firstFrameSeconds.toFixed(2)} s (the last file in after ` +
+                `${firstLoad.filesInSeconds.toFixed(2)} s), ${megabytes(firstLoad.atFirstFrame)} MB ` +
+                `transferred by then (the page's log: ${megabytes(firstLoad.pageLogged)} MB), ` +
+                `${megabytes(firstLoad.inAll)} MB once the service worker had cached the build`);
+    if (firstLoad.controlled) failures.push('a service worker answered the first load');
+    if (firstLoad.inAll > 1.5e6) failures.push('the first load transferred more than 1.5 MB');
+    if (!status.messages.some(({ type, text }) => type === 'warning' && text.startsWith(BadSettingsLine))) {
+      failures.push('the host\'s bad page-settings.json was not named on the console');
+    }
 
     await waitFor(() => status.buttons?.has('Singleplayer'), StartTimeoutMs, 'the main menu to open');
     if (status.abilities.some((ability) => ability !== '')) failures.push('somebody played before Singleplayer');

@@ -2,5 +2,5 @@
 import { servePage } from './serve.mjs';
 
 const [pageDir, port] = process.argv.slice(2);
-const server = await servePage(pageDir, Number(port || 8080));
+const server = await servePage(pageDir, { port: Number(port || 8080) });
 console.log(`Handhold is served at ${server.url} (Ctrl+C stops it)`);
