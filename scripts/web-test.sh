@@ -54,6 +54,34 @@ node --no-experimental-fetch build/web-tree/handhold.js replay record Assets/Lev
   Assets/Demo/DemoRoute.json "$traces/browser.replay.json" >/dev/null 2>&1
 build/release/handhold replay verify "$traces/browser.replay.json"
 
+echo "web-test: a course run recorded by the browser build is played again by the desktop server on Redis"
+node --no-experimental-fetch build/web-tree/handhold.js sim --course "First Steps" \
+  --record "$traces/browser.run.json" >/dev/null 2>&1
+free_port() {
+  node -e "const s = require('net').createServer().listen(0, '127.0.0.1', () => { console.log(s.address().port); s.close(); })"
+}
+redis_port=$(free_port)
+redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --dir "$traces" >"$traces/redis.log" 2>&1 &
+redis_pid=$!
+server_pid=""
+trap 'kill $redis_pid $server_pid 2>/dev/null || true; rm -rf "$traces"' EXIT
+for _ in $(seq 50); do redis-cli -p "$redis_port" ping >/dev/null 2>&1 && break; sleep 0.1; done
+server_port=$(free_port)
+build/release/handhold-server --port "$server_port" --bind 127.0.0.1 --redis "127.0.0.1:$redis_port" \
+  >"$traces/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do grep -q "listening on" "$traces/server.log" && break; sleep 0.1; done
+if ! build/release/handhold record submit "$traces/browser.run.json" --server "127.0.0.1:$server_port" \
+  --name "Browser Runner" 2>"$traces/submit.log" | tee "$traces/verdict.txt" ||
+  ! grep -q "^accepted: " "$traces/verdict.txt"; then
+  echo "web-test: the desktop server did not take the browser build's run:" >&2
+  cat "$traces/submit.log" "$traces/server.log" >&2
+  exit 1
+fi
+echo "web-test: the run is on the board in Redis ($(redis-cli -p "$redis_port" dbsize) keys)"
+kill $server_pid $redis_pid
+wait $server_pid $redis_pid 2>/dev/null || true
+
 echo "web-test: the page in headless Chromium at a phone's viewport, with touch"
 tools=build/web-test-tools
 mkdir -p "$tools"

@@ -2,6 +2,7 @@
 
 #include "Apps/handhold/GameOptions.h"
 #include "Engine/Core/NumberText.h"
+#include "Engine/Net/NetProtocol.h"
 
 #include <algorithm>
 #include <charconv>
@@ -281,6 +282,45 @@ ParsedCommand ParseCheckLevel(const std::vector<std::string>& arguments)
     return command;
 }
 
+/// `record submit FILE --server HOST:PORT [--name NAME]`.
+ParsedCommand ParseRecord(const std::vector<std::string>& arguments)
+{
+    ParsedCommand command;
+    command.kind = ParsedCommand::Kind::RecordSubmit;
+    if (arguments.size() < 2 || arguments[1] != "submit")
+    {
+        command.error = "record needs submit";
+        return command;
+    }
+    if (arguments.size() < 3 || arguments[2].empty() || arguments[2].starts_with("--"))
+    {
+        command.error = "record submit needs the record file";
+        return command;
+    }
+    command.submit.file = arguments[2];
+    std::map<std::string, std::string> values;
+    command.error = ReadOptions(arguments, 3, {"--server", "--name"}, values);
+    if (!command.error.empty())
+    {
+        return command;
+    }
+    if (!values.contains("--server"))
+    {
+        command.error = "record submit needs --server HOST:PORT";
+        return command;
+    }
+    command.submit.server = values["--server"];
+    if (values.contains("--name"))
+    {
+        command.submit.playerName = values["--name"];
+    }
+    if (command.submit.playerName.size() > NetProtocol::MaxNameBytes)
+    {
+        command.error = "--name must be at most " + std::to_string(NetProtocol::MaxNameBytes) + " bytes";
+    }
+    return command;
+}
+
 } // namespace
 
 ParsedCommand CommandLine::Parse(const std::vector<std::string>& arguments)
@@ -304,6 +344,10 @@ ParsedCommand CommandLine::Parse(const std::vector<std::string>& arguments)
     {
         return ParseReplay(arguments);
     }
+    if (word == "record")
+    {
+        return ParseRecord(arguments);
+    }
     ParsedCommand command;
     command.kind = ParsedCommand::Kind::Help;
     if (word != "help" && word != "--help")
@@ -325,6 +369,7 @@ std::string CommandLine::Synopsis()
            "       handhold replay record LEVEL SCRIPT OUT [--frames N] [--dt SECONDS] [--at X,Y,Z]\n"
            "                              [--facing DEGREES]\n"
            "       handhold replay verify FILE\n"
+           "       handhold record submit FILE --server HOST:PORT [--name NAME]\n"
            "       handhold help | --help\n";
 }
 
@@ -371,6 +416,11 @@ std::string CommandLine::Usage()
            "    --dt SECONDS        seconds a frame, from 0.001 to 1 (1/60)\n"
            "    --at X,Y,Z          puts the character there first, metres, each within 100000\n"
            "    --facing DEGREES    with --at: its facing about +Y, from -360 to 360 (0 is north)\n"
+           "  record       submit: sends a course run's record to a room server's leaderboard, which plays "
+           "it\n"
+           "               again before it counts, and prints the verdict\n"
+           "    --server HOST:PORT  the room server's ENet address\n"
+           "    --name NAME         the name on the board, at most 64 bytes (Scripted Runner)\n"
            "  help         prints this\n";
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Apps/handhold/RecordSubmitCommand.h"
+
 #include <string>
 #include <vector>
 
@@ -64,12 +66,14 @@ struct ParsedCommand
         CheckLevel,
         ReplayRecord,
         ReplayVerify,
+        RecordSubmit,
         Help
     };
 
     Kind kind = Kind::Game;
     SimArguments sim;
     ReplayArguments replay;
+    RecordSubmitArguments submit;
     /// `check-level` file.
     std::string levelFile;
     /// `check-level --reach`: also the reach check, and where its picture goes ("" for none).
@@ -81,7 +85,8 @@ struct ParsedCommand
     std::string error;
 };
 
-/// Reads handhold's command line: `sim`, `check-level`, `replay`, `help`, or (no command word) the game.
+/// Reads handhold's command line: `sim`, `check-level`, `replay`, `record`, `help`, or (no command word) the
+/// game.
 class CommandLine
 {
 public:

@@ -25,6 +25,8 @@ int main(int argc, char** argv)
         return hh::RunReplayRecordCommand(command.replay, std::cout, std::cerr);
     case hh::ParsedCommand::Kind::ReplayVerify:
         return hh::RunReplayVerifyCommand(command.replay, std::cout, std::cerr);
+    case hh::ParsedCommand::Kind::RecordSubmit:
+        return hh::RunRecordSubmitCommand(command.submit, std::cout, std::cerr);
     case hh::ParsedCommand::Kind::Help:
         std::cout << hh::CommandLine::Usage();
         return 0;

@@ -65,6 +65,17 @@ const BadArguments BadArgumentCases[] = {
     {"EmptyLevelToCheck", {"check-level", ""}, "check-level needs exactly one"},
     {"CheckLevelWithoutFile", {"check-level"}, "check-level needs exactly one"},
     {"CheckLevelWithTwoFiles", {"check-level", "a", "b"}, "check-level needs exactly one"},
+    {"RecordWithoutSubmit", {"record", "send", "r.json"}, "record needs submit"},
+    {"RecordSubmitWithoutFile",
+     {"record", "submit", "--server", "h:1"},
+     "record submit needs the record file"},
+    {"RecordSubmitWithoutServer", {"record", "submit", "r.json"}, "record submit needs --server HOST:PORT"},
+    {"RecordSubmitWithEmptyName",
+     {"record", "submit", "r.json", "--server", "h:1", "--name", ""},
+     "--name needs a value"},
+    {"RecordSubmitWithALongName",
+     {"record", "submit", "r.json", "--server", "h:1", "--name", std::string(65, 'x')},
+     "--name must be at most 64 bytes"},
 };
 
 class BadCommandLine : public testing::TestWithParam<BadArguments>
@@ -81,6 +92,19 @@ TEST_P(BadCommandLine, IsAUsageErrorSayingWhatIsWrong)
 INSTANTIATE_TEST_SUITE_P(Table, BadCommandLine, testing::ValuesIn(BadArgumentCases),
                          [](const testing::TestParamInfo<BadArguments>& caseInfo)
                          { return std::string(caseInfo.param.name); });
+
+TEST(CommandLine, ReadsARecordToSubmitWithItsServerAndName)
+{
+    const ParsedCommand named =
+        CommandLine::Parse({"record", "submit", "run.json", "--name", "Ada", "--server", "127.0.0.1:5055"});
+    ASSERT_TRUE(named.error.empty()) << named.error;
+    EXPECT_EQ(named.kind, ParsedCommand::Kind::RecordSubmit);
+    EXPECT_EQ(named.submit.file, "run.json");
+    EXPECT_EQ(named.submit.server, "127.0.0.1:5055");
+    EXPECT_EQ(named.submit.playerName, "Ada");
+    EXPECT_EQ(CommandLine::Parse({"record", "submit", "run.json", "--server", "h:1"}).submit.playerName,
+              "Scripted Runner");
+}
 
 TEST(CommandLine, ReadsTheSimOptionsAndLeavesEverythingElseToTheGame)
 {
