@@ -4,6 +4,7 @@
 #include "Assets/Scripts/Components/CourseGhostFile.h"
 #include "Assets/Scripts/Components/CoursePlay.h"
 #include "Assets/Scripts/Components/Health.h"
+#include "Assets/Scripts/Player/Tutorial.h"
 #include "Assets/Scripts/UI/CourseHud.h"
 #include "Engine/Render/GhostFigure.h"
 #include "Engine/Scene/Prefs.h"
@@ -48,6 +49,21 @@ std::string Label(GameLoop& game, const std::string& path)
 CoursePlay& Courses(GameLoop& game)
 {
     return *game.Find("Courses")->GetComponent<CoursePlay>();
+}
+
+TEST(CourseFlow, TheTutorialsPromptGivesWayToTheCourseClockAndComesBackInFreePlay)
+{
+    GameLoop game("course-tutorial");
+    Tutorial& tutorial = *game.Find("Tutorial")->GetComponent<Tutorial>();
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Courses"));
+    ASSERT_TRUE(game.Tap("Menu/Course List/Course 1"));
+    game.Run(0.5f);
+    ASSERT_TRUE(Courses(game).IsPlaying());
+    EXPECT_EQ(tutorial.PromptArea().Size().y, 0.0f) << "the course's clock sits where the prompt would";
+    Courses(game).LeaveCourse();
+    game.Run(0.1f);
+    ASSERT_TRUE(game.Tap("Menu/Main Menu/Singleplayer"));
+    EXPECT_GT(tutorial.PromptArea().Size().y, 0.0f) << "the tutorial is not done yet";
 }
 
 TEST(CourseFlow, TheListStartsACourseTheHudTimesItAndTheResultKeepsTheBestForTheNextRun)

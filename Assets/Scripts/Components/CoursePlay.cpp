@@ -44,8 +44,11 @@ hh::Vec3 FloorOf(const CourseGate& gate)
 
 } // namespace
 
+hh::Ref<CoursePlay> CoursePlay::instance;
+
 void CoursePlay::Awake()
 {
+    instance = hh::Ref<CoursePlay>(this);
     _recorder = GetGameObject().GetComponent<CourseRecorder>();
     RequirePart(*this, "CoursePlay", _recorder, "CourseRecorder");
     _run = GetGameObject().GetComponent<CourseRun>();

@@ -56,6 +56,9 @@ public:
     /// that its recorded input plays the same run again.
     static constexpr float TimeStep = 1.0f / 60.0f;
 
+    /// The level's course player, while one is loaded.
+    static hh::Ref<CoursePlay> instance;
+
     /// The character the course spawns.
     hh::TemplateRef playerTemplate;
     /// Shows the best run (or a watched record) beside the player; none: no ghosts.

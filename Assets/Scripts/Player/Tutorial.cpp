@@ -1,5 +1,6 @@
 #include "Assets/Scripts/Player/Tutorial.h"
 
+#include "Assets/Scripts/Components/CoursePlay.h"
 #include "Assets/Scripts/Network/NetworkManager.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSystem.h"
@@ -111,15 +112,17 @@ std::string Tutorial::Confirmation() const
                             std::to_string(points.size()) + " reached!";
 }
 
-bool Tutorial::IsSomeonePlaying() const
+bool Tutorial::IsFreePlay() const
 {
-    // The tutorial waits behind the menu for a game to start: nobody plays there.
-    return GetScene().FindWithTag("Player") != nullptr;
+    // The tutorial waits behind the menu for a game to start: nobody plays there. Nor is it the game of a
+    // course, whose clock sits where the prompt would.
+    const CoursePlay* course = CoursePlay::instance.Get();
+    return GetScene().FindWithTag("Player") != nullptr && (course == nullptr || !course->IsPlaying());
 }
 
 hh::UiRect Tutorial::PromptArea() const
 {
-    if (!IsActiveAndEnabled() || !IsSomeonePlaying() || (_completed && Confirmation().empty()))
+    if (!IsActiveAndEnabled() || !IsFreePlay() || (_completed && Confirmation().empty()))
     {
         return {};
     }

@@ -72,7 +72,7 @@ private:
     void Complete();
     void SetPointActive(int index, bool active);
     void Confirm(int reached);
-    bool IsSomeonePlaying() const;
+    bool IsFreePlay() const;
 
     double _confirmedAt = -1.0;
     int _reached = 0;
