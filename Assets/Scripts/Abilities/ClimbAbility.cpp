@@ -60,11 +60,7 @@ constexpr float ShimmyResumeRatio = 0.95f;
 constexpr float ParameterDampTime = 0.1f;
 constexpr float HangWeightSmoothTime = 0.12f;
 constexpr float ClimbUpMaxSideInput = 0.5f;
-constexpr float MatchStartTime = 0.4f;
-constexpr float MatchEndTime = 0.9f;
 constexpr float DropFallSpeed = 3.0f;
-/// Metres a moving ledge must carry the landing spot before the matching is aimed at it anew.
-constexpr float MatchTargetDrift = 0.001f;
 
 constexpr hh::Rgba TrackColor{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr hh::Rgba FootCastColor{0.0f, 1.0f, 1.0f, 1.0f};
@@ -154,9 +150,8 @@ void ClimbAbility::OnStartAbility()
     }
     _hangWeight = HasWall() ? 0.0f : 1.0f;
     SetHangWeightParameter(_hangWeight);
-    _matchTarget = false;
+    _finish.Cancel();
     _updateTransform = true;
-    _waitingAnimation = false;
     _shimmyRoomStale = true;
     _context.SetState(_context.Idle);
     DoTween(GetCharacterPositionOnLedge(), GetCharacterRotationOnLedge(), settings.startClimbMatchTime,
@@ -175,7 +170,7 @@ void ClimbAbility::UpdateAbility()
     }
     UpdateFootWall();
     UpdateTween();
-    if (_waitingAnimation)
+    if (_finish.IsWaiting())
     {
         UpdateFinishing();
         return;
@@ -214,7 +209,7 @@ void ClimbAbility::OnStopAbility()
         _mover->EnableGravity();
         // The awaited state is kept across climbs, so a later climb that loses its ledge after a drop also
         // leaves with the push.
-        if (_animationStateToWait.find("Drop") != std::string::npos)
+        if (_finish.AwaitedState().find("Drop") != std::string::npos)
         {
             _mover->SetVelocity(hh::Vec3(0.0f, -DropFallSpeed, 0.0f));
         }
@@ -230,74 +225,14 @@ void ClimbAbility::OnStopAbility()
 
 void ClimbAbility::UpdateFinishing()
 {
-    if (!_animator)
+    if (!_animator || !_mover)
     {
         return;
     }
-    FollowLedgeWhileFinishing();
-    const bool reached = _finishWait.IsReached(*_animator);
-    const bool playsAwaited =
-        !_animator->IsInTransition(0) && _animator->GetCurrentStateInfo(0).IsName(_animationStateToWait);
-    if (_matchTarget && playsAwaited && !_animator->IsMatchingTarget())
-    {
-        if (_capsule)
-        {
-            _capsule->DisableCollision();
-        }
-        StartMatching();
-        _matchTarget = false;
-    }
-    else if (_animator->IsMatchingTarget())
-    {
-        FollowMatchTarget();
-    }
-    if (reached)
+    if (_finish.Update({*_animator, *_mover, _capsule.Get(), Transform()}))
     {
         StopAbility();
     }
-}
-
-void ClimbAbility::FollowLedgeWhileFinishing()
-{
-    // The climb-up's root motion moves the character over a ledge that may itself move: the ledge's motion
-    // at the landing spot carries it along every frame to the last, as the hanging frames do.
-    if (!_matchTargetLedge || !_followLedgeWhileFinishing)
-    {
-        return;
-    }
-    const hh::Vec3 spot = _matchTargetLedge->Node().TransformPoint(_matchTargetOnLedge);
-    _mover->SetPosition(Transform().Position() + (spot - _finishLedgeSpot));
-    _finishLedgeSpot = spot;
-}
-
-void ClimbAbility::StartMatching()
-{
-    if (_matchTargetLedge)
-    {
-        _matchTargetPosition = _matchTargetLedge->Node().TransformPoint(_matchTargetOnLedge);
-    }
-    hh::MatchTargetWeightMask mask;
-    mask.positionXYZWeight = hh::Vec3::One();
-    mask.rotationWeight = 0.0f;
-    _animator->MatchTarget(_matchTargetPosition, _matchTargetRotation, hh::AvatarTarget::RightFoot, mask,
-                           MatchStartTime, MatchEndTime);
-}
-
-void ClimbAbility::FollowMatchTarget()
-{
-    // The landing spot rides on the ledge climbed: a ledge that moves on during the climb-up takes the
-    // foot's target along, so that the climb ends on it and not where it was when the climb began.
-    if (!_matchTargetLedge)
-    {
-        return;
-    }
-    const hh::Vec3 target = _matchTargetLedge->Node().TransformPoint(_matchTargetOnLedge);
-    if (hh::Vec3::Distance(target, _matchTargetPosition) < MatchTargetDrift)
-    {
-        return;
-    }
-    _animator->InterruptMatchTarget(false);
-    StartMatching();
 }
 
 void ClimbAbility::FollowMovingLedge()
@@ -550,33 +485,21 @@ void ClimbAbility::FinishTween()
 void ClimbAbility::FinishAfterAnimation(std::string animationState, const hh::Vec3& targetMatchPosition,
                                         const hh::Quat& targetMatchRotation, float targetNormalizedTime)
 {
-    _animationStateToWait = std::move(animationState);
-    _finishWait.Begin(_animationStateToWait, targetNormalizedTime);
-    _waitingAnimation = true;
     if (_capsule)
     {
         _capsule->DisableCollision();
     }
-    _targetNormalizedTime = targetNormalizedTime;
-    _matchTargetPosition = targetMatchPosition;
-    _matchTargetRotation = targetMatchRotation;
-    _matchTargetLedge = _currentCollider;
-    if (_currentCollider)
-    {
-        _matchTargetOnLedge = _currentCollider->Node().InverseTransformPoint(targetMatchPosition);
-    }
-    _finishLedgeSpot = targetMatchPosition;
-    _matchTarget = true;
-    _followLedgeWhileFinishing = true;
+    _finish.Begin(std::move(animationState), targetMatchPosition, targetMatchRotation, targetNormalizedTime,
+                  _currentCollider.Get());
 }
 
 void ClimbAbility::FinishAfterAnimation(std::string animationState, float targetNormalizedTime)
 {
-    FinishAfterAnimation(std::move(animationState), hh::Vec3::Zero(), hh::Quat::Identity(),
-                         targetNormalizedTime);
-    // A finish without a landing spot leaves the ledge (a drop, a jump off the wall): nothing carries it.
-    _matchTarget = false;
-    _followLedgeWhileFinishing = false;
+    if (_capsule)
+    {
+        _capsule->DisableCollision();
+    }
+    _finish.BeginLeavingTheLedge(std::move(animationState), targetNormalizedTime, _currentCollider.Get());
 }
 
 void ClimbAbility::SetVelocity(const hh::Vec3& velocity, bool gravity)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
-#include "Assets/Scripts/Abilities/AnimationStateWait.h"
 #include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
+#include "Assets/Scripts/Abilities/ClimbFinish.h"
 #include "Assets/Scripts/Abilities/ClimbSettings.h"
 #include "Assets/Scripts/Abilities/ClimbTween.h"
 #include "Assets/Scripts/Abilities/HangTracker.h"
@@ -181,8 +181,8 @@ public:
     bool StopLeftShimmy() const { return _stopLeftShimmy; }
     bool IsDoingTween() const { return _tween.IsRunning(); }
     float CurrentTweenWeight() const { return _tween.Weight(); }
-    bool IsWaitingAnimation() const { return _waitingAnimation; }
-    const std::string& AnimationStateToWait() const { return _animationStateToWait; }
+    bool IsWaitingAnimation() const { return _finish.IsWaiting(); }
+    const std::string& AnimationStateToWait() const { return _finish.AwaitedState(); }
     bool IsUpdatingTransform() const { return _updateTransform; }
     float TimeWithoutLedge() const { return _timeWithoutLedge; }
     hh::Collider* LedgeBlocked() const { return _ledgeBlocked.Get(); }
@@ -238,9 +238,6 @@ private:
     void FinishTween();
     void CreateTransforms();
     void UpdateFinishing();
-    void StartMatching();
-    void FollowMatchTarget();
-    void FollowLedgeWhileFinishing();
     void FollowMovingLedge();
     void UpdateHanging();
     bool MayShimmy() const;
@@ -273,21 +270,7 @@ private:
     hh::Ref<hh::GameObject> _mainCamera;
     hh::Vec2 _localCoordMove;
     bool _updateTransform = true;
-    bool _waitingAnimation = false;
-    std::string _animationStateToWait;
-    bool _matchTarget = false;
-    hh::Vec3 _matchTargetPosition;
-    hh::Quat _matchTargetRotation{0.0f, 0.0f, 0.0f, 0.0f};
-    float _targetNormalizedTime = 0.0f;
-    /// The finish's wait for `_animationStateToWait`.
-    AnimationStateWait _finishWait;
-    /// The ledge the landing spot lies on, and the spot in its frame, so that the spot moves with it.
-    hh::Ref<hh::Collider> _matchTargetLedge;
-    hh::Vec3 _matchTargetOnLedge;
-    /// The finish climbs onto the ledge, whose motion carries the character until it ends.
-    bool _followLedgeWhileFinishing = false;
-    /// Where the landing spot was in the world when last followed.
-    hh::Vec3 _finishLedgeSpot;
+    ClimbFinish _finish;
     ClimbTween _tween;
     hh::Ref<hh::GameObject> _tweenTarget;
     /// The last tween has ended; the next found ledge places the grab point anew.
