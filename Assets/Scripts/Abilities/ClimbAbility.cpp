@@ -51,8 +51,6 @@ constexpr float TopProbeLength = 3.0f;
 constexpr float HangingSweepBackoff = 0.3f;
 /// The hanging blend's sideways value below which it no longer moves the character along the edge.
 constexpr float ShimmyBlendAtRest = 1e-3f;
-/// Metres between a ledge top and the sphere that tests the room for the hands above it.
-constexpr float HandClearance = 0.02f;
 
 // Runtime constants.
 constexpr float FollowMaxJump = 0.25f;
@@ -85,6 +83,7 @@ void ClimbAbility::Awake()
     _mover = GetComponent<IMover>();
     _capsule = GetComponent<ICapsule>();
     _climbIK = GetComponent<ClimbIK>();
+    _body.Attach(GetScene(), _capsule.Get());
     _draw.Attach(GetComponent<CastDebug>());
     _mainCamera = GetScene().MainCamera();
     CreateTransforms();
@@ -585,23 +584,19 @@ void ClimbAbility::CornerOut(CornerSide side)
 // ---------------------------------------------------------------------------------------------------------
 // Helpers
 
-hh::PhysicsWorld& ClimbAbility::Physics()
-{
-    if (_physics == nullptr)
-    {
-        _physics = &hh::PhysicsWorld::Of(GetScene());
-    }
-    return *_physics;
-}
-
 float ClimbAbility::BodyRadius() const
 {
-    return _capsule ? _capsule->GetCapsuleRadius() : 0.0f;
+    return _body.Radius();
 }
 
 float ClimbAbility::BodyHeight() const
 {
-    return _capsule ? _capsule->GetCapsuleHeight() : 0.0f;
+    return _body.Height();
+}
+
+hh::PhysicsWorld& ClimbAbility::Physics()
+{
+    return _body.Physics();
 }
 
 hh::SceneNode& ClimbAbility::Transform() const
@@ -688,15 +683,12 @@ bool ClimbAbility::RequestsCornerOut(float shimmyDistance, float range, float mi
 
 hh::Vec3 ClimbAbility::GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const
 {
-    // The wall's normal is flattened, so a sloped face never tilts the offset.
-    return topHit.point + hh::Vec3::Up() * settings.offsetOnLedge.y +
-           LedgeSearch::Flat(horHit.normal) * settings.offsetOnLedge.x;
+    return _body.HangingPosition(horHit, topHit);
 }
 
 hh::Quat ClimbAbility::GetCharacterRotationOnLedge(const hh::CastHit& horHit) const
 {
-    const hh::Vec3 flat = LedgeSearch::Flat(horHit.normal);
-    return flat.SqrLength() > 0.0f ? hh::Quat::LookRotation(-flat, hh::Vec3::Up()) : hh::Quat::Identity();
+    return ClimbBody::HangingRotation(horHit);
 }
 
 hh::Vec3 ClimbAbility::GetCharacterPositionOnLedge() const
@@ -727,28 +719,7 @@ hh::Quat ClimbAbility::GetCharacterRotationOnLedge() const
 
 bool ClimbAbility::PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit)
 {
-    if (!_capsule)
-    {
-        return false;
-    }
-    const hh::Vec3 position = GetCharacterPositionOnLedge(horHit, topHit);
-    const float radius = _capsule->GetCapsuleRadius();
-    const float height = _capsule->GetCapsuleHeight();
-    const hh::Vec3 up = hh::Vec3::Up();
-    return !Physics().CheckCapsule(position + up * radius, position + up * (height - radius), radius,
-                                   settings.obstacleMask, hh::QueryTriggers::Ignore);
-}
-
-bool ClimbAbility::HandsFreeAt(const hh::CastHit& topHit)
-{
-    // The hands rest on the top at the grab point. Anything else there (the box stacked on a wall, the cover
-    // over a ledge) makes the spot a seam or a covered top, not an edge to hold; the ledge's own collider is
-    // left out because a sloped top rises into the sphere behind the edge.
-    const hh::Vec3 centre = topHit.point + hh::Vec3::Up() * (settings.sphereCastRadius + HandClearance);
-    Physics().OverlapSphere(centre, settings.sphereCastRadius, _overlaps,
-                            settings.climbMask | settings.obstacleMask, hh::QueryTriggers::Ignore);
-    return std::all_of(_overlaps.begin(), _overlaps.end(),
-                       [&topHit](const hh::Collider* collider) { return collider == topHit.collider.Get(); });
+    return _body.PositionFreeToClimb(horHit, topHit);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -781,7 +752,7 @@ bool ClimbAbility::HasLedge()
     _search.Clear();
     for (int iteration = 0; iteration < settings.capsuleCastIterations; ++iteration)
     {
-        _search.Collect(*this, DirectionSweep(iteration), rules, grabbable, squareness);
+        _search.Collect(_body, DirectionSweep(iteration), rules, grabbable, squareness);
     }
     const ClimbablePoint* best = _search.Best(LedgeSearch::Pick::Highest);
     if (best == nullptr)
@@ -877,7 +848,7 @@ bool ClimbAbility::TrackCurrentLedge(const LedgeSearch::WallSweep& sweep)
     const HangTracker::Hands hands{GrabPosition(), Transform().Forward(), settings.capsuleRadius,
                                    settings.sphereCastMaxHeight};
     const std::optional<HangTracker::Found> found =
-        _tracker.Track(*this, sweep, *_currentCollider, hands, _draw);
+        _tracker.Track(_body, sweep, *_currentCollider, hands, _draw);
     if (!found)
     {
         return false;
@@ -910,7 +881,7 @@ bool ClimbAbility::ReacquireLedge(const LedgeSearch::WallSweep& sweep)
     { return std::fabs(v.point.y - grab.y); };
     _search.Clear();
     _search.Collect(
-        *this, sweep, rules, [](const hh::CastHit&) { return true; }, heightFromHands);
+        _body, sweep, rules, [](const hh::CastHit&) { return true; }, heightFromHands);
     const ClimbablePoint* chosen = _search.Best(LedgeSearch::Pick::Highest);
     if (chosen == nullptr)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Assets/Scripts/Abilities/AbstractAbility.h"
+#include "Assets/Scripts/Abilities/ClimbBody.h"
 #include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/Abilities/ClimbFinish.h"
 #include "Assets/Scripts/Abilities/ClimbSettings.h"
@@ -9,7 +10,6 @@
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/ClimbState/CornerSide.h"
-#include "Assets/Scripts/Interfaces/ILedgeClimber.h"
 #include "Engine/Core/Curve.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Rgba.h"
@@ -47,7 +47,7 @@ class IMover;
 /// The climbing states call back into it for the hanging pose, body tests, tweens and launches, and host
 /// their delayed routines on this component (`StartRoutine`), so the routines live as long as the
 /// character does.
-class ClimbAbility : public AbstractAbility, public ILedgeClimber
+class ClimbAbility : public AbstractAbility
 {
 public:
     /// The tunables of the ledge detection, the hanging casts and the tweens: level data.
@@ -84,16 +84,14 @@ public:
     bool HasCurrentLedge();
     /// Whether the character's capsule at the hanging position of that pair of hits overlaps nothing in
     /// `obstacleMask` (triggers ignored).
-    bool PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit) override;
-    /// Whether the hands have room on the top at topHit's point: nothing but the top's own collider (in
-    /// `climbMask` or `obstacleMask`, triggers ignored) within a sphere of `sphereCastRadius` just above it.
-    /// A seam under a stacked box and a covered top are no ledges.
-    bool HandsFreeAt(const hh::CastHit& topHit) override;
+    bool PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit);
     /// Metres: radius and height of the character's capsule (0 without one).
     float BodyRadius() const;
     float BodyHeight() const;
     /// The physics world of the character's scene, for the ledge searches.
-    hh::PhysicsWorld& Physics() override;
+    hh::PhysicsWorld& Physics();
+    /// The body the ledge searches test candidates against (`LedgeSearch`'s climber).
+    ClimbBody& Body() { return _body; }
     /// Hanging position for a wall hit and a top hit: topHit.point + up * offsetOnLedge.y +
     /// flat(horHit.normal) * offsetOnLedge.x.
     hh::Vec3 GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const;
@@ -164,7 +162,7 @@ public:
     float CapsuleCastRadius() const { return settings.capsuleRadius; }
     float SphereCastHeight() const { return settings.sphereCastMaxHeight; }
     float SphereCastRadius() const { return settings.sphereCastRadius; }
-    hh::PhysicsLayerMask ClimbMask() const override { return settings.climbMask; }
+    hh::PhysicsLayerMask ClimbMask() const { return settings.climbMask; }
     hh::Collider* CurrentCollider() const { return _currentCollider.Get(); }
     const std::vector<std::string>& IgnoreTags() const { return settings.ignoreTags; }
 
@@ -285,9 +283,8 @@ private:
     hh::Ref<hh::Collider> _ledgeBlocked;
     float _timeBlockStarted = 0.0f;
 
-    hh::PhysicsWorld* _physics = nullptr;
+    ClimbBody _body{settings};
     // Cast results and candidate lists, kept so that a hanging frame does not allocate once they have grown.
-    std::vector<hh::Collider*> _overlaps;
     std::vector<hh::CastHit> _wallHits;
     LedgeSearch _search;
     HangTracker _tracker;

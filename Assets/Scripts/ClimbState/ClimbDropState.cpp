@@ -77,7 +77,7 @@ bool ClimbDropState::FoundLedgeToDrop(ClimbStateContext& context)
     };
     _search.Clear();
     _search.Collect(
-        climb, sweep, rules, [](const hh::CastHit&) { return true; }, straightBelow);
+        climb.Body(), sweep, rules, [](const hh::CastHit&) { return true; }, straightBelow);
     const ClimbablePoint* best = _search.Best(LedgeSearch::Pick::Highest);
     if (best == nullptr)
     {

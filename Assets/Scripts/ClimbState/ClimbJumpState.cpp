@@ -201,7 +201,7 @@ void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 
     };
     const auto score = [&](const hh::CastHit& h, const hh::CastHit& v)
     { return ScoreCandidate(context, h, v, inputDirection, maxDistanceAllowed); };
-    _search.Collect(climb, sweep, rules, drawWall, score);
+    _search.Collect(climb.Body(), sweep, rules, drawWall, score);
 }
 
 std::optional<float> ClimbJumpState::ScoreCandidate(ClimbStateContext& context, const hh::CastHit& h,

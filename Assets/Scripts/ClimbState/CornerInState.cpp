@@ -87,7 +87,8 @@ bool CornerInState::FoundLedge(ClimbStateContext& context)
         return 0.0f;
     };
     _search.Clear();
-    _search.Collect(climb, {p1, p2, castRadius, side, castSideDistance}, rules, acrossThePath, firstFound);
+    _search.Collect(climb.Body(), {p1, p2, castRadius, side, castSideDistance}, rules, acrossThePath,
+                    firstFound);
     const ClimbablePoint* found = _search.Best(LedgeSearch::Pick::First);
     if (found == nullptr)
     {

@@ -67,7 +67,7 @@ bool CornerOutState::CanCornerOut(ClimbStateContext& context)
     };
     _search.Clear();
     _search.Collect(
-        climb, {p1, p2, castRadius, direction, castSideDistance}, rules,
+        climb.Body(), {p1, p2, castRadius, direction, castSideDistance}, rules,
         [](const hh::CastHit&) { return true; }, nearest);
     const ClimbablePoint* best = _search.Best(LedgeSearch::Pick::Lowest);
     if (best == nullptr)
