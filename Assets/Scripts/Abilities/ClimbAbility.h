@@ -10,6 +10,7 @@
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
 #include "Assets/Scripts/ClimbState/CornerSide.h"
+#include "Assets/Scripts/ClimbState/IClimbStateHost.h"
 #include "Engine/Core/Curve.h"
 #include "Engine/Core/Quat.h"
 #include "Engine/Core/Rgba.h"
@@ -22,6 +23,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hh
@@ -44,10 +46,10 @@ class IMover;
 /// hanging blend's root motion, applied by the motor. The climb ends when a state hands it a final
 /// animation to wait for (`FinishAfterAnimation`), or when the ledge has been lost for more than 0.1 s.
 ///
-/// The climbing states call back into it for the hanging pose, body tests, tweens and launches, and host
-/// their delayed routines on this component (`StartRoutine`), so the routines live as long as the
+/// The climbing states see it only as their `IClimbStateHost`: the hanging pose, body tests, tweens and
+/// launches, and their delayed routines hosted on this component, so the routines live as long as the
 /// character does.
-class ClimbAbility : public AbstractAbility
+class ClimbAbility : public AbstractAbility, public IClimbStateHost
 {
 public:
     /// The tunables of the ledge detection, the hanging casts and the tweens: level data.
@@ -86,17 +88,17 @@ public:
     /// `obstacleMask` (triggers ignored).
     bool PositionFreeToClimb(const hh::CastHit& horHit, const hh::CastHit& topHit);
     /// Metres: radius and height of the character's capsule (0 without one).
-    float BodyRadius() const;
-    float BodyHeight() const;
+    float BodyRadius() const override;
+    float BodyHeight() const override;
     /// The physics world of the character's scene, for the ledge searches.
     hh::PhysicsWorld& Physics();
     /// The body the ledge searches test candidates against (`LedgeSearch`'s climber).
-    ClimbBody& Body() { return _body; }
+    ClimbBody& Body() override { return _body; }
     /// Hanging position for a wall hit and a top hit: topHit.point + up * offsetOnLedge.y +
     /// flat(horHit.normal) * offsetOnLedge.x.
-    hh::Vec3 GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const;
+    hh::Vec3 GetCharacterPositionOnLedge(const hh::CastHit& horHit, const hh::CastHit& topHit) const override;
     /// Hanging rotation for a wall hit: facing the wall, upright (identity for a horizontal normal of zero).
-    hh::Quat GetCharacterRotationOnLedge(const hh::CastHit& horHit) const;
+    hh::Quat GetCharacterRotationOnLedge(const hh::CastHit& horHit) const override;
     /// The hanging pose at the stored grab point ("Climb Hit").
     hh::Vec3 GetCharacterPositionOnLedge() const;
     hh::Quat GetCharacterRotationOnLedge() const;
@@ -110,16 +112,16 @@ public:
     /// Whether there is a wall in front of the feet (braced hang); the hit goes to the wall hit.
     bool HasWall();
     /// Clears the current collider and both current hits.
-    void ResetClimbVars();
+    void ResetClimbVars() override;
     /// Makes the ledge a corner turn's tween carries the character to the held one, so that the hanging
     /// frames go on tracking it when the tween ends instead of searching for a ledge anew (a probe that
     /// grazes the new face can miss its top for frames, and the climb would end): the turn keeps one grab
     /// from start to end. The turns are asked for after the frame's search, so nothing clears it before
     /// the tween runs.
-    void HoldLedge(const hh::CastHit& wall, const hh::CastHit& top);
+    void HoldLedge(const hh::CastHit& wall, const hh::CastHit& top) override;
 
     /// The climbing code's debug drawing (nothing without a `CastDebug` on the character).
-    ClimbDebugDraw& Debug() { return _draw; }
+    ClimbDebugDraw& Debug() override { return _draw; }
 
     // Requests to the current climbing state.
 
@@ -134,37 +136,39 @@ public:
 
     /// A tween to the pose eased by `defaultMatchingCurve`.
     void DoTween(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, float duration,
-                 hh::Collider* targetLedge);
+                 hh::Collider* targetLedge) override;
     /// Starts a tween of the character to the pose over duration seconds, eased by curve. The goal is a node
     /// on targetLedge's collider (none: the scene root), so a moving ledge carries it along; a large turn
     /// follows a curved path.
     void DoTween(const hh::Vec3& targetPosition, const hh::Quat& targetRotation, float duration,
-                 const hh::Curve& curve, hh::Collider* targetLedge);
+                 const hh::Curve& curve, hh::Collider* targetLedge) override;
     /// Ends the climb when animationState reaches targetNormalizedTime, matching the right foot onto
     /// targetMatchPosition between 40 % and 90 % of it; collision is off meanwhile.
     void FinishAfterAnimation(std::string animationState, const hh::Vec3& targetMatchPosition,
-                              const hh::Quat& targetMatchRotation, float targetNormalizedTime);
+                              const hh::Quat& targetMatchRotation, float targetNormalizedTime) override;
     /// The same without target matching.
-    void FinishAfterAnimation(std::string animationState, float targetNormalizedTime);
+    void FinishAfterAnimation(std::string animationState, float targetNormalizedTime) override;
     /// Launches the character off the wall: collision on, root motion off, the velocity (m/s), gravity on
     /// when asked.
-    void SetVelocity(const hh::Vec3& velocity, bool gravity);
+    void SetVelocity(const hh::Vec3& velocity, bool gravity) override;
     /// Stops pinning the character to the ledge (and counting lost-ledge time).
-    void DisableTransformUpdate();
+    void DisableTransformUpdate() override;
     /// Resumes pinning, braced ("HangWeight" 0 at once).
-    void EnableTransformUpdate();
+    void EnableTransformUpdate() override;
     /// `HasLedge` refuses the current collider for `LedgeBlockTime` seconds.
-    void BlockCurrentLedge();
+    void BlockCurrentLedge() override;
+    /// The states' delayed routines run on this component, so they live as long as the character does.
+    void StartStateRoutine(Routine routine) override { StartRoutine(std::move(routine)); }
 
     // Read-only properties.
 
     float CapsuleCastHeight() const { return settings.capsuleHeight; }
     float CapsuleCastRadius() const { return settings.capsuleRadius; }
-    float SphereCastHeight() const { return settings.sphereCastMaxHeight; }
-    float SphereCastRadius() const { return settings.sphereCastRadius; }
+    float SphereCastHeight() const override { return settings.sphereCastMaxHeight; }
+    float SphereCastRadius() const override { return settings.sphereCastRadius; }
     hh::PhysicsLayerMask ClimbMask() const { return settings.climbMask; }
-    hh::Collider* CurrentCollider() const { return _currentCollider.Get(); }
-    const std::vector<std::string>& IgnoreTags() const { return settings.ignoreTags; }
+    hh::Collider* CurrentCollider() const override { return _currentCollider.Get(); }
+    const std::vector<std::string>& IgnoreTags() const override { return settings.ignoreTags; }
 
     // Runtime values, for the climbing code's tests and debugging views.
 
@@ -179,7 +183,7 @@ public:
     bool StopLeftShimmy() const { return _stopLeftShimmy; }
     bool IsDoingTween() const { return _tween.IsRunning(); }
     float CurrentTweenWeight() const { return _tween.Weight(); }
-    bool IsWaitingAnimation() const { return _finish.IsWaiting(); }
+    bool IsWaitingAnimation() const override { return _finish.IsWaiting(); }
     const std::string& AnimationStateToWait() const { return _finish.AwaitedState(); }
     bool IsUpdatingTransform() const { return _updateTransform; }
     float TimeWithoutLedge() const { return _timeWithoutLedge; }

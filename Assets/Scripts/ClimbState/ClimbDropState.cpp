@@ -1,7 +1,9 @@
 #include "Assets/Scripts/ClimbState/ClimbDropState.h"
 
-#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/ClimbBody.h"
+#include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+#include "Assets/Scripts/ClimbState/IClimbStateHost.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -31,14 +33,14 @@ bool ClimbDropState::FacesCharacter(const hh::Vec3& wallNormal, const hh::Vec3& 
 
 void ClimbDropState::EnterState(ClimbStateContext& context)
 {
-    ClimbAbility& climb = *context.climb;
+    IClimbStateHost& climb = *context.climb;
     const float hangWeight = context.animator ? context.animator->GetFloat(HangWeightHash) : 0.0f;
     if (IsBracedForHop(hangWeight) && FoundLedgeToDrop(context))
     {
         CrossFade(context, dropHop);
         climb.DoTween(_targetPosition, _targetRotation, dropDuration, _targetVerticalHit.collider.Get());
         SetLefttHandIK(context);
-        climb.StartRoutine(ResetIK(context));
+        climb.StartStateRoutine(ResetIK(context));
     }
     else
     {
@@ -52,7 +54,7 @@ void ClimbDropState::EnterState(ClimbStateContext& context)
 
 bool ClimbDropState::FoundLedgeToDrop(ClimbStateContext& context)
 {
-    ClimbAbility& climb = *context.climb;
+    IClimbStateHost& climb = *context.climb;
     const float radius = castRadius;
     const hh::Vec3 hands = Hands(context);
     const hh::Vec3 forward = context.transform->Forward();

@@ -1,7 +1,9 @@
 #include "Assets/Scripts/ClimbState/ClimbJumpState.h"
 
-#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/ClimbBody.h"
+#include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+#include "Assets/Scripts/ClimbState/IClimbStateHost.h"
 #include "Assets/Scripts/Components/ClimbIK.h"
 #include "Assets/Scripts/Components/Ledge.h"
 #include "Engine/Animation/AnimationController.h"
@@ -33,7 +35,7 @@ void SetMirror(const ClimbStateContext& context, bool mirror)
     }
 }
 
-bool IsIgnoredTag(const ClimbAbility& climb, const hh::Collider& collider)
+bool IsIgnoredTag(const IClimbStateHost& climb, const hh::Collider& collider)
 {
     const auto& tags = climb.IgnoreTags();
     return std::find(tags.begin(), tags.end(), collider.GetGameObject().Tag()) != tags.end();
@@ -127,7 +129,7 @@ void ClimbJumpState::EnterState(ClimbStateContext& context)
 void ClimbJumpState::StartHopOrJump(ClimbStateContext& context)
 {
     SetAnimation(context);
-    context.climb->StartRoutine(ResetIK(context));
+    context.climb->StartStateRoutine(ResetIK(context));
     if (!_jumpBack)
     {
         context.climb->DoTween(_targetPos, _targetRot, _targetDuration, _chosen.verticalHit.collider.Get());
@@ -136,7 +138,7 @@ void ClimbJumpState::StartHopOrJump(ClimbStateContext& context)
         return;
     }
     context.climb->DisableTransformUpdate();
-    context.climb->StartRoutine(WaitJumpBackAnimation(0.62f, context));
+    context.climb->StartStateRoutine(WaitJumpBackAnimation(0.62f, context));
 }
 
 bool ClimbJumpState::TryFreeSideHop(ClimbStateContext& context)
@@ -158,7 +160,7 @@ bool ClimbJumpState::TryFreeSideHop(ClimbStateContext& context)
     context.climb->DisableTransformUpdate();
     context.climb->BlockCurrentLedge();
     const float side = context.input.x > 0.0f ? 1.0f : -1.0f;
-    context.climb->StartRoutine(
+    context.climb->StartStateRoutine(
         LaunchSideways(context, context.transform->Right() * side * 6.0f + hh::Vec3::Up() * 4.0f));
     _hasJump = true;
     _startTime = GameTime(context);
@@ -174,14 +176,14 @@ void ClimbJumpState::JumpOffTheWall(ClimbStateContext& context)
     context.climb->DisableTransformUpdate();
     _jumpBackDirection = -context.transform->Forward();
     // The duration is left as the last jump set it; the routine sets it at the launch.
-    context.climb->StartRoutine(WaitJumpBackAnimation(0.6f, context));
+    context.climb->StartStateRoutine(WaitJumpBackAnimation(0.6f, context));
 }
 
 void ClimbJumpState::CastLedgesOnDirection(ClimbStateContext& context, hh::Vec3 center,
                                            hh::Vec3 castDirection, float maxdistance, hh::Vec3 inputDirection,
                                            float maxDistanceAllowed)
 {
-    ClimbAbility& climb = *context.climb;
+    IClimbStateHost& climb = *context.climb;
     const float radius = capsuleCastRadius;
     const LedgeSearch::WallSweep sweep{center + hh::Vec3::Up() * (minHeight + radius),
                                        center + hh::Vec3::Up() * (maxHeight - radius), radius, castDirection,
@@ -208,7 +210,7 @@ std::optional<float> ClimbJumpState::ScoreCandidate(ClimbStateContext& context, 
                                                     const hh::CastHit& v, const hh::Vec3& inputDirection,
                                                     float maxDistanceAllowed)
 {
-    ClimbAbility& climb = *context.climb;
+    IClimbStateHost& climb = *context.climb;
     const hh::Vec3 position = context.transform->Position();
     const hh::Vec3 target = climb.GetCharacterPositionOnLedge(h, v);
     const float distance = (target - position).Length();
@@ -409,7 +411,7 @@ hh::Routine ClimbJumpState::WaitJumpBackAnimation(float targetNormalizedtime, Cl
         co_await hh::WaitFrame{};
     }
 
-    ClimbAbility& climb = *context.climb;
+    IClimbStateHost& climb = *context.climb;
     if (_search.Candidates().empty())
     {
         _targetDuration = 2.0f;

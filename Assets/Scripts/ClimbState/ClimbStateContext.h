@@ -17,7 +17,7 @@ class AnimationController;
 class Collider;
 class SceneNode;
 
-class ClimbAbility;
+class IClimbStateHost;
 class ClimbIK;
 
 /// The climbing state machine of one `ClimbAbility`: one object of each climbing state (owned here, with
@@ -54,7 +54,8 @@ public:
     hh::CastHit topHit;
     /// The stick in the character's frame: x to the right, y forward.
     hh::Vec2 input;
-    hh::Ref<ClimbAbility> climb;
+    /// The climb that runs the states (its `ClimbAbility`), which owns this context.
+    IClimbStateHost* climb = nullptr;
     hh::Ref<ClimbIK> ik;
 
     /// Exits the current state (if any), makes newState current, then enters it. Setting the current state

@@ -1,7 +1,9 @@
 #include "Assets/Scripts/ClimbState/ClimbUpState.h"
 
-#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/ClimbBody.h"
+#include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+#include "Assets/Scripts/ClimbState/IClimbStateHost.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Core/Rgba.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -28,7 +30,7 @@ constexpr hh::Rgba BodyColor{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr hh::Rgba TargetColor{0.0f, 0.0f, 1.0f, 1.0f};
 
 /// Shows a sweep (or a capsule) between two sphere centres for the debug view's seconds.
-void DrawSweep(ClimbAbility* climb, const hh::Vec3& from, const hh::Vec3& to, float radius,
+void DrawSweep(IClimbStateHost* climb, const hh::Vec3& from, const hh::Vec3& to, float radius,
                const hh::Rgba& color)
 {
     if (climb == nullptr)
@@ -109,7 +111,7 @@ bool ClimbUpState::FindLanding(ClimbStateContext& context, hh::PhysicsWorld& phy
         return false;
     }
     outLandingPoint = landing.point;
-    DrawSweep(context.climb.Get(), start, outLandingPoint, sphereRadius, ProbeColor);
+    DrawSweep(context.climb, start, outLandingPoint, sphereRadius, ProbeColor);
     return true;
 }
 
@@ -118,7 +120,7 @@ bool ClimbUpState::BodyFitsAt(ClimbStateContext& context, hh::PhysicsWorld& phys
 {
     const hh::Vec3 bottom = landingPoint + hh::Vec3::Up() * (sphereRadius + BodyTestMargin);
     const hh::Vec3 top = landingPoint + hh::Vec3::Up() * (minHeight - sphereRadius - BodyTestMargin);
-    DrawSweep(context.climb.Get(), bottom, top, sphereRadius, BodyColor);
+    DrawSweep(context.climb, bottom, top, sphereRadius, BodyColor);
     return !physics.CheckCapsule(bottom, top, sphereRadius, GroundLayers, hh::QueryTriggers::Ignore);
 }
 
@@ -135,7 +137,7 @@ bool ClimbUpState::StandingBodyFitsAt(ClimbStateContext& context, hh::PhysicsWor
     }
     const hh::Vec3 bottom = landingPoint + hh::Vec3::Up() * (radius + StandingClearance);
     const hh::Vec3 top = landingPoint + hh::Vec3::Up() * (height - radius);
-    DrawSweep(context.climb.Get(), bottom, top, radius, BodyColor);
+    DrawSweep(context.climb, bottom, top, radius, BodyColor);
     return !physics.CheckCapsule(bottom, top, radius, GroundLayers, hh::QueryTriggers::Ignore);
 }
 

@@ -1,7 +1,9 @@
 #include "Assets/Scripts/ClimbState/CornerInState.h"
 
-#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/ClimbBody.h"
+#include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+#include "Assets/Scripts/ClimbState/IClimbStateHost.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Scene/Scene.h"
 
@@ -52,7 +54,7 @@ void CornerInState::EnterState(ClimbStateContext& context)
 
 bool CornerInState::FoundLedge(ClimbStateContext& context)
 {
-    ClimbAbility& climb = *context.climb;
+    IClimbStateHost& climb = *context.climb;
     const hh::Vec3 side = context.transform->Right() * (context.input.x > 0.0f ? 1.0f : -1.0f);
     // The sweep runs at hand height along the body's axis, not from the hands: the wall hit it finds on the
     // crossing wall sets where the body hangs there, and from the hands, which lie closer to the held wall

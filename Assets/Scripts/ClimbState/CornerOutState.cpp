@@ -1,7 +1,9 @@
 #include "Assets/Scripts/ClimbState/CornerOutState.h"
 
-#include "Assets/Scripts/Abilities/ClimbAbility.h"
+#include "Assets/Scripts/Abilities/ClimbBody.h"
+#include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/ClimbState/ClimbStateContext.h"
+#include "Assets/Scripts/ClimbState/IClimbStateHost.h"
 #include "Engine/Physics/Collider.h"
 #include "Engine/Scene/Scene.h"
 
@@ -37,7 +39,7 @@ void CornerOutState::EnterState(ClimbStateContext& context)
 
 bool CornerOutState::CanCornerOut(ClimbStateContext& context)
 {
-    ClimbAbility& climb = *context.climb;
+    IClimbStateHost& climb = *context.climb;
     const float sign = cornerSide == CornerSide::Right ? 1.0f : -1.0f;
     const hh::Vec3 right = context.transform->Right();
     const hh::Vec3 start = Hands(context) + right * sign * castSideDistance + context.transform->Forward();
