@@ -170,7 +170,7 @@ TEST(DropFromLedgeTests, AfterLettingGoTheCharacterFallsWithoutGrabbingTheSameLe
         1.0f);
     ASSERT_TRUE(landed);
     EXPECT_FALSE(grabbedAgain);
-    EXPECT_LT(world.Clock() - letGo, ClimbAbility::LedgeBlockTime);
+    EXPECT_LT(world.Clock() - letGo, ClimbLedgeBlock::Duration);
     EXPECT_EQ(world.climb->LedgeBlocked(), ClimbMoveScene::ColliderOf(wall));
     EXPECT_NEAR(world.Position().y, 0.0f, 0.1f);
 }

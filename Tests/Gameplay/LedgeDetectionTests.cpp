@@ -1,3 +1,5 @@
+#include "Assets/Scripts/Abilities/ClimbLedgeBlock.h"
+#include "Assets/Scripts/Abilities/ClimbShimmyRoom.h"
 #include "Assets/Scripts/Abilities/HangTracker.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Tests/Gameplay/ClimbScene.h"
@@ -32,7 +34,7 @@ TEST(LedgeDetectionTests, AWallIsRefusedWhenItsFaceTurnsAwayFromTheFacingByMoreT
          {Case{-1.0f, false}, Case{0.0f, false}, Case{0.1f, false}, Case{0.11f, true}, Case{1.0f, true}})
     {
         SCOPED_TRACE(c.normalDotForward);
-        EXPECT_EQ(ClimbAbility::FacesAwayFromCharacter(NormalWithForwardDot(c.normalDotForward), forward),
+        EXPECT_EQ(LedgeSearch::FacesAwayFromCharacter(NormalWithForwardDot(c.normalDotForward), forward),
                   c.refused);
     }
 }
@@ -46,11 +48,11 @@ TEST(LedgeDetectionTests, ThresholdsOfTopsGrabPointsFacesAndBlocks)
     EXPECT_TRUE(LedgeSearch::AcceptsGrabPoint(NormalWithForwardDot(0.19f), hh::Vec3::Forward()));
     EXPECT_FALSE(LedgeSearch::AcceptsGrabPoint(NormalWithForwardDot(0.2f), hh::Vec3::Forward()));
     // The shimmy counts a face turned by less than about 45 degrees as the held one.
-    EXPECT_TRUE(ClimbAbility::IsSameFace(NormalWithForwardDot(0.7f), hh::Vec3::Forward()));
-    EXPECT_FALSE(ClimbAbility::IsSameFace(NormalWithForwardDot(0.69f), hh::Vec3::Forward()));
+    EXPECT_TRUE(ClimbShimmyRoom::IsSameFace(NormalWithForwardDot(0.7f), hh::Vec3::Forward()));
+    EXPECT_FALSE(ClimbShimmyRoom::IsSameFace(NormalWithForwardDot(0.69f), hh::Vec3::Forward()));
     // A blocked ledge is refused for one second.
-    EXPECT_TRUE(ClimbAbility::IsBlockActive(10.99f, 10.0f));
-    EXPECT_FALSE(ClimbAbility::IsBlockActive(11.0f, 10.0f));
+    EXPECT_TRUE(ClimbLedgeBlock::IsActive(10.99f, 10.0f));
+    EXPECT_FALSE(ClimbLedgeBlock::IsActive(11.0f, 10.0f));
 }
 
 TEST(LedgeDetectionTests, AnOutsideCornerIsRequestedWhenTheEdgeEndsOnTheSideTheStickPushesTo)
@@ -71,7 +73,7 @@ TEST(LedgeDetectionTests, AnOutsideCornerIsRequestedWhenTheEdgeEndsOnTheSideTheS
     {
         SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.inputX) + " " +
                      std::to_string(c.direction));
-        EXPECT_EQ(ClimbAbility::RequestsCornerOut(c.distance, 0.5f, 0.5f, c.inputX, c.direction),
+        EXPECT_EQ(ClimbShimmyRoom::RequestsCornerOut(c.distance, 0.5f, 0.5f, c.inputX, c.direction),
                   c.requested);
     }
 }

@@ -35,9 +35,6 @@ constexpr float StartClimbCrossFade = 0.1f;
 constexpr float ZeroSqr = 1e-10f;
 
 // Detection thresholds.
-constexpr float FacingLimit = -0.1f;
-constexpr float SameFaceMinDot = 0.7f;
-constexpr float CornerOutMinInput = 0.2f;
 /// The stick's sideways value beyond which the grab point follows the hands along the edge.
 constexpr float ShimmyRefreshInput = 0.4f;
 /// Seconds after the start during which the grab point is refreshed every frame.
@@ -54,7 +51,6 @@ constexpr float ShimmyBlendAtRest = 1e-3f;
 
 // Runtime constants.
 constexpr float FollowMaxJump = 0.25f;
-constexpr float ShimmyResumeRatio = 0.95f;
 constexpr float ParameterDampTime = 0.1f;
 constexpr float HangWeightSmoothTime = 0.12f;
 constexpr float ClimbUpMaxSideInput = 0.5f;
@@ -63,11 +59,6 @@ constexpr float DropFallSpeed = 3.0f;
 constexpr hh::Rgba TrackColor{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr hh::Rgba FootCastColor{0.0f, 1.0f, 1.0f, 1.0f};
 constexpr hh::Rgba FootHitColor{0.0f, 0.0f, 1.0f, 1.0f};
-
-bool IsUsable(const hh::CastHit& hit)
-{
-    return hit.distance != 0.0f;
-}
 
 } // namespace
 
@@ -295,27 +286,9 @@ bool ClimbAbility::MayShimmy() const
 
 void ClimbAbility::UpdateShimmyStops()
 {
-    // Stopping below half the range and resuming only near the full range keeps the character from
-    // stuttering at the end of an edge.
-    const float stopDistance = settings.sideCastRange * _shimmyMinRatio;
-    const float resumeDistance = settings.sideCastRange * ShimmyResumeRatio;
-    if (_rightDistanceToShimmy < stopDistance)
-    {
-        _stopRightShimmy = true;
-    }
-    else if (_rightDistanceToShimmy >= resumeDistance)
-    {
-        _stopRightShimmy = false;
-    }
-    if (_leftDistanceToShimmy < stopDistance)
-    {
-        _stopLeftShimmy = true;
-    }
-    else if (_leftDistanceToShimmy >= resumeDistance)
-    {
-        _stopLeftShimmy = false;
-    }
-    if ((_localCoordMove.x > 0.0f && _stopRightShimmy) || (_localCoordMove.x < 0.0f && _stopLeftShimmy))
+    _shimmy.UpdateStops(_leftDistanceToShimmy, _rightDistanceToShimmy, settings.sideCastRange);
+    if ((_localCoordMove.x > 0.0f && _shimmy.StopsRight()) ||
+        (_localCoordMove.x < 0.0f && _shimmy.StopsLeft()))
     {
         SetFloatParameter(HorizontalId, 0.0f);
     }
@@ -533,8 +506,7 @@ void ClimbAbility::EnableTransformUpdate()
 
 void ClimbAbility::BlockCurrentLedge()
 {
-    _ledgeBlocked = _currentCollider;
-    _timeBlockStarted = GameTime();
+    _block.Block(_currentCollider.Get(), GameTime());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -653,31 +625,6 @@ hh::SceneNode* ClimbAbility::TweenTarget() const
 // ---------------------------------------------------------------------------------------------------------
 // Thresholds
 
-bool ClimbAbility::FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward)
-{
-    return -hh::Vec3::Dot(wallNormal, forward) < FacingLimit;
-}
-
-bool ClimbAbility::IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal)
-{
-    return hh::Vec3::Dot(normal, heldNormal) >= SameFaceMinDot;
-}
-
-bool ClimbAbility::IsBlockActive(float now, float blockStart)
-{
-    return now - blockStart < LedgeBlockTime;
-}
-
-bool ClimbAbility::RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX,
-                                     int direction)
-{
-    if (shimmyDistance > range * minRatio || std::fabs(inputX) < CornerOutMinInput)
-    {
-        return false;
-    }
-    return direction > 0 ? inputX >= 0.0f : inputX <= 0.0f;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Detection: hanging pose and body test
 
@@ -743,8 +690,8 @@ bool ClimbAbility::HasLedge()
     const auto grabbable = [&](const hh::CastHit& wall)
     {
         const hh::Collider* collider = wall.collider.Get();
-        return !IsRefusedByBlock(collider) && !IsIgnored(collider) &&
-               !FacesAwayFromCharacter(wall.normal, forward);
+        return !_block.Refuses(collider, GameTime()) && !IsIgnored(collider) &&
+               !LedgeSearch::FacesAwayFromCharacter(wall.normal, forward);
     };
     // The wall facing the character most squarely wins; on equal scores the earlier sweep direction does.
     const auto squareness = [&forward](const hh::CastHit& h, const hh::CastHit&) -> std::optional<float>
@@ -794,11 +741,6 @@ bool ClimbAbility::IsIgnored(const hh::Collider* collider) const
     const std::string& tag = collider->GetGameObject().Tag();
     return std::find(settings.ignoreTags.begin(), settings.ignoreTags.end(), tag) !=
            settings.ignoreTags.end();
-}
-
-bool ClimbAbility::IsRefusedByBlock(const hh::Collider* collider) const
-{
-    return _ledgeBlocked && _ledgeBlocked.Get() == collider && IsBlockActive(GameTime(), _timeBlockStarted);
 }
 
 void ClimbAbility::SetCurrentLedge(const hh::CastHit& wall, const hh::CastHit& top)
@@ -940,56 +882,15 @@ void ClimbAbility::UpdateClimbHit()
 
 void ClimbAbility::CastShimmy(float& shimmyDistance, int direction)
 {
-    shimmyDistance = settings.sideCastRange;
-    const int samples = settings.sideCastIterations;
-    if (samples > 0)
-    {
-        const float step = settings.sideCastRange / static_cast<float>(samples);
-        const float halfHeight = settings.sideCastHeight / 2.0f - settings.sideCastRadius;
-        const hh::Vec3 grab = GrabPosition();
-        const hh::Vec3 side = Transform().Right() * static_cast<float>(direction);
-        // From the farthest sample inwards: the result is the nearest sampled offset where the face is
-        // missing.
-        for (int sample = 0; sample < samples; ++sample)
-        {
-            const float reach = settings.sideCastRange - step * static_cast<float>(sample);
-            const hh::Vec3 origin = grab + side * reach;
-            if (CountHeldFaceHits(origin, halfHeight) == 0)
-            {
-                shimmyDistance = reach;
-            }
-        }
-    }
-    if (RequestsCornerOut(shimmyDistance, settings.sideCastRange, _shimmyMinRatio, _localCoordMove.x,
-                          direction))
+    const ClimbShimmyRoom::Hands hands{
+        GrabPosition(),      Transform().Right(),          Transform().Forward(),
+        HangingSweepBackoff, _currentHorizontalHit.normal, _currentCollider.Get()};
+    shimmyDistance = _shimmy.Measure(Physics(), settings, hands, direction, _draw);
+    if (ClimbShimmyRoom::RequestsCornerOut(shimmyDistance, settings.sideCastRange, ClimbShimmyRoom::MinRatio,
+                                           _localCoordMove.x, direction))
     {
         CornerOut(direction > 0 ? CornerSide::Right : CornerSide::Left);
     }
-}
-
-int ClimbAbility::CountHeldFaceHits(const hh::Vec3& origin, float halfHeight)
-{
-    const hh::Vec3 up = hh::Vec3::Up();
-    const hh::Vec3 back = Transform().Forward() * HangingSweepBackoff;
-    Physics().CapsuleCastAll(origin + up * halfHeight - back, origin - up * halfHeight - back,
-                             settings.sideCastRadius, Transform().Forward(), _wallHits,
-                             settings.capsuleCastDistance + HangingSweepBackoff, settings.climbMask,
-                             hh::QueryTriggers::Collide);
-    _draw.Capsule(origin - up * halfHeight, origin + up * halfHeight, settings.sideCastRadius,
-                  settings.debugColor, 0.0f);
-    int count = 0;
-    for (const hh::CastHit& hit : _wallHits)
-    {
-        if (!IsUsable(hit) || !IsSameFace(hit.normal, _currentHorizontalHit.normal) || !hit.collider ||
-            hit.collider != _currentCollider)
-        {
-            continue;
-        }
-        ++count;
-        _draw.Sphere(hit.point, settings.sideCastRadius, settings.debugColor, 0.0f);
-        _draw.Line(origin, hit.point, settings.debugColor, 0.0f);
-    }
-    return count;
 }
 
 void ClimbAbility::CheckLedgeSide()

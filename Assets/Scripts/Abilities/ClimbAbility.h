@@ -4,7 +4,9 @@
 #include "Assets/Scripts/Abilities/ClimbBody.h"
 #include "Assets/Scripts/Abilities/ClimbDebugDraw.h"
 #include "Assets/Scripts/Abilities/ClimbFinish.h"
+#include "Assets/Scripts/Abilities/ClimbLedgeBlock.h"
 #include "Assets/Scripts/Abilities/ClimbSettings.h"
+#include "Assets/Scripts/Abilities/ClimbShimmyRoom.h"
 #include "Assets/Scripts/Abilities/ClimbTween.h"
 #include "Assets/Scripts/Abilities/HangTracker.h"
 #include "Assets/Scripts/Abilities/LedgeSearch.h"
@@ -60,8 +62,6 @@ public:
     /// The climbing state machine. Its states' tunables are level data too.
     ClimbStateContext _context;
 
-    /// Seconds a ledge stays refused by `HasLedge` after `BlockCurrentLedge`.
-    static constexpr float LedgeBlockTime = 1.0f;
     /// Seconds the held ledge may be missing before the climb ends.
     static constexpr float MaxTimeWithoutLedge = 0.1f;
 
@@ -155,7 +155,7 @@ public:
     void DisableTransformUpdate() override;
     /// Resumes pinning, braced ("HangWeight" 0 at once).
     void EnableTransformUpdate() override;
-    /// `HasLedge` refuses the current collider for `LedgeBlockTime` seconds.
+    /// `HasLedge` refuses the current collider for `ClimbLedgeBlock::Duration` seconds.
     void BlockCurrentLedge() override;
     /// The states' delayed routines run on this component, so they live as long as the character does.
     void StartStateRoutine(Routine routine) override { StartRoutine(std::move(routine)); }
@@ -179,16 +179,16 @@ public:
     hh::Vec2 LocalCoordMove() const { return _localCoordMove; }
     float LeftDistanceToShimmy() const { return _leftDistanceToShimmy; }
     float RightDistanceToShimmy() const { return _rightDistanceToShimmy; }
-    bool StopRightShimmy() const { return _stopRightShimmy; }
-    bool StopLeftShimmy() const { return _stopLeftShimmy; }
+    bool StopRightShimmy() const { return _shimmy.StopsRight(); }
+    bool StopLeftShimmy() const { return _shimmy.StopsLeft(); }
     bool IsDoingTween() const { return _tween.IsRunning(); }
     float CurrentTweenWeight() const { return _tween.Weight(); }
     bool IsWaitingAnimation() const override { return _finish.IsWaiting(); }
     const std::string& AnimationStateToWait() const { return _finish.AwaitedState(); }
     bool IsUpdatingTransform() const { return _updateTransform; }
     float TimeWithoutLedge() const { return _timeWithoutLedge; }
-    hh::Collider* LedgeBlocked() const { return _ledgeBlocked.Get(); }
-    float TimeBlockStarted() const { return _timeBlockStarted; }
+    hh::Collider* LedgeBlocked() const { return _block.Blocked(); }
+    float TimeBlockStarted() const { return _block.StartTime(); }
     /// "Climb Char Target": the hanging position, a child of the held ledge's collider.
     hh::SceneNode* TargetClimbCharPos() const;
     /// "Climb Hit": the grab point (forward = the wall's outward normal), a child of the held ledge's
@@ -196,21 +196,6 @@ public:
     hh::SceneNode* ClimbTargetHit() const;
     /// "Climb Tween Target": the goal pose of the running tween.
     hh::SceneNode* TweenTarget() const;
-
-    // The detection's thresholds, as the operations above apply them.
-
-    /// A wall hit is refused when the face turns away from the character's facing: -(normal . forward) <
-    /// -0.1.
-    static bool FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward);
-    /// A shimmy hit counts as the held face when normal . heldNormal >= 0.7.
-    static bool IsSameFace(const hh::Vec3& normal, const hh::Vec3& heldNormal);
-    /// Whether a block set at blockStart still refuses its collider at time now: now - blockStart < 1.0 s.
-    static bool IsBlockActive(float now, float blockStart);
-    /// The outside-corner rule of `CastShimmy`: the side ends (distance <= range * minRatio), the stick is
-    /// pushed sideways (|inputX| >= 0.2) and towards that side (direction +1: inputX not negative; -1: not
-    /// positive).
-    static bool RequestsCornerOut(float shimmyDistance, float range, float minRatio, float inputX,
-                                  int direction);
 
 protected:
     void Awake() override;
@@ -224,10 +209,8 @@ private:
     LedgeSearch::WallSweep DirectionSweep(int iteration) const;
     LedgeSearch::WallSweep HangingSweep() const;
     bool IsIgnored(const hh::Collider* collider) const;
-    bool IsRefusedByBlock(const hh::Collider* collider) const;
     bool TrackCurrentLedge(const LedgeSearch::WallSweep& sweep);
     bool ReacquireLedge(const LedgeSearch::WallSweep& sweep);
-    int CountHeldFaceHits(const hh::Vec3& origin, float halfHeight);
     void SetCurrentLedge(const hh::CastHit& wall, const hh::CastHit& top);
 
     // Runtime steps.
@@ -279,13 +262,10 @@ private:
     bool _tweenMovedGrab = false;
     float _leftDistanceToShimmy = 0.0f;
     float _rightDistanceToShimmy = 0.0f;
-    float _shimmyMinRatio = 0.5f;
-    bool _stopRightShimmy = false;
-    bool _stopLeftShimmy = false;
+    ClimbShimmyRoom _shimmy;
     /// The grab has moved since the room to each side was last measured.
     bool _shimmyRoomStale = true;
-    hh::Ref<hh::Collider> _ledgeBlocked;
-    float _timeBlockStarted = 0.0f;
+    ClimbLedgeBlock _block;
 
     ClimbBody _body{settings};
     // Cast results and candidate lists, kept so that a hanging frame does not allocate once they have grown.

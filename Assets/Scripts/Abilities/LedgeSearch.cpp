@@ -23,6 +23,8 @@ bool IsUsable(const hh::CastHit& hit)
 
 /// Metres: length below which a horizontal normal cannot be flattened into a direction.
 constexpr float FlatEpsilon = 0.00001f;
+/// A wall hit whose -(normal . forward) falls below this turns away from the character.
+constexpr float FacingLimit = -0.1f;
 /// A grab point whose forward . the character's forward reaches this faces too much along the character.
 constexpr float GrabPointFacingLimit = 0.2f;
 
@@ -164,6 +166,11 @@ void LedgeSearch::SnapToGrabPoint(const Rules& rules, hh::CastHit& wall, hh::Cas
 bool LedgeSearch::LeansOutTooFar(const hh::Vec3& wallNormal)
 {
     return wallNormal.y < -hh::PortableMath::Sin(MaxOverhangDegrees * hh::MathUtil::DegToRad);
+}
+
+bool LedgeSearch::FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward)
+{
+    return -hh::Vec3::Dot(wallNormal, forward) < FacingLimit;
 }
 
 bool LedgeSearch::AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& forward)

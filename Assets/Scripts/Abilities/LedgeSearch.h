@@ -111,6 +111,9 @@ public:
     /// A wall face whose outward normal points down more than `MaxOverhangDegrees` leans out too far to hang
     /// from.
     static bool LeansOutTooFar(const hh::Vec3& wallNormal);
+    /// The grab from the air refuses a wall hit whose face turns away from the character's facing:
+    /// -(normal . forward) < -0.1.
+    static bool FacesAwayFromCharacter(const hh::Vec3& wallNormal, const hh::Vec3& forward);
     /// The grab from the air snaps to a grab point only when its forward . the character's forward < 0.2.
     static bool AcceptsGrabPoint(const hh::Vec3& grabPointForward, const hh::Vec3& forward);
     /// The vertical-plane flattening of a normal: (x, 0, z) normalised, zero when its length is 0.00001 or
