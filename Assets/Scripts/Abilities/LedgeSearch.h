@@ -22,7 +22,8 @@ class ILedgeClimber;
 /// and that the hands have room on the top, scores what is left and picks the best. Each caller gives the
 /// sweep and the probe's geometry, its own wall filter and its own score (which may also refuse); the rest
 /// is the same for all of them, so that a rule about what a ledge is (room for the hands, a top and not a
-/// seam) holds for every move.
+/// seam) holds for every move. Following the held edge from one hanging frame to the next is not such a
+/// search and does not go through it (`HangTracker` says why).
 ///
 /// A search object keeps its cast results and candidates between calls, so a caller that keeps one does not
 /// allocate once they have grown. One search at a time per object; the climbing states and the ability each
