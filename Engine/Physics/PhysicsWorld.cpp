@@ -84,18 +84,16 @@ template <class Visit> void ForEachListener(GameObject& object, const Visit& vis
 /// Calls visit(ColliderProxy&) for every collider component of the object.
 template <class Visit> void ForEachColliderOf(const GameObject& object, const Visit& visit)
 {
-    // Most objects under a moved node (a character's bones) carry none; the object remembers that, where
-    // casting each of its components would compare type names every time.
+    // Most objects under a moved node (a character's bones) carry none, and a character's root carries one
+    // among dozens of components; the object remembers which they are, where casting each of its components
+    // would compare type names every time.
     if (object.GetComponent<Collider>() == nullptr)
     {
         return;
     }
-    for (const auto& component : object.Components())
+    for (Collider* collider : object.GetComponents<Collider>())
     {
-        if (auto* collider = dynamic_cast<Collider*>(component.get()))
-        {
-            visit(PhysicsInternals::Proxy(*collider));
-        }
+        visit(PhysicsInternals::Proxy(*collider));
     }
 }
 
