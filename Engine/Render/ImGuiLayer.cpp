@@ -14,6 +14,7 @@ namespace hh
 
 ImGuiLayer::ImGuiLayer(Window& window, UiContext& ui) : _window(window), _ui(ui)
 {
+    _ui.MakeCurrent();
     _platformReady = ImGui_ImplSDL2_InitForOpenGL(window.NativeWindow(), window.NativeContext());
     _rendererReady = _platformReady && ImGui_ImplOpenGL3_Init(RenderShaders::ImGuiVersionLine);
     if (_platformReady)
@@ -26,6 +27,7 @@ ImGuiLayer::ImGuiLayer(Window& window, UiContext& ui) : _window(window), _ui(ui)
 ImGuiLayer::~ImGuiLayer()
 {
     _window.RemoveEventListener(_listenerId);
+    _ui.MakeCurrent();
     if (_rendererReady)
     {
         ImGui_ImplOpenGL3_Shutdown();

@@ -54,6 +54,11 @@ UiContext::~UiContext()
     }
 }
 
+void UiContext::MakeCurrent() const
+{
+    ImGui::SetCurrentContext(_context);
+}
+
 UiContext* UiContext::Current()
 {
     return g_current;

@@ -52,6 +52,9 @@ public:
 
     /// The closed frame's ImGui draw data (ImDrawData*), for the renderer backend; nullptr before a frame.
     void* DrawData() const;
+    /// Makes this context's ImGui state the current one, for the renderer backend's set-up and shut-down:
+    /// with two windows in one process, the other's may be current, or none once it is gone.
+    void MakeCurrent() const;
 
 private:
     /// This context's own ImGui state, made current by each of its operations.
