@@ -149,7 +149,11 @@ void RegisterCourses(hh::ComponentRegistry& registry)
         .Field("boardPanel", &CourseBoard::boardPanel)
         .Field("statusText", &CourseBoard::statusText)
         .Field("listText", &CourseBoard::listText)
-        .Operation("Watch");
+        .Field("boardButton", &CourseBoard::boardButton)
+        .Field("backButton", &CourseBoard::backButton)
+        .Operation("Watch")
+        .Operation("ShowBoard")
+        .Operation("ShowResult");
     registry.Register<CourseHud>("CourseHud")
         .Field("coursePlay", &CourseHud::coursePlay)
         .Field("playPanel", &CourseHud::playPanel)

@@ -22,6 +22,11 @@ struct UiRect
     {
         return point.x >= min.x && point.y >= min.y && point.x < max.x && point.y < max.y;
     }
+    /// Whether the two share any area (touching edges do not count).
+    constexpr bool Overlaps(const UiRect& other) const
+    {
+        return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;
+    }
     /// A screen point relative to the rectangle's top-left corner, in pixels.
     constexpr Vec2 ToLocal(Vec2 screenPoint) const { return screenPoint - min; }
     /// A screen point in the rectangle's own fractions: (0, 0) top-left, (1, 1) bottom-right. A rectangle

@@ -5,8 +5,11 @@
 #include "Engine/Net/NetHost.h"
 #include "Engine/Net/NetSystem.h"
 #include "Engine/Net/RoomClient.h"
+#include "Engine/UI/UIElement.h"
 #include "Engine/UI/UIText.h"
 #include "Tests/Game/GameLoopFixture.h"
+#include "Tests/Game/GameOnScreen.h"
+#include "Tests/Game/LayoutScreens.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Stepping.h"
 
@@ -158,6 +161,55 @@ TEST(CourseBoard, AFinishIsSentVerifiedAndRankedAndTheBestIsWatchedAsTheNextTrys
         ASSERT_EQ(game.Find("Course Ghost")->Node().Position(),
                   CourseGhost::Parse(best->frames[frame])->position)
             << "frame " << frame + 1;
+    }
+}
+
+/// The board beside the result panel where there is room; elsewhere the two take turns through the Board and
+/// Back buttons in the corner, so that the result's buttons are never under the board.
+TEST(CourseBoard, WhereThereIsNoRoomBesideTheResultTheBoardAndTheResultTakeTurns)
+{
+    ServerProcess server;
+    ASSERT_NE(server.port, 0);
+    GameLoop::Options options;
+    options.server = server.Address();
+    for (const Screen& screen : LayoutScreens())
+    {
+        GameOnScreen on(screen, "course-board-screens", options);
+        GameLoop& game = *on.game;
+        RoomClient& client = NetSystem::ClientOf(game.GetScene());
+        ASSERT_TRUE(game.Tap("Menu/Main Menu/Join Random")) << screen.name;
+        ASSERT_TRUE(PlayUntil(game, [&] { return client.IsInRoom() && game.Player() != nullptr; }))
+            << screen.name << "\n"
+            << ReadFile(server.logPath);
+        ASSERT_TRUE(game.Tap("Player/HUD/Play/Pause Button")) << screen.name;
+        ASSERT_TRUE(game.Tap("Player/HUD/Pause/Menu")) << screen.name;
+        ASSERT_TRUE(PlayUntil(game, [&] { return !client.IsInRoom() && game.IsShown("Menu/Main Menu"); }));
+        FinishFirstSteps(game);
+        ASSERT_TRUE(PlayUntil(game, [&] { return !Text(game, "Course HUD/Board/List").empty(); }))
+            << screen.name;
+        const UIElement& result = *game.Find("Course HUD/Result")->GetComponent<UIElement>();
+        const UIElement& board = *game.Find("Course HUD/Board")->GetComponent<UIElement>();
+        const bool room = !result.ScreenRect().Overlaps(board.ScreenRect());
+        EXPECT_EQ(room, screen.size.x >= 1000.0f && screen.size.x > screen.size.y) << screen.name;
+        EXPECT_TRUE(game.IsShown("Course HUD/Result/Menu")) << screen.name;
+        if (room)
+        {
+            EXPECT_TRUE(game.IsShown("Course HUD/Board")) << screen.name << ": beside the result";
+            EXPECT_FALSE(game.IsShown("Course HUD/Show Board")) << screen.name;
+            EXPECT_FALSE(game.IsShown("Course HUD/Show Result")) << screen.name;
+            continue;
+        }
+        EXPECT_FALSE(game.IsShown("Course HUD/Board")) << screen.name << ": not over the result's buttons";
+        const UiRect corner = game.Find("Course HUD/Show Board")->GetComponent<UIElement>()->ScreenRect();
+        EXPECT_FALSE(corner.Overlaps(result.ScreenRect())) << screen.name << ": the Board button is beside";
+        ASSERT_TRUE(game.Tap("Course HUD/Show Board")) << screen.name;
+        game.Run(2 * GameLoop::Frame);
+        EXPECT_TRUE(game.IsShown("Course HUD/Board")) << screen.name;
+        EXPECT_FALSE(game.IsShown("Course HUD/Result")) << screen.name << ": the board in its place";
+        ASSERT_TRUE(game.Tap("Course HUD/Show Result")) << screen.name;
+        game.Run(2 * GameLoop::Frame);
+        EXPECT_TRUE(game.IsShown("Course HUD/Result/Retry")) << screen.name;
+        EXPECT_FALSE(game.IsShown("Course HUD/Board")) << screen.name;
     }
 }
 

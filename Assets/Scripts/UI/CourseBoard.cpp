@@ -10,6 +10,7 @@
 #include "Engine/Net/RoomClient.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Prefs.h"
+#include "Engine/UI/UIElement.h"
 #include "Engine/UI/UIText.h"
 
 #include <random>
@@ -77,10 +78,40 @@ void CourseBoard::Update()
         OnFinished();
     }
     // The board goes with the result panel.
-    if (hh::GameObject* panel = boardPanel.Get();
-        panel != nullptr && panel->IsActiveSelf() && !play->LastResult())
+    if (!play->LastResult())
     {
-        panel->SetActive(false);
+        _boardWanted = false;
+        _boardInFront = false;
+    }
+    Arrange(*play);
+}
+
+void CourseBoard::Arrange(const CoursePlay& play)
+{
+    CourseHud* hud = GetGameObject().GetComponent<CourseHud>();
+    hh::GameObject* board = boardPanel.Get();
+    const hh::GameObject* result = hud != nullptr ? hud->resultPanel.Get() : nullptr;
+    if (board == nullptr || result == nullptr)
+    {
+        return;
+    }
+    const hh::UIElement* boardElement = board->GetComponent<hh::UIElement>();
+    const hh::UIElement* resultElement = result->GetComponent<hh::UIElement>();
+    // Upright phones and small windows have no room for both: there they take turns, and each offers the
+    // other, so that the result's buttons are never hidden under the board.
+    const bool takeTurns = boardElement != nullptr && resultElement != nullptr &&
+                           boardElement->ScreenRect().Overlaps(resultElement->ScreenRect());
+    const bool finished = play.IsPlaying() && play.LastResult().has_value();
+    const bool boardShown = _boardWanted && finished && (!takeTurns || _boardInFront);
+    board->SetActive(boardShown);
+    hud->resultGivesWay = boardShown && takeTurns;
+    if (hh::GameObject* button = boardButton.Get())
+    {
+        button->SetActive(_boardWanted && finished && takeTurns && !_boardInFront);
+    }
+    if (hh::GameObject* button = backButton.Get())
+    {
+        button->SetActive(boardShown && takeTurns);
     }
 }
 
@@ -238,10 +269,7 @@ void CourseBoard::OnRecordReplay(const hh::RecordReplayMessage& replay)
 
 void CourseBoard::Show(const std::string& status)
 {
-    if (hh::GameObject* panel = boardPanel.Get())
-    {
-        panel->SetActive(true);
-    }
+    _boardWanted = true;
     if (hh::UIText* text = statusText.Get())
     {
         text->text = status;
@@ -253,6 +281,16 @@ bool CourseBoard::ReceiveMessage(std::string_view operation, const hh::Message& 
     if (operation == "Watch")
     {
         Watch();
+        return true;
+    }
+    if (operation == "ShowBoard")
+    {
+        ShowBoard();
+        return true;
+    }
+    if (operation == "ShowResult")
+    {
+        ShowResult();
         return true;
     }
     return Component::ReceiveMessage(operation, message);

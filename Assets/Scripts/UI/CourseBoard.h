@@ -34,11 +34,18 @@ public:
     hh::Ref<hh::GameObject> boardPanel;
     hh::Ref<hh::UIText> statusText;
     hh::Ref<hh::UIText> listText;
+    /// Where the screen has no room for the board beside the result panel: the button that puts the board
+    /// in the result panel's place, and the one that puts the result panel back.
+    hh::Ref<hh::GameObject> boardButton;
+    hh::Ref<hh::GameObject> backButton;
 
     /// The name records are sent under: "Runner <n>", n drawn once and kept in the prefs ("PlayerNumber").
     std::string PlayerName() const;
     /// Asks for the course's best record to watch as the ghost of the next try.
     void Watch();
+    /// Where the board and the result panel do not fit side by side: one of them at a time.
+    void ShowBoard() { _boardInFront = true; }
+    void ShowResult() { _boardInFront = false; }
     bool ReceiveMessage(std::string_view operation, const hh::Message& message) override;
 
     void OnConnectedToMaster() override;
@@ -56,6 +63,8 @@ private:
     void OnFinished();
     void Submit();
     void Show(const std::string& status);
+    /// Places the board beside the result panel, or one in front of the other where they would overlap.
+    void Arrange(const CoursePlay& play);
 
     hh::RoomClient* _client = nullptr;
     /// `CoursePlay::Finishes` when the last finish was handled.
@@ -65,6 +74,10 @@ private:
     std::optional<uint32_t> _submitted;
     std::optional<uint32_t> _fetch;
     uint32_t _rank = 0;
+    /// The board has something to show for the last finish.
+    bool _boardWanted = false;
+    /// Asked for with `ShowBoard` where the board and the result panel take turns.
+    bool _boardInFront = false;
 };
 
 } // namespace hh

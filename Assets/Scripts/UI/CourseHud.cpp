@@ -72,7 +72,7 @@ void CourseHud::LateUpdate()
     const bool playing = play != nullptr && play->IsPlaying();
     const bool finished = playing && play->LastResult().has_value();
     SetActive(playPanel, playing && !finished);
-    SetActive(resultPanel, finished);
+    SetActive(resultPanel, finished && !resultGivesWay);
     if (finished)
     {
         ShowResult(*play);

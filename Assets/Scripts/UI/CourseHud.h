@@ -34,6 +34,8 @@ public:
     hh::Ref<hh::UIText> noticeText;
     /// Shown at the finish.
     hh::Ref<hh::GameObject> resultPanel;
+    /// Set while the course's board takes the result panel's place (a screen with no room for both).
+    bool resultGivesWay = false;
     hh::Ref<hh::UIText> resultTitle;
     hh::Ref<hh::UIText> resultTime;
     hh::Ref<hh::UIText> resultMedal;
