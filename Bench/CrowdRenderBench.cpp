@@ -12,6 +12,7 @@
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Scene.h"
+#include "SoftwareWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -43,17 +44,9 @@ struct Crowd
 {
     Crowd()
     {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        hh::WindowSettings settings;
-        settings.title = "Handhold crowd benchmark";
-        settings.vsync = false;
-        settings.resizable = false;
-        settings.allowOffscreen = true;
-        system = hh::RenderSystem::Attach(scene, settings, error);
-        if (system == nullptr || !system->Error().empty())
+        system = bench::AttachSoftwareWindow(scene, "Handhold crowd benchmark", error);
+        if (system == nullptr)
         {
-            error = system == nullptr ? error : system->Error();
-            system = nullptr;
             return;
         }
         hh::PhysicsWorld::Of(scene);

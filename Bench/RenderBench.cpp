@@ -16,6 +16,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/DebugOverlay.h"
+#include "SoftwareWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -181,18 +182,9 @@ struct Setup
 {
     Setup()
     {
-        // Benchmarks measure the software renderer, which is what the figures are compared against.
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        hh::WindowSettings settings;
-        settings.title = "Handhold render benchmark";
-        settings.vsync = false;
-        settings.resizable = false;
-        settings.allowOffscreen = true;
-        system = hh::RenderSystem::Attach(scene, settings, error);
-        if (system == nullptr || !system->Error().empty())
+        system = bench::AttachSoftwareWindow(scene, "Handhold render benchmark", error);
+        if (system == nullptr)
         {
-            error = system == nullptr ? error : system->Error();
-            system = nullptr;
             return;
         }
         hh::PhysicsWorld::Of(scene);
