@@ -128,6 +128,25 @@ public:
         EXPECT_EQ(outOfView, 0) << what << ": frames with the head out of the picture, of " << trace.size();
     }
 
+    /// After the camera turned round a hanging climber (`turning`), the frames after (`behind`) look from
+    /// behind it on the wall's open side; neither trace has the camera inside the character.
+    void ExpectTheClimberSeenFromBehind(const std::vector<CameraSample>& turning,
+                                        const std::vector<CameraSample>& behind) const
+    {
+        ExpectOutsideAndInView(behind, "hanging");
+        for (const CameraSample& sample : behind)
+        {
+            ASSERT_LT(LevelAngle(sample.forward, sample.characterForward), 20.0f) << "behind the climber";
+            ASSERT_LT(sample.position.z, ClimbMoveScene::Face) << "on the open side of the wall";
+        }
+        int inside = 0;
+        for (const CameraSample& sample : turning)
+        {
+            inside += InsideTheCharacter(sample) ? 1 : 0;
+        }
+        EXPECT_EQ(inside, 0) << "nor while it turns";
+    }
+
     static float LargestStep(const std::vector<CameraSample>& trace)
     {
         float largest = 0.0f;
@@ -213,19 +232,8 @@ TEST_P(CameraViewTest, DroppingIntoAHangTheCameraEasesRoundBehindTheClimber)
     world.Hold({0.0f, 0.0f});
     const std::vector<CameraSample> turning = world.Trace(2.5f);
     const std::vector<CameraSample> behind = world.Trace(0.5f);
-    world.ExpectOutsideAndInView(behind, "hanging");
-    for (const CameraSample& sample : behind)
-    {
-        ASSERT_LT(LevelAngle(sample.forward, sample.characterForward), 20.0f) << "behind the climber";
-        ASSERT_LT(sample.position.z, ClimbMoveScene::Face) << "on the open side of the wall";
-    }
+    world.ExpectTheClimberSeenFromBehind(turning, behind);
     EXPECT_LT(CameraWorld::LargestStep(behind), 0.02f);
-    int inside = 0;
-    for (const CameraSample& sample : turning)
-    {
-        inside += InsideTheCharacter(sample) ? 1 : 0;
-    }
-    EXPECT_EQ(inside, 0) << "nor while it turns";
 }
 
 TEST_P(CameraViewTest, AJumpAtAWallWhileLookingAwayEndsWithTheClimberSeenFromBehind)
@@ -249,18 +257,7 @@ TEST_P(CameraViewTest, AJumpAtAWallWhileLookingAwayEndsWithTheClimberSeenFromBeh
         << "the hang begins with the camera looking away";
     const std::vector<CameraSample> turning = world.Trace(2.5f);
     const std::vector<CameraSample> behind = world.Trace(0.5f);
-    world.ExpectOutsideAndInView(behind, "hanging");
-    for (const CameraSample& sample : behind)
-    {
-        ASSERT_LT(LevelAngle(sample.forward, sample.characterForward), 20.0f) << "behind the climber";
-        ASSERT_LT(sample.position.z, ClimbMoveScene::Face) << "on the open side of the wall";
-    }
-    int inside = 0;
-    for (const CameraSample& sample : turning)
-    {
-        inside += InsideTheCharacter(sample) ? 1 : 0;
-    }
-    EXPECT_EQ(inside, 0) << "nor while it turns";
+    world.ExpectTheClimberSeenFromBehind(turning, behind);
 }
 
 TEST_P(CameraViewTest, LookingWhileHangingKeepsTheViewTheLookGave)
